@@ -1,0 +1,193 @@
+#include "app/main_window.h"
+
+#include "app/settings.h"
+#include "app/start_files.h"
+#include "platform/application.h"
+#include "platform/program_dir.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+namespace {
+// Size of the metal skin's window picture, shown until a skin is applied.
+constexpr QSize kPlaceholderSize(615, 431);
+
+QPixmap PlaceholderPicture() {
+    QPixmap picture(kPlaceholderSize);
+    QPainter p(&picture);
+    QLinearGradient shade(0, 0, 0, kPlaceholderSize.height());
+    shade.setColorAt(0, QColor(0x5a, 0x60, 0x68));
+    shade.setColorAt(1, QColor(0x22, 0x25, 0x2a));
+    p.fillRect(picture.rect(), shade);
+    p.setPen(QColor(0xd8, 0xdc, 0xe0));
+    p.drawText(picture.rect(), Qt::AlignCenter, "TVRPlayer");
+    return picture;
+}
+}  // namespace
+
+TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
+    // 1. The window and its designed controls.
+    CreateControls();
+    // 2. Shell state.
+    buildNumber = 1008;
+    // 3-4. The program folder; "data" and "skins" are made when missing.
+    programDir = ResolveProgramDir(executableDir);
+    QDir().mkpath(programDir + "data");
+    QDir().mkpath(programDir + "skins");
+    // 5-7. Runtime pieces.
+    WriteBuiltInSkins();
+    WritePlayerMovie();
+    // 8.
+    listFolded = 0;
+    userStartedPlay = true;
+    // 9. The list tables start empty (the model is built empty).
+    // 10.
+    RegisterFileTypes();
+    // 11. Settings.
+    settingsIni = std::make_unique<IniFile>(programDir + "settings.ini");
+    const Settings settings = Settings::Read(*settingsIni, programDir);
+    move(settings.left, settings.top);
+    infoDisplay->setChecked(settings.display);
+    playNextFile->setChecked(settings.next);
+    showLogo->setChecked(settings.logo);
+    // 12. Command line.
+    const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
+    skinPath = files.skinPath;
+    // 13-16.
+    LoadSkin(skinPath);
+    CheckForUpdate();
+    BuildSkinMenu();
+    BuildListMenus();
+    // 17. The list is opened but not read yet.
+    model.SetListPath(files.listPath);
+    // 18. The window takes the size of its picture.
+    setFixedSize(Image1->pixmap().size());
+    // 19. Nothing remembered yet for leaving full screen.
+    savedWindowRect = QRect(-20, y(), width(), height());
+    // 20-21.
+    if (Panel1) Panel1->hide();
+    isFullscreen = false;
+    model.currentLevel = ListModel::kMain;
+    browser.highlightedRow = 0;
+    browser.firstShown = 0;
+}
+
+TForm1::~TForm1() {
+    try {
+        FormDestroy();
+    } catch (...) {
+        Application::ShowException(std::current_exception());
+    }
+}
+
+void TForm1::CreateControls() {
+    setObjectName("Form1");
+    setWindowTitle("TRVPlayer");
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(PlaceholderPicture());
+    Image1->resize(kPlaceholderSize);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+
+    infoDisplay = new QCheckBox(this);
+    playNextFile = new QCheckBox(this);
+    showLogo = new QCheckBox(this);
+    for (auto [box, name] : {std::pair{infoDisplay, "infoDisplay"}, std::pair{playNextFile, "playNextFile"},
+                             std::pair{showLogo, "showLogo"}}) {
+        box->setObjectName(name);
+        box->hide();
+    }
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    Skin1 = PopupMenu2->addMenu("Skin");
+    Skin1->setObjectName("Skin1");
+    QMenu* list1 = PopupMenu2->addMenu("List");
+    LoadList1 = list1->addMenu("&Load List");
+    LoadList1->setObjectName("LoadList1");
+    PopupMenu2->addSeparator();
+    PopupMenu2->addAction("Exit", this, &TForm1::exitbuttonClick);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    QMenu* list2 = PopupMenu1->addMenu("List");
+    LoadList2 = list2->addMenu("Load List");
+    LoadList2->setObjectName("LoadList2");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+}
+
+void TForm1::WriteBuiltInSkins() {}
+void TForm1::WritePlayerMovie() {}
+void TForm1::RegisterFileTypes() {}
+void TForm1::CheckForUpdate() {}
+
+void TForm1::LoadSkin(const QString& path) { skinPath = path; }
+
+void TForm1::InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
+                               void (TForm1::*command)(QAction*)) {
+    const QStringList names = MenuFiles(folder, extension);
+    for (int i = 0; i < names.size(); ++i) {
+        auto* entry = new QAction(MenuCaption(names[i]), menu);
+        // The entry remembers its file, so it reopens exactly that one.
+        entry->setData(folder + names[i]);
+        connect(entry, &QAction::triggered, this, [this, entry, command] { (this->*command)(entry); });
+        const QList<QAction*> present = menu->actions();
+        menu->insertAction(i < present.size() ? present[i] : nullptr, entry);
+    }
+}
+
+void TForm1::BuildSkinMenu() {
+    InsertFileEntries(Skin1, programDir + "skins/", ".tsz", &TForm1::loadskinmenuClick);
+}
+
+void TForm1::BuildListMenus() {
+    InsertFileEntries(LoadList1, programDir + "data/", ".tvr", &TForm1::loadlistmenuClick);
+    InsertFileEntries(LoadList2, programDir + "data/", ".tvr", &TForm1::loadlistmenuClick);
+}
+
+void TForm1::loadskinmenuClick(QAction* entry) { LoadSkin(entry->data().toString()); }
+
+void TForm1::loadlistmenuClick(QAction* entry) { model.OpenList(entry->data().toString()); }
+
+void TForm1::FormShow() {
+    // The list area and row bitmap come from the skin; until one is applied no
+    // row fits.
+    if (browser.rowCount == 0) browser.rowCount = ListBrowser::RowCountFor(0, 0);
+    browser.BuildRows();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) { PopupMenu2->popup(event->globalPos()); }
+
+void TForm1::exitbuttonClick() {
+    QFile::remove(programDir + "player.swf");
+    QCoreApplication::quit();
+}
+
+void TForm1::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    model.ClearListTables();
+    Settings settings;
+    settings.left = x();
+    settings.top = y();
+    settings.list = model.listPath;
+    settings.display = infoDisplay->isChecked();
+    settings.next = playNextFile->isChecked();
+    settings.logo = showLogo->isChecked();
+    settings.skin = skinPath;
+    settings.Write(*settingsIni);
+}

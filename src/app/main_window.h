@@ -1,0 +1,79 @@
+#pragma once
+
+#include "browser/list_browser.h"
+#include "playlist/ini_file.h"
+#include "playlist/list_model.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRect>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+// The main window: frameless, its whole look from the skin. It owns one object
+// per subsystem and forwards its widgets' events to them.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // `arguments` are the command-line arguments after the program name;
+    // `executableDir` is where the executable lives.
+    TForm1(const QStringList& arguments, const QString& executableDir);
+    ~TForm1() override;
+
+    // Commands.
+    void exitbuttonClick();
+    void loadskinmenuClick(QAction* entry);
+    void loadlistmenuClick(QAction* entry);
+    void FormShow();
+    void FormDestroy();
+
+    // Start-up pieces.
+    void WriteBuiltInSkins();
+    void WritePlayerMovie();
+    void RegisterFileTypes();
+    void LoadSkin(const QString& path);
+    void CheckForUpdate();
+    void BuildSkinMenu();
+    void BuildListMenus();
+
+    // Shell state.
+    QString programDir;
+    int buildNumber = 0;
+    std::unique_ptr<IniFile> settingsIni;
+    QString skinPath;
+    int listFolded = 0;
+    QRect savedWindowRect;
+    bool isFullscreen = false;
+    bool userStartedPlay = false;
+
+    // The three option flags live as hidden check boxes.
+    QCheckBox* infoDisplay = nullptr;
+    QCheckBox* playNextFile = nullptr;
+    QCheckBox* showLogo = nullptr;
+
+    // Controls.
+    QLabel* Image1 = nullptr;  // the window picture
+    QWidget* Panel1 = nullptr;  // the player's place
+    QMenu* PopupMenu1 = nullptr;  // list context menu
+    QMenu* PopupMenu2 = nullptr;  // main menu
+    QMenu* Skin1 = nullptr;
+    QMenu* LoadList1 = nullptr;
+    QMenu* LoadList2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    ListModel model;
+    ListBrowser browser{model};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CreateControls();
+    void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
+                           void (TForm1::*command)(QAction*));
+    bool destroyed_ = false;
+};

@@ -1,0 +1,32 @@
+#include "app/settings.h"
+
+namespace {
+const QString kSection = QStringLiteral("main");
+}
+
+QString Settings::DefaultSkin(const QString& programDir) { return programDir + "skins/metal.tsz"; }
+QString Settings::DefaultList(const QString& programDir) { return programDir + "data/data.tvr"; }
+
+Settings Settings::Read(const IniFile& ini, const QString& programDir) {
+    const auto doc = ini.Document();
+    Settings s;
+    s.left = doc->ReadInteger("main", "left", kDefaultLeft);
+    s.top = doc->ReadInteger("main", "top", kDefaultTop);
+    s.display = doc->ReadBool("main", "display", true);
+    s.next = doc->ReadBool("main", "next", true);
+    s.logo = doc->ReadBool("main", "logo", true);
+    s.skin = doc->ReadString("main", "skin", QString());
+    if (s.skin.isEmpty()) s.skin = DefaultSkin(programDir);
+    s.list = doc->ReadString("main", "list", DefaultList(programDir));
+    return s;
+}
+
+void Settings::Write(IniFile& ini) const {
+    ini.WriteInteger(kSection, "left", left);
+    ini.WriteInteger(kSection, "top", top);
+    ini.WriteString(kSection, "list", list);
+    ini.WriteBool(kSection, "display", display);
+    ini.WriteBool(kSection, "next", next);
+    ini.WriteBool(kSection, "logo", logo);
+    ini.WriteString(kSection, "skin", skin);
+}

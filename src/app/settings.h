@@ -1,0 +1,31 @@
+#pragma once
+
+#include "playlist/ini_file.h"
+
+#include <QString>
+
+// The user's choices kept between runs in "settings.ini", section "main".
+struct Settings {
+    static constexpr int kDefaultLeft = 434;
+    static constexpr int kDefaultTop = 234;
+
+    int left = kDefaultLeft;
+    int top = kDefaultTop;
+    bool display = true;
+    bool next = true;
+    bool logo = true;
+    QString skin;  // full path of the skin package
+    QString list;  // full path of the list file
+
+    // Reads "left", "top", "display", "next", "logo", "skin" and then "list".
+    // A stored empty skin gives the metal skin; only a missing list key gives the
+    // default list, an empty one stays empty.
+    static Settings Read(const IniFile& ini, const QString& programDir);
+    // Writes the seven keys in the order "left", "top", "list", "display", "next",
+    // "logo", "skin"; a failure raises "Unable to write to <path>" and the keys
+    // after it are not written.
+    void Write(IniFile& ini) const;
+
+    static QString DefaultSkin(const QString& programDir);
+    static QString DefaultList(const QString& programDir);
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. An error that escapes an event handler is shown in an
+// error box and the program goes on; SIGTERM and SIGINT end the event loop in
+// order, so the windows are destroyed and their closing work runs.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows an escaped error's text (empty for an error of no known type).
+    static void ShowException(std::exception_ptr error);
+
+private:
+    void InstallQuitOnSignals();
+};

@@ -1,0 +1,27 @@
+#include "platform/program_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace {
+QString WithSeparator(QString dir) {
+    if (!dir.endsWith('/')) dir += '/';
+    return dir;
+}
+}  // namespace
+
+QString ResolveProgramDir(const QString& executableDir) {
+    const QString home = qEnvironmentVariable("TVRPLAYER_HOME");
+    if (!home.isEmpty()) {
+        QDir().mkpath(home);
+        return WithSeparator(QFileInfo(home).absoluteFilePath());
+    }
+    if (::access(QFile::encodeName(executableDir).constData(), W_OK) == 0) return WithSeparator(executableDir);
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
+    const QString dir = data + "/tvrplayer";
+    QDir().mkpath(dir);
+    return WithSeparator(dir);
+}

@@ -1,0 +1,433 @@
+#include "playlist/ini_file.h"
+
+#include "platform/app_error.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Utf8View(const QByteArray& b) { return {b.constData(), size_t(b.size())}; }
+
+// Keys with more entries than this get a hash index instead of a linear scan.
+constexpr int kIndexedSection = 16;
+
+}  // namespace
+
+namespace {
+
+uint32_t CaseHash(std::string_view s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ uint8_t(Lower(c))) * 16777619u;
+    return h;
+}
+
+bool CaseEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void CaseIndex::Reserve(size_t count) {
+    size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    if (capacity <= slots_.size()) return;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{});
+    size_ = 0;
+    for (const Slot& s : old)
+        if (s.position >= 0) Insert(s.name, s.position);
+}
+
+void CaseIndex::Grow() { Reserve(slots_.empty() ? 8 : slots_.size()); }
+
+void CaseIndex::Insert(std::string_view name, int position) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    const uint32_t hash = CaseHash(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.position < 0) {
+            slot = Slot{name, hash, position};
+            ++size_;
+            return;
+        }
+        if (slot.hash == hash && CaseEqual(slot.name, name)) return;
+    }
+}
+
+int CaseIndex::Find(std::string_view name) const {
+    if (slots_.empty()) return -1;
+    const uint32_t hash = CaseHash(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.position < 0) return -1;
+        if (slot.hash == hash && CaseEqual(slot.name, name)) return slot.position;
+    }
+}
+
+std::string_view TrimIniValue(std::string_view text) {
+    text = TrimBlanks(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+        text.remove_prefix(1);
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool ParseIniInteger(std::string_view text, int32_t* out) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    if (text.empty()) return false;
+    int64_t value = 0;
+    if (text.front() == '$' || (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) {
+        text.remove_prefix(text.front() == '$' ? 1 : 2);
+        if (text.empty()) return false;
+        for (char c : text) {
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else return false;
+            value = value * 16 + d;
+            if (value > INT32_MAX) return false;
+        }
+        *out = int32_t(value);
+        return true;
+    }
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > int64_t(INT32_MAX) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return false;
+    *out = int32_t(value);
+    return true;
+}
+
+QByteArray SanitizeIniText(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    for (char& c : bytes)
+        if (c == '\r' || c == '\n') c = ' ';
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+
+IniDocument::IniDocument(QByteArray bytes) : bytes_(std::move(bytes)) { Parse(); }
+
+void IniDocument::Parse() {
+    const char* data = bytes_.constData();
+    const qsizetype n = bytes_.size();
+    entries_.reserve(size_t(n / 24));
+    int current = -1;
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype lineStart = pos;
+        const void* nl = std::memchr(data + pos, '\n', size_t(n - pos));
+        qsizetype contentEnd = nl ? static_cast<const char*>(nl) - data : n;
+        const qsizetype lineEnd = nl ? contentEnd + 1 : n;
+        pos = lineEnd;
+        if (contentEnd > lineStart && data[contentEnd - 1] == '\r') --contentEnd;
+        std::string_view line = TrimBlanks({data + lineStart, size_t(contentEnd - lineStart)});
+        if (line.empty()) {
+            if (current >= 0) sections_[size_t(current)].end = lineEnd;
+            continue;
+        }
+        if (line.front() == '[') {
+            line.remove_prefix(1);
+            const size_t close = line.find(']');
+            if (close != std::string_view::npos) line = line.substr(0, close);
+            const std::string_view name = TrimBlanks(line);
+            current = int(sections_.size());
+            sections_.push_back(Section{name, lineStart, lineEnd, int(entries_.size()), 0, nullptr});
+            sectionIndex_.Insert(name, current);  // the first section of a name wins
+            continue;
+        }
+        if (current < 0) continue;
+        Section& section = sections_[size_t(current)];
+        section.end = lineEnd;
+        if (line.front() == ';') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = TrimBlanks(line.substr(0, eq));
+        if (key.empty()) continue;
+        entries_.push_back(Entry{key, TrimBlanks(line.substr(eq + 1)), lineStart, lineEnd});
+        ++section.entryCount;
+    }
+}
+
+const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
+    const int at = sectionIndex_.Find(name);
+    return at < 0 ? nullptr : &sections_[size_t(at)];
+}
+
+const IniDocument::Entry* IniDocument::FindEntry(const Section& s, std::string_view key) const {
+    if (s.entryCount > kIndexedSection) {
+        if (!s.index) {
+            s.index = std::make_unique<CaseIndex>();
+            s.index->Reserve(size_t(s.entryCount));
+            for (int i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i)
+                s.index->Insert(entries_[size_t(i)].key, i);
+        }
+        const int at = s.index->Find(key);
+        return at < 0 ? nullptr : &entries_[size_t(at)];
+    }
+    for (int i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i)
+        if (CaseEqual(entries_[size_t(i)].key, key)) return &entries_[size_t(i)];
+    return nullptr;
+}
+
+bool IniDocument::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+
+bool IniDocument::Find(std::string_view section, std::string_view key, std::string_view* value) const {
+    const Section* s = FindSection(section);
+    if (!s) return false;
+    const Entry* e = FindEntry(*s, key);
+    if (!e) return false;
+    *value = e->value;
+    return true;
+}
+
+std::vector<QString> IniDocument::Keys(std::string_view section) const {
+    std::vector<QString> keys;
+    if (const Section* s = FindSection(section))
+        for (int i = s->firstEntry; i < s->firstEntry + s->entryCount; ++i)
+            keys.push_back(QString::fromUtf8(entries_[size_t(i)].key.data(), qsizetype(entries_[size_t(i)].key.size())));
+    return keys;
+}
+
+QString IniDocument::ReadString(std::string_view section, std::string_view key, const QString& def) const {
+    std::string_view raw;
+    if (!Find(section, key, &raw)) return def;
+    raw = TrimIniValue(raw);
+    // Cheap cut first (a character is at most 4 bytes), then the exact one.
+    if (raw.size() > size_t(kMaxValueLength) * 4) raw = raw.substr(0, size_t(kMaxValueLength) * 4);
+    QString value = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
+    return value;
+}
+
+int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
+    std::string_view raw;
+    int32_t value;
+    if (!Find(section, key, &raw)) return def;
+    raw = TrimIniValue(raw);
+    if (raw.size() > size_t(kMaxValueLength)) raw = raw.substr(0, size_t(kMaxValueLength));
+    return ParseIniInteger(raw, &value) ? value : def;
+}
+
+bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+namespace {
+
+QByteArray LineBreakOf(const QByteArray& bytes) {
+    const qsizetype nl = bytes.indexOf('\n');
+    return (nl > 0 && bytes[nl - 1] == '\r') ? QByteArray("\r\n") : QByteArray("\n");
+}
+
+// Inserts text at a line boundary, first ending an unterminated last line.
+QByteArray InsertLines(const QByteArray& bytes, qsizetype at, const QByteArray& lines) {
+    QByteArray out;
+    out.reserve(bytes.size() + lines.size() + 2);
+    out.append(bytes.constData(), at);
+    if (at > 0 && bytes[at - 1] != '\n') out.append(LineBreakOf(bytes));
+    out.append(lines);
+    out.append(bytes.constData() + at, bytes.size() - at);
+    return out;
+}
+
+QByteArray KeyLine(std::string_view key, std::string_view value) {
+    QByteArray line(key.data(), qsizetype(key.size()));
+    line.append('=');
+    line.append(value.data(), qsizetype(value.size()));
+    return line;
+}
+
+}  // namespace
+
+QByteArray IniDocument::WithValue(std::string_view section, std::string_view key, std::string_view value) const {
+    const QByteArray eol = LineBreakOf(bytes_);
+    const Section* s = FindSection(section);
+    if (!s) {
+        QByteArray lines("[");
+        lines.append(section.data(), qsizetype(section.size()));
+        lines.append("]").append(eol).append(KeyLine(key, value)).append(eol);
+        return InsertLines(bytes_, bytes_.size(), lines);
+    }
+    if (const Entry* e = FindEntry(*s, key)) {
+        // Replace the line's text and keep its own line ending.
+        qsizetype textEnd = e->lineEnd;
+        if (textEnd > e->lineStart && bytes_[textEnd - 1] == '\n') --textEnd;
+        if (textEnd > e->lineStart && bytes_[textEnd - 1] == '\r') --textEnd;
+        QByteArray out = bytes_;
+        out.replace(e->lineStart, textEnd - e->lineStart, KeyLine(e->key, value));
+        return out;
+    }
+    const qsizetype at = s->entryCount > 0 ? entries_[size_t(s->firstEntry + s->entryCount - 1)].lineEnd
+                                           : bytes_.indexOf('\n', s->headerStart) + 1;
+    const qsizetype where = at > 0 ? at : bytes_.size();
+    return InsertLines(bytes_, where, KeyLine(key, value).append(eol));
+}
+
+QByteArray IniDocument::WithoutSection(std::string_view section) const {
+    QByteArray out;
+    out.reserve(bytes_.size());
+    qsizetype copied = 0;
+    for (const Section& s : sections_) {
+        if (!CaseEqual(s.name, section)) continue;
+        out.append(bytes_.constData() + copied, s.headerStart - copied);
+        copied = s.end;
+    }
+    out.append(bytes_.constData() + copied, bytes_.size() - copied);
+    return out;
+}
+
+QByteArray IniDocument::WithoutKey(std::string_view section, std::string_view key) const {
+    const Section* s = FindSection(section);
+    const Entry* e = s ? FindEntry(*s, key) : nullptr;
+    if (!e) return bytes_;
+    QByteArray out = bytes_;
+    out.remove(e->lineStart, e->lineEnd - e->lineStart);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+IniFile::IniFile(QString path) : path_(std::move(path)), nativePath_(QFile::encodeName(path_)) {}
+
+IniFile::Stamp IniFile::StatFile() const {
+    struct stat st {};
+    if (::stat(nativePath_.constData(), &st) != 0) return {};
+    return Stamp{true, int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                 uint64_t(st.st_ino)};
+}
+
+std::shared_ptr<const IniDocument> IniFile::Document() const {
+    const Stamp now = StatFile();
+    if (now == stamp_) {
+        if (doc_) return doc_;
+        if (written_) {
+            // What was written last is parsed only when it is read.
+            doc_ = std::make_shared<const IniDocument>(*std::exchange(written_, std::nullopt));
+            return doc_;
+        }
+    }
+    written_.reset();
+    QByteArray bytes;
+    QFile file(path_);
+    // A missing or unreadable file reads as empty.
+    if (now.exists && file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    doc_ = std::make_shared<const IniDocument>(std::move(bytes));
+    stamp_ = now;
+    return doc_;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    return Document()->ReadString(Utf8View(section.toUtf8()), Utf8View(key.toUtf8()), def);
+}
+
+int32_t IniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
+    return Document()->ReadInteger(Utf8View(section.toUtf8()), Utf8View(key.toUtf8()), def);
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    const QByteArray s = SanitizeIniText(section), k = SanitizeIniText(key), v = SanitizeIniText(value);
+    Store(Document()->WithValue(Utf8View(s), Utf8View(k), Utf8View(v)));
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::EraseSection(const QString& section) {
+    const auto doc = Document();
+    const QByteArray s = section.toUtf8();
+    if (!doc->HasSection(Utf8View(s))) return;
+    Store(doc->WithoutSection(Utf8View(s)));
+}
+
+void IniFile::DeleteKey(const QString& section, const QString& key) {
+    const auto doc = Document();
+    const QByteArray s = section.toUtf8(), k = key.toUtf8();
+    std::string_view unused;
+    if (!doc->Find(Utf8View(s), Utf8View(k), &unused)) return;
+    Store(doc->WithoutKey(Utf8View(s), Utf8View(k)));
+}
+
+void IniFile::WriteAll(const QByteArray& bytes) { Store(bytes); }
+
+void IniFile::Remove() {
+    if (!StatFile().exists) return;
+    if (!QFile::remove(path_)) throw AppError(QStringLiteral("Unable to write to %1").arg(path_));
+    doc_.reset();
+    written_.reset();
+}
+
+void IniFile::Store(const QByteArray& bytes) {
+    const AppError failed(QStringLiteral("Unable to write to %1").arg(path_));
+    // A read-only file stays as it is, even where its folder would allow a rename.
+    if (StatFile().exists && ::access(nativePath_.constData(), W_OK) != 0) throw failed;
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) throw failed;
+    if (file.write(bytes) != bytes.size() || !file.commit()) throw failed;
+    doc_.reset();
+    written_ = bytes;
+    stamp_ = StatFile();
+}
+
+// ---------------------------------------------------------------------------
+
+void IniWriter::Section(std::string_view name) {
+    bytes_.append('[').append(name.data(), qsizetype(name.size())).append("]\n");
+}
+
+void IniWriter::Value(std::string_view key, const QString& value) {
+    bytes_.append(key.data(), qsizetype(key.size())).append('=');
+    // Encode straight into the buffer; a full save writes tens of thousands of values.
+    const qsizetype start = bytes_.size();
+    bytes_.resize(start + encoder_.requiredSpace(value.size()));
+    char* end = encoder_.appendToBuffer(bytes_.data() + start, value);
+    bytes_.truncate(end - bytes_.constData());
+    for (char* c = bytes_.data() + start; c != end; ++c)
+        if (*c == '\r' || *c == '\n') *c = ' ';
+    bytes_.append('\n');
+}
+
+void IniWriter::Value(std::string_view key, int32_t value) {
+    bytes_.append(key.data(), qsizetype(key.size())).append('=').append(QByteArray::number(value)).append('\n');
+}

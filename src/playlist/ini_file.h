@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The INI dialect shared by the settings, the list files and the skin layouts.
+//
+// Section and key names match without regard to (ASCII) case. A value is the text
+// after the first '=' with surrounding blanks removed and one pair of surrounding
+// double or single quotes taken off; at most 2047 characters of it are read.
+// Integers are decimal with an optional sign, or hexadecimal behind "$", "0x" or
+// "0X"; they must fit 32 bits signed, anything else gives the default. Booleans
+// are integers, non-zero meaning on.
+//
+// The file is UTF-8 text; lines end in LF or CRLF; lines starting with ';' are
+// comments. Lines before the first section belong to no section.
+
+// Names to positions, matched without regard to ASCII case. Open addressing in one
+// flat array: a list file holds tens of thousands of sections, and node-based maps
+// spend more time in the allocator than in the lookups.
+class CaseIndex {
+public:
+    void Reserve(size_t count);
+    // Keeps the first position given for a name.
+    void Insert(std::string_view name, int position);
+    // -1 when the name is absent.
+    int Find(std::string_view name) const;
+
+private:
+    struct Slot {
+        std::string_view name;
+        uint32_t hash = 0;
+        int position = -1;
+    };
+    void Grow();
+    std::vector<Slot> slots_;
+    size_t size_ = 0;
+};
+
+// One parsed state of a file. Immutable; names and values point into its bytes,
+// so it is neither copied nor moved.
+class IniDocument {
+public:
+    static constexpr int kMaxValueLength = 2047;
+
+    IniDocument() = default;
+    explicit IniDocument(QByteArray bytes);
+    IniDocument(const IniDocument&) = delete;
+    IniDocument& operator=(const IniDocument&) = delete;
+
+    const QByteArray& Bytes() const { return bytes_; }
+
+    // Raw lookup on UTF-8 names: the trimmed value, quotes still on.
+    bool Find(std::string_view section, std::string_view key, std::string_view* value) const;
+    bool HasSection(std::string_view section) const;
+    // Key names of a section in file order (first section of that name).
+    std::vector<QString> Keys(std::string_view section) const;
+
+    QString ReadString(std::string_view section, std::string_view key, const QString& def) const;
+    int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+
+    // Byte images of the file after one change; the caller writes them out.
+    QByteArray WithValue(std::string_view section, std::string_view key, std::string_view value) const;
+    QByteArray WithoutSection(std::string_view section) const;
+    QByteArray WithoutKey(std::string_view section, std::string_view key) const;
+
+private:
+    struct Entry {
+        std::string_view key;
+        std::string_view value;  // trimmed, quotes still on
+        qsizetype lineStart;
+        qsizetype lineEnd;  // offset after the line break
+    };
+    struct Section {
+        std::string_view name;
+        qsizetype headerStart;
+        qsizetype end;  // offset after the last line that belongs to it
+        int firstEntry;
+        int entryCount;
+        // Big sections (a list's [main]) get a key index on first use.
+        mutable std::unique_ptr<CaseIndex> index;
+    };
+
+    void Parse();
+    const Section* FindSection(std::string_view name) const;
+    const Entry* FindEntry(const Section& s, std::string_view key) const;
+
+    QByteArray bytes_;
+    std::vector<Entry> entries_;
+    std::vector<Section> sections_;  // first occurrence of each name owns the lookups
+    CaseIndex sectionIndex_;
+};
+
+// Parses the text of an integer value the way every INI reader here does.
+bool ParseIniInteger(std::string_view text, int32_t* out);
+// Takes off surrounding blanks and one pair of matching quotes.
+std::string_view TrimIniValue(std::string_view text);
+// Line breaks in written text would start new lines (and forge sections).
+QByteArray SanitizeIniText(const QString& text);
+
+// A file in the dialect. Reads see the file's current content: the parsed state is
+// kept and parsed again only when the file's size, modification time or inode
+// changed. Every write replaces the file whole (new file renamed over the old)
+// before returning; a failure raises "Unable to write to <path>".
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& Path() const { return path_; }
+
+    // The current state of the file; grab it once for a run of many reads.
+    std::shared_ptr<const IniDocument> Document() const;
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int32_t ReadInteger(const QString& section, const QString& key, int32_t def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int32_t value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+    // Replaces the whole file with these bytes.
+    void WriteAll(const QByteArray& bytes);
+    // Removes the file; a file that stays raises the write error.
+    void Remove();
+
+private:
+    struct Stamp {
+        bool exists = false;
+        int64_t size = 0;
+        int64_t mtimeNs = 0;
+        uint64_t inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp StatFile() const;
+    void Store(const QByteArray& bytes);
+
+    QString path_;
+    QByteArray nativePath_;
+    mutable Stamp stamp_;
+    mutable std::shared_ptr<const IniDocument> doc_;
+    mutable std::optional<QByteArray> written_;
+};
+
+// Composes a whole file, section after section, for a full rewrite.
+class IniWriter {
+public:
+    void Section(std::string_view name);
+    void Value(std::string_view key, const QString& value);
+    void Value(std::string_view key, int32_t value);
+    void Reserve(qsizetype bytes) { bytes_.reserve(bytes); }
+    const QByteArray& Bytes() const { return bytes_; }
+    bool IsEmpty() const { return bytes_.isEmpty(); }
+
+private:
+    QByteArray bytes_;
+    QStringEncoder encoder_{QStringEncoder::Utf8};
+};

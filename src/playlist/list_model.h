@@ -1,0 +1,85 @@
+#pragma once
+
+#include "playlist/ini_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// What the list model asks of whoever shows it (the list browser).
+class ListView {
+public:
+    virtual ~ListView() = default;
+    // Reloads and shows the level in `currentLevel`.
+    virtual void ShowLevel() = 0;
+    // Goes back to the top level of a newly opened list, nothing highlighted.
+    virtual void ResetToMain() = 0;
+};
+
+// The list document: the tables that mirror the list file, the filtered tables the
+// browser shows, the counts that number new entries and the selection.
+//
+// The file holds [main] name<i> (categories), [Title<n>] name/mainid
+// (sub-categories) and [URL<n>] name/titelid/url (items). Each level is a run of
+// numbers from 0 that ends at its own end marker; at most 9999 entries per level.
+// The title and item tables keep their end marker as a last entry, so they hold
+// count + 1 entries.
+class ListModel {
+public:
+    static constexpr int kMaxEntries = 9999;
+    static inline const QString kMain = QStringLiteral("Main");
+    static inline const QString kTitles = QStringLiteral("Titels");
+    static inline const QString kItems = QStringLiteral("Afleveringen");
+
+    void SetView(ListView* view) { view_ = view; }
+
+    // Points the model at a list file without reading it.
+    void SetListPath(const QString& path);
+    IniFile& Ini() { return *listIni; }
+
+    void LoadMainLevel();
+    void LoadTitleLevel(int category);
+    void LoadItemLevel();
+    void ClearListTables();
+    // Makes the file (empty: the current one) the current list, loads all three
+    // levels and shows its top level.
+    void OpenList(const QString& path = QString());
+    // The save: rewrites the whole file from the tables, numbered from 0, then
+    // shows the current level again. An empty model leaves no file.
+    void Button3Click();
+    // The bytes the save writes (empty for an empty model).
+    QByteArray SaveImage() const;
+
+    QString listPath;
+    std::unique_ptr<IniFile> listIni;
+    QString currentLevel = kMain;
+
+    QStringList mainNames;
+    int mainCount = 0;
+
+    QStringList titleNames;
+    QStringList titleMainIds;
+    int titleCount = 0;
+    QStringList shownTitleNames;
+    QStringList shownTitleSections;
+    int shownTitleCount = 0;
+
+    QStringList itemNames;
+    QStringList itemUrls;
+    QStringList itemTitleIds;
+    int itemCount = 0;
+    QStringList shownItemNames;
+    QStringList shownItemUrls;
+    QStringList shownItemSections;
+    int shownItemCount = 0;
+
+    int selectedMain = 0;
+    int selectedTitle = 0;
+    int selectedItem = 0;
+    QString openCategoryName;
+    QString openTitleName;
+    int playingItem = 0;
+
+private:
+    ListView* view_ = nullptr;
+};

@@ -1,0 +1,87 @@
+#include "app/main_window.h"
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QAction* EntryNamed(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
+    TempHome home;
+    {
+        TForm1 form({}, home.Dir());
+        EXPECT_EQ(form.programDir, home.Dir());
+        EXPECT_EQ(form.windowTitle(), "TRVPlayer");
+        EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(form.pos(), QPoint(434, 234));
+        EXPECT_EQ(form.size(), QSize(615, 431));
+        EXPECT_EQ(form.savedWindowRect, QRect(-20, 234, 615, 431));
+        EXPECT_EQ(form.buildNumber, 1008);
+        EXPECT_TRUE(QFileInfo(home.File("data")).isDir());
+        EXPECT_TRUE(QFileInfo(home.File("skins")).isDir());
+        EXPECT_EQ(form.model.listPath, home.File("data/data.tvr"));
+        form.show();
+        EXPECT_EQ(form.model.currentLevel, "Main");
+        EXPECT_EQ(form.model.mainCount, 0);
+        form.playNextFile->setChecked(false);
+    }
+    EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
+                                             "\ndisplay=1\nnext=0\nlogo=1\nskin=" +
+                                             home.File("skins/metal.tsz").toUtf8() + "\n");
+}
+
+TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {
+    TempHome home;
+    home.Write("settings.ini", "[main]\nleft=$10\ntop=40\ndisplay=0\n");
+    {
+        TForm1 form({}, home.Dir());
+        EXPECT_EQ(form.pos(), QPoint(16, 40));
+        EXPECT_FALSE(form.infoDisplay->isChecked());
+        form.move(100, 120);
+    }
+    TForm1 again({}, home.Dir());
+    EXPECT_EQ(again.pos(), QPoint(100, 120));
+}
+
+TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
+    TempHome home;
+    home.Write("skins/a&b.tsz", "z");
+    home.Write("skins/metal.tsz", "z");
+    home.Write("data/data.tvr", "[main]\nname0=Default\n");
+    home.Write("data/Other.tvr", "[main]\nname0=Other one\nname1=Two\n");
+    TForm1 form({}, home.Dir());
+    QAction* skin = EntryNamed(form.Skin1, "a&&b");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(form.Skin1->actions().indexOf(skin), 0);
+    skin->trigger();
+    EXPECT_EQ(form.skinPath, home.File("skins/a&b.tsz"));
+
+    for (QMenu* menu : {form.LoadList1, form.LoadList2}) {
+        QAction* list = EntryNamed(menu, "Other");
+        ASSERT_NE(list, nullptr);
+        list->trigger();
+        EXPECT_EQ(form.model.listPath, home.File("data/Other.tvr"));
+        EXPECT_EQ(form.model.mainNames, (QStringList{"Other one", "Two"}));
+    }
+}
+
+TEST(MainWindow, ExitDeletesThePlayerMovieAndEndsTheLoop) {
+    TempHome home;
+    home.Write("player.swf", "movie");
+    TForm1 form({}, home.Dir());
+    bool ended = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { ended = true; });
+    QMetaObject::invokeMethod(&form, [&] { form.exitbuttonClick(); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(QFileInfo::exists(home.File("player.swf")));
+}
+
+}  // namespace

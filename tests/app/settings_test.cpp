@@ -1,0 +1,64 @@
+#include "app/settings.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Settings, MissingFileGivesEveryDefault) {
+    TempHome home;
+    IniFile ini(home.File("settings.ini"));
+    const Settings s = Settings::Read(ini, home.Dir());
+    EXPECT_EQ(s.left, 434);
+    EXPECT_EQ(s.top, 234);
+    EXPECT_TRUE(s.display && s.next && s.logo);
+    EXPECT_EQ(s.skin, home.Dir() + "skins/metal.tsz");
+    EXPECT_EQ(s.list, home.Dir() + "data/data.tvr");
+}
+
+TEST(Settings, StoredValues) {
+    const struct {
+        const char* file;
+        int left;
+        bool display, next, logo;
+        const char* skin;  // relative to the program folder unless absolute
+        const char* list;
+    } cases[] = {
+        {"[main]\nleft=0x10\ndisplay=0\nnext=2\nlogo=yes\nskin=\nlist=\n", 16, false, true, true, "skins/metal.tsz", ""},
+        {"[Main]\nLeft=$10\nSkin=/x/a.tsz\nLIST=/x/b.tvr\n", 16, true, true, true, "/x/a.tsz", "/x/b.tvr"},
+        {"[main]\nleft=12px\ndisplay=1\nnext=0\nlogo=0\n", 434, true, false, false, "skins/metal.tsz", "data/data.tvr"},
+        {"\x01\x02garbage\xff\n[main\nleft\n", 434, true, true, true, "skins/metal.tsz", "data/data.tvr"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        home.Write("settings.ini", c.file);
+        const Settings s = Settings::Read(IniFile(home.File("settings.ini")), home.Dir());
+        const auto path = [&](const char* p) { return *p == '/' || !*p ? QString(p) : home.Dir() + p; };
+        EXPECT_EQ(s.left, c.left) << c.file;
+        EXPECT_EQ(s.display, c.display) << c.file;
+        EXPECT_EQ(s.next, c.next) << c.file;
+        EXPECT_EQ(s.logo, c.logo) << c.file;
+        EXPECT_EQ(s.skin, path(c.skin)) << c.file;
+        EXPECT_EQ(s.list, path(c.list)) << c.file;
+    }
+}
+
+TEST(Settings, WritesTheSevenKeysInOrder) {
+    TempHome home;
+    IniFile ini(home.File("settings.ini"));
+    Settings s;
+    s.left = -5;
+    s.top = 20;
+    s.display = false;
+    s.skin = "/s/k.tsz";
+    s.list = "/l/d.tvr";
+    s.Write(ini);
+    EXPECT_EQ(home.Read("settings.ini"),
+              "[main]\nleft=-5\ntop=20\nlist=/l/d.tvr\ndisplay=0\nnext=1\nlogo=1\nskin=/s/k.tsz\n");
+    // Written again over an older file, the keys stay in place.
+    s.left = 7;
+    s.Write(ini);
+    EXPECT_EQ(Settings::Read(ini, home.Dir()).left, 7);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "app/start_files.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, OnlyTheFirstArgumentCountsAndListsAndSkinsAreCopied) {
+    TempHome outside;
+    outside.Write("My.TVR", "[main]\nname0=mine\n");
+    outside.Write("Look.TsZ", "zip");
+    outside.Write("notes.txt", "x");
+    const struct {
+        const char* what;
+        QStringList args;
+        const char* list;  // relative to the program folder, or "stored"
+        const char* skin;
+    } cases[] = {
+        {"nothing", {}, "stored", "stored"},
+        {"list in capitals", {outside.File("My.TVR")}, "data/My.TVR", "stored"},
+        {"skin package", {outside.File("Look.TsZ")}, "stored", "skins/Look.TsZ"},
+        {"other file", {outside.File("notes.txt")}, "stored", "stored"},
+        {"second argument ignored", {outside.File("notes.txt"), outside.File("My.TVR")}, "stored", "stored"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        QDir().mkpath(home.File("data"));
+        QDir().mkpath(home.File("skins"));
+        const StartFiles f = ApplyCommandLine(c.args, home.Dir(), "/stored.tvr", "/stored.tsz");
+        const auto expect = [&](const char* rel, const char* stored) {
+            return QString(rel) == "stored" ? QString(stored) : home.File(rel);
+        };
+        EXPECT_EQ(f.listPath, expect(c.list, "/stored.tvr")) << c.what;
+        EXPECT_EQ(f.skinPath, expect(c.skin, "/stored.tsz")) << c.what;
+        if (QString(c.list) != "stored") EXPECT_EQ(home.Read(c.list), "[main]\nname0=mine\n") << c.what;
+        if (QString(c.skin) != "stored") EXPECT_EQ(home.Read(c.skin), "zip") << c.what;
+    }
+}
+
+TEST(CommandLine, AListAlreadyInTheDataFolderIsNotReplaced) {
+    TempHome outside, home;
+    outside.Write("My.TVR", "[main]\nname0=new\n");
+    home.Write("data/My.TVR", "[main]\nname0=old\n");
+    const StartFiles f = ApplyCommandLine({outside.File("My.TVR")}, home.Dir(), "/s.tvr", "/s.tsz");
+    EXPECT_EQ(f.listPath, home.File("data/My.TVR"));
+    EXPECT_EQ(home.Read("data/My.TVR"), "[main]\nname0=old\n");
+}
+
+TEST(Menus, FirstNinetyNineByNameWithoutRegardToCase) {
+    TempHome home;
+    for (int i = 0; i < 120; ++i) home.Write(QString("skins/p%1.tsz").arg(i, 3, 10, QChar('0')), "z");
+    home.Write("skins/B.TSZ", "z");
+    home.Write("skins/a.tsz", "z");
+    home.Write("skins/readme.txt", "z");
+    const QStringList names = MenuFiles(home.File("skins/"), ".tsz");
+    ASSERT_EQ(names.size(), 99);
+    EXPECT_EQ(names[0], "a.tsz");
+    EXPECT_EQ(names[1], "B.TSZ");
+    EXPECT_EQ(names[2], "p000.tsz");
+    EXPECT_EQ(names[98], "p096.tsz");
+}
+
+TEST(Menus, CaptionIsTheNameLessItsExtensionWithAmpersandsShownAsThemselves) {
+    EXPECT_EQ(MenuCaption("metal.tsz"), "metal");
+    EXPECT_EQ(MenuCaption("a&b.tsz"), "a&&b");
+    EXPECT_EQ(MenuCaption("My.TVR"), "My");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "platform/app_error.h"
+#include "playlist/list_model.h"
+#include "support/temp_home.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kSample =
+    "[main]\nname0=Music\nname1=Comedy\n"
+    "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Sketches\nmainid=1\n[Title2]\nname=Interviews\nmainid=0\n"
+    "[URL0]\nname=Opening night\ntitelid=0\nurl=http://a/1\n"
+    "[URL1]\nname=The parrot\ntitelid=1\nurl=http://a/2.flv\n"
+    "[URL2]\nname=Backstage\ntitelid=0\nurl=http://a/3\n";
+
+struct Recorder : ListView {
+    int shown = 0, reset = 0;
+    void ShowLevel() override { ++shown; }
+    void ResetToMain() override { ++reset; }
+};
+
+class ListModelTest : public ::testing::Test {
+protected:
+    ListModel Open(const QByteArray& text) {
+        home.Write("data/l.tvr", text);
+        ListModel model;
+        model.SetView(&view);
+        model.OpenList(home.File("data/l.tvr"));
+        return model;
+    }
+    TempHome home;
+    Recorder view;
+};
+
+TEST_F(ListModelTest, OpenListLoadsEveryLevelAndFiltersTheShownTables) {
+    ListModel m = Open(kSample);
+    EXPECT_EQ(m.listPath, home.File("data/l.tvr"));
+    EXPECT_EQ(m.mainNames, (QStringList{"Music", "Comedy"}));
+    EXPECT_EQ(m.mainCount, 2);
+    EXPECT_EQ(m.titleNames, (QStringList{"Concerts", "Sketches", "Interviews", ""}));
+    EXPECT_EQ(m.titleMainIds, (QStringList{"0", "1", "0", ""}));
+    EXPECT_EQ(m.titleCount, 3);
+    EXPECT_EQ(m.shownTitleNames, (QStringList{"Concerts", "Interviews"}));
+    EXPECT_EQ(m.shownTitleSections, (QStringList{"0", "2"}));
+    EXPECT_EQ(m.shownTitleCount, 2);
+    EXPECT_EQ(m.itemTitleIds, (QStringList{"0", "1", "0", "-1"}));
+    EXPECT_EQ(m.itemCount, 3);
+    EXPECT_EQ(m.shownItemNames, (QStringList{"Opening night", "Backstage"}));
+    EXPECT_EQ(m.shownItemUrls, (QStringList{"http://a/1", "http://a/3"}));
+    EXPECT_EQ(m.shownItemSections, (QStringList{"0", "2"}));
+    EXPECT_EQ(view.reset, 1);
+
+    m.LoadTitleLevel(1);
+    EXPECT_EQ(m.shownTitleNames, QStringList{"Sketches"});
+    m.selectedTitle = 1;
+    m.LoadItemLevel();
+    EXPECT_EQ(m.shownItemNames, QStringList{"The parrot"});
+}
+
+TEST_F(ListModelTest, EachLevelEndsAtItsOwnMarker) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        int mainCount, titleCount, itemCount;
+    } cases[] = {
+        {"empty category name ends the categories", "[main]\nname0=A\nname1=\nname2=C\n", 1, 0, 0},
+        {"missing name ends the categories", "[main]\nname0=A\nname2=C\n", 1, 0, 0},
+        {"missing section ends the sub-categories", "[Title0]\nname=a\n[Title2]\nname=c\nmainid=0\n", 0, 1, 0},
+        {"a missing mainid does not", "[Title0]\nname=a\n[Title1]\nname=b\n[Title2]\nname=\n", 0, 2, 0},
+        {"an empty item name does not end the items",
+         "[URL0]\ntitelid=0\n[URL1]\nname=\nurl=\ntitelid=0\n[URL2]\nname=x\n", 0, 0, 2},
+        {"titelid -1 ends the items", "[URL0]\ntitelid=0\n[URL1]\ntitelid=-1\n[URL2]\ntitelid=0\n", 0, 0, 1},
+        {"a titelid that is no number ends the items", "[URL0]\ntitelid=0\n[URL1]\ntitelid=one\n", 0, 0, 1},
+        {"hexadecimal titelids count", "[URL0]\ntitelid=0x1\n[URL1]\ntitelid=$0\n", 0, 0, 2},
+        {"lower-case section and key names", "[MAIN]\nNAME0=a\n[title0]\nNAME=b\n[url0]\nTitelID=0\n", 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ListModel m = Open(c.text);
+        EXPECT_EQ(m.mainCount, c.mainCount) << c.what;
+        EXPECT_EQ(m.titleCount, c.titleCount) << c.what;
+        EXPECT_EQ(m.itemCount, c.itemCount) << c.what;
+        EXPECT_EQ(m.titleNames.size(), m.titleCount + 1) << c.what;
+        EXPECT_EQ(m.itemNames.size(), m.itemCount + 1) << c.what;
+        EXPECT_EQ(m.mainNames.size(), m.mainCount) << c.what;
+    }
+}
+
+TEST_F(ListModelTest, MissingOrBinaryFilesReadAsEmpty) {
+    for (const QByteArray& text : {QByteArray(), QByteArray("\x00\xff\x13[\x80\n=\x01\x02", 10)}) {
+        ListModel m = Open(text);
+        EXPECT_EQ(m.mainCount, 0);
+        EXPECT_EQ(m.titleNames, QStringList{""});
+        EXPECT_EQ(m.itemNames, QStringList{""});
+        EXPECT_EQ(m.itemTitleIds, QStringList{"-1"});
+    }
+    ListModel m;
+    m.OpenList(home.File("data/none.tvr"));
+    EXPECT_EQ(m.mainCount + m.titleCount + m.itemCount, 0);
+}
+
+TEST_F(ListModelTest, SaveWritesTheModelInItsOrderNumberedFromZero) {
+    ListModel m = Open(kSample + "[URL3]\nname=Odd\ntitelid=7\nurl=u\nextra=dropped\n"
+                                 "[Title3]\nname=Zero one\nmainid=01\n[Title5]\nname=behind the end\n"
+                                 "[misc]\nkey=dropped\n");
+    m.Button3Click();
+    EXPECT_EQ(view.shown, 1);
+    EXPECT_EQ(home.Read("data/l.tvr"),
+              "[URL0]\nname=Opening night\ntitelid=0\nurl=http://a/1\n"
+              "[URL1]\nname=The parrot\ntitelid=1\nurl=http://a/2.flv\n"
+              "[URL2]\nname=Backstage\ntitelid=0\nurl=http://a/3\n"
+              "[URL3]\nname=Odd\ntitelid=7\nurl=u\n"
+              "[main]\nname0=Music\nname1=Comedy\n"
+              "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Sketches\nmainid=1\n"
+              "[Title2]\nname=Interviews\nmainid=0\n[Title3]\nname=Zero one\nmainid=01\n");
+    // "01" is not category 1: hidden, yet kept.
+    m.LoadTitleLevel(1);
+    EXPECT_EQ(m.shownTitleNames, QStringList{"Sketches"});
+}
+
+TEST_F(ListModelTest, SavingAnEmptyModelLeavesNoFile) {
+    ListModel m = Open("[misc]\nonly=junk\n");
+    m.Button3Click();
+    EXPECT_FALSE(QFileInfo::exists(home.File("data/l.tvr")));
+}
+
+TEST_F(ListModelTest, AFailedSaveRaisesTheWriteError) {
+    ListModel m = Open(kSample);
+    m.SetListPath(home.File("gone/l.tvr"));
+    try {
+        m.Button3Click();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + home.File("gone/l.tvr"));
+    }
+}
+
+TEST_F(ListModelTest, TextRoundTripsAsTyped) {
+    const QString name = QString::fromUtf8("Caf\u00e9 = \"x\", y");
+    ListModel m = Open("[main]\nname0=" + name.toUtf8() + "\nname1=" + QByteArray(3000, 'z') + "\n");
+    EXPECT_EQ(m.mainNames[0], "Caf\u00e9 = \"x\", y");
+    EXPECT_EQ(m.mainNames[1], QString(2047, 'z'));
+    m.mainNames[0] = "two\nlines";
+    m.Button3Click();
+    m.LoadMainLevel();
+    EXPECT_EQ(m.mainNames[0], "two lines");
+    EXPECT_EQ(m.mainCount, 2);
+}
+
+TEST_F(ListModelTest, ALevelFullToTheLimitKeepsEveryEntryRead) {
+    QByteArray text = "[main]\n";
+    for (int i = 0; i < ListModel::kMaxEntries + 2; ++i) text += "name" + QByteArray::number(i) + "=c\n";
+    ListModel m = Open(text);
+    EXPECT_EQ(m.mainCount, ListModel::kMaxEntries);
+    EXPECT_EQ(m.mainNames.size(), ListModel::kMaxEntries);
+    m.Button3Click();
+    m.LoadMainLevel();
+    EXPECT_EQ(m.mainCount, ListModel::kMaxEntries);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Addresses of the sites and services the player talks to. Each has a built-in
+// value; a "services.ini" in the program folder may override any of them in its
+// section [services] (key = field name), which is also how tests point them at a
+// local server.
+struct ServiceSettings {
+    static constexpr const char* kFileName = "services.ini";
+    static constexpr const char* kSection = "services";
+
+    // Video sites: hosts and the texts that recognise their addresses.
+    QString youtubeVideoHost = QStringLiteral("www.youtube.com");  // with "http://"
+    QString googleVideoMatch = QStringLiteral("video.google.");
+    QString dailymotionHost = QStringLiteral("www.dailymotion.com");  // + "/swf/": embedded player
+    QString gubaWatchMatch = QStringLiteral("www.guba.com/watch/");
+    QString gubaDownloadPrefix = QStringLiteral("http://free.guba.com/download/");
+    QString gubaSiteName = QStringLiteral("www.guba.com");
+    QString ououMatch = QStringLiteral("ouou.com");
+
+    // Video search.
+    QString youtubeBase = QStringLiteral("http://www.youtube.com");
+    QString youtubeDeveloperId = QStringLiteral("Pz3nWq8HcYu");
+    QString searchServiceBase = QStringLiteral("http://tvrplayer.example/search");
+
+    // Our own services.
+    QString listServiceBase = QStringLiteral("http://tvrplayer.example");
+    QString versionFileUrl = QStringLiteral("http://tvrplayer.example/version.txt");
+    QString productPageUrl = QStringLiteral("http://tvrplayer.example/tavrimo");
+
+    // Let the video engine hand pages no recipe understands to yt-dlp (when installed).
+    bool ytdl = true;
+
+    // Built-in values, overridden by programDir + "services.ini" where it says so.
+    static ServiceSettings Load(const QString& programDir);
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sources/service_settings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <span>
+#include <utility>
+
+// One resolve in progress, as the recipes see it.
+struct RecipeRun {
+    RecipeRun(const ServiceSettings& s, QByteArray givenAddress)
+        : settings(s), given(givenAddress), address(std::move(givenAddress)) {}
+
+    const ServiceSettings& settings;
+    QByteArray given;    // the address as it was handed to the resolver
+    QByteArray page;     // the fetched page of the given address
+    QByteArray address;  // the address as rewritten so far
+    QString siteName;    // set by a recipe that runs
+    bool siteNamed = false;
+    bool leaveAsGiven = false;
+    std::function<QByteArray(const QByteArray&)> get;  // a second page
+    std::function<void(const QByteArray&)> post;       // an empty POST
+};
+
+// A site: which addresses it takes and how it cuts the video address out. Recipes
+// of one group are alternatives, tried in order, each on the address as the
+// previous groups left it. `Cut` returns false when a marker it needs is missing;
+// the address then stays as it was.
+struct SiteRecipe {
+    int group;
+    const char* name;
+    bool (*matches)(const QByteArray& address, const ServiceSettings& settings);
+    bool (*cut)(RecipeRun& run);
+};
+
+std::span<const SiteRecipe> SiteRecipes();
+
+// Runs every recipe that matches over run.address, in table order.
+void ApplySiteRecipes(RecipeRun& run);

@@ -1,0 +1,88 @@
+#include "sources/video_resolver.h"
+
+#include "platform/http_client.h"
+#include "sources/site_recipes.h"
+#include "sources/url_escaping.h"
+
+namespace {
+
+// Restores a value when the scope ends, also by an exception.
+template <typename T>
+class Scoped {
+public:
+    Scoped(T& field, T value) : field_(field), saved_(field) { field_ = value; }
+    ~Scoped() { field_ = saved_; }
+
+private:
+    T& field_;
+    T saved_;
+};
+
+}  // namespace
+
+VideoResolver::VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host)
+    : client_(client), settings_(settings), host_(host) {}
+
+bool VideoResolver::IsLocalAddress(const QString& address) {
+    return address.startsWith('/') || address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+QString VideoResolver::ResolveVideoAddress(const QString& address) {
+    // Only one play request resolves at a time: a later one (made from the event
+    // loop of an earlier one's request) calls the earlier one off.
+    if (depth_ > 0) client_.CancelActive();
+    ++generation_;
+    return Resolve(address);
+}
+
+QString VideoResolver::Resolve(const QString& address) {
+    // Local files play as they are.
+    if (IsLocalAddress(address)) return address;
+
+    const int generation = generation_;
+    auto stillWanted = [&] {
+        if (generation != generation_) throw RequestCanceled();
+    };
+    Scoped<int> depth(depth_, depth_ + 1);
+
+    RecipeRun run(settings_, address.toUtf8());
+    // Every address is fetched, a direct video too (its body is not read: not text).
+    run.page = client_.Get(address);
+    stillWanted();
+    run.get = [&](const QByteArray& a) {
+        QByteArray page = client_.Get(QString::fromUtf8(a));
+        stillWanted();
+        return page;
+    };
+    run.post = [&](const QByteArray& a) {
+        client_.Post(QString::fromUtf8(a));
+        stillWanted();
+    };
+    ApplySiteRecipes(run);
+    if (run.siteNamed) siteName = run.siteName;
+    if (!run.leaveAsGiven) run.address = DecodeForPlayer(run.address);
+    return QString::fromUtf8(run.address);
+}
+
+void VideoResolver::IdHTTP1Redirect() {
+    // The continuation's own resolve may meet redirects too (a loop A -> B -> A
+    // would otherwise never end): those are just followed.
+    if (!host_ || depth_ == 0 || inContinuation_) return;
+
+    const QString target = client_.ResponseLocation();
+    host_->SetPlayerMode(QStringLiteral("swf"));
+    host_->ClearPlayer();
+    StartupVariables vars;
+    vars.informatie = host_->InformationLine();
+    vars.titel = host_->SelectedTitle();
+    {
+        Scoped<bool> nested(inContinuation_, true);
+        vars.url = Resolve(target);
+    }
+    vars.host = siteName;
+    host_->LoadPlayer(vars);
+    host_->SetMovieVariable(QStringLiteral("cmdLogo"), host_->ShowLogo() ? "yes" : "no");
+    host_->SetMovieVariable(QStringLiteral("cmdInfo"), host_->InfoDisplay() ? "yes" : "no");
+    host_->SetPlayerLoaded(true);
+    host_->SetUserStartedPlay(false);
+}

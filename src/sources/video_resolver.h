@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sources/player_host.h"
+#include "sources/service_settings.h"
+
+#include <QString>
+
+class HttpClient;
+
+// Turns an item's address into one the player can play: fetches the page and lets
+// the site recipes cut the video address out of it. Also plays the target of a
+// redirect met while resolving (the redirect continuation).
+class VideoResolver {
+public:
+    // host may be null: redirects are then just followed.
+    VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host = nullptr);
+
+    // The playable address, in start-up text form. A local path or file:// address
+    // is returned as it is, unfetched. Request failures raise AppError; a request
+    // called off by a later call raises RequestCanceled (drop it without a message).
+    QString ResolveVideoAddress(const QString& address);
+
+    // The client's redirect event. Acts only while ResolveVideoAddress runs, and not
+    // for redirects met by its own nested resolve.
+    void IdHTTP1Redirect();
+
+    bool Resolving() const { return depth_ > 0; }
+    static bool IsLocalAddress(const QString& address);
+
+    // Display name of the site resolved last; kept when no site recipe ran.
+    QString siteName;
+
+private:
+    QString Resolve(const QString& address);
+
+    HttpClient& client_;
+    const ServiceSettings& settings_;
+    PlayerHost* host_;
+    int depth_ = 0;
+    int generation_ = 0;
+    bool inContinuation_ = false;
+};

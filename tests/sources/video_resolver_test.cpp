@@ -1,0 +1,286 @@
+#include "fixture_server.h"
+#include "platform/app_error.h"
+#include "platform/http_client.h"
+#include "sources/service_settings.h"
+#include "sources/video_resolver.h"
+#include "support/temp_home.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Response = FixtureServer::Response;
+
+// Records what the redirect continuation does to the player.
+class FakePlayerHost : public PlayerHost {
+public:
+    void SetPlayerMode(const QString& mode) override { log << "mode " + mode; }
+    void SetPlayerLoaded(bool loaded) override { log << QString("loaded %1").arg(loaded); }
+    void SetUserStartedPlay(bool started) override { log << QString("userStarted %1").arg(started); }
+    void ClearPlayer() override { log << "clear"; }
+    QString InformationLine() const override { return "Music // Live"; }
+    QString SelectedTitle() const override { return "Concert"; }
+    void LoadPlayer(const StartupVariables& v) override {
+        loads.push_back(v);
+        log << "load";
+    }
+    void SetMovieVariable(const QString& name, const QString& value) override { log << name + " " + value; }
+    bool ShowLogo() const override { return true; }
+    bool InfoDisplay() const override { return false; }
+
+    QStringList log;
+    std::vector<StartupVariables> loads;
+};
+
+class VideoResolverTest : public ::testing::Test {
+protected:
+    VideoResolverTest() : resolver(client, settings) {
+        client.SetTimeout(3000);
+        settings.youtubeVideoHost = "videos.test";
+        settings.googleVideoMatch = "/googlevideo/";
+        settings.dailymotionHost = server.Authority();
+        settings.gubaWatchMatch = server.Authority() + "/watch/";
+        settings.gubaDownloadPrefix = "http://dl.test/download/";
+        settings.gubaSiteName = "guba.test";
+    }
+
+    QString Resolve(const QString& target) { return resolver.ResolveVideoAddress(server.Url(target)); }
+
+    FixtureServer server;
+    HttpClient client;
+    ServiceSettings settings;
+    VideoResolver resolver;
+};
+
+// Saved pages, cut down to what the recipes look at.
+const QByteArray kYoutubePage =
+    "<html><script>var fullscreenUrl = '/watch_fullscreen?fs=1&v=abc12' + '&t=OEgsToPDskK&hl=en';</script></html>";
+const QByteArray kGooglePage =
+    "<embed src=\"/googleplayer.swf?&videoUrl\\u003dhttp%3A%2F%2Fv.test%2Fget%3Fid%3D7%26sigh%3Dabc%26begin%3D0\">";
+const QByteArray kDailymotionPage =
+    "<script>so.addVariable(\"url\", \"http%3A%2F%2Fdm.test%2Fx1.flv%3Fkey%3D9\");\n"
+    "so.addVariable(\"prevURL\", \"/prev\");</script>";
+const QByteArray kDailymotionRefusedPage =
+    "so.addVariable(\"errorTitle\", \"Content rejected.\");\n"
+    "<embed flashvars=\"url=http%3A%2F%2Fdm.test%2Fr.flv&duration=42&x=1&more=2\">";
+const QByteArray kGubaPage = "<a href=\"http://dl.test/download/original/123.avi?sig=1\">download</a>";
+
+TEST_F(VideoResolverTest, EachRecipeCutsTheVideoAddressOutOfItsPage) {
+    server.Route("/youtube/watch?v=abc12", Response{.body = kYoutubePage});
+    server.Route("/googlevideo/videoplay?docid=7", Response{.body = kGooglePage});
+    server.Route("/dailymotion/video/x1", Response{.body = kDailymotionPage});
+    server.Route("/dailymotion/video/r", Response{.body = kDailymotionRefusedPage});
+    server.Route("/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2F" + server.Authority().toUtf8().replace(":", "%3A") +
+                     "%2Fpage2",
+                 Response{.body = "no markers here"});
+    server.Route("/page2", Response{.body = kDailymotionPage});
+    server.Route("/swf/dailymotion-x1", [](const FixtureServer::Request&) {
+        return Response{.status = 302, .location = "/elsewhere"};
+    });
+    server.Route("/elsewhere", Response{.body = "elsewhere"});
+    server.Route("/watch/123", Response{.body = kGubaPage});
+    server.Route("/movie.swf?a=1&b=%2F", Response{.contentType = "application/x-shockwave-flash", .body = "FWS"});
+    server.Route("/clip.flv?a=1&b=%2F", Response{.contentType = "video/x-flv", .body = "FLV"});
+
+    const QString base = server.Url();
+    struct Case {
+        QString target;
+        QString address;
+        QString site;
+    } cases[] = {
+        {"/youtube/watch?v=abc12", "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv", "Youtube"},
+        {"/googlevideo/videoplay?docid=7", "http://v.test/get?id=7%26s%26.flv", "Google Video"},
+        {"/dailymotion/video/x1", "http://dm.test/x1.flv?key=9%26.flv", "Dailymotion"},
+        {"/dailymotion/video/r", "http://dm.test/r.flv%26duration=42%26x=1%26.flv", "Dailymotion"},
+        // The player address names a second page, fetched decoded.
+        {"/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2F" + server.Authority().replace(":", "%3A") + "%2Fpage2",
+         "http://dm.test/x1.flv?key=9%26.flv", "Dailymotion"},
+        // The embedded player is posted to; the address stays.
+        {"/swf/dailymotion-x1", base + "/swf/dailymotion-x1", "Dailymotion"},
+        {"/watch/123", "http://dl.test/download/flash/123.avi.flv", "guba.test"},
+        // A Flash movie is fetched, then returned unchanged and undecoded.
+        {"/movie.swf?a=1&b=%2F", base + "/movie.swf?a=1&b=%2F", "previous"},
+        // Any other address is only prepared for the player.
+        {"/clip.flv?a=1&b=%2F", base + "/clip.flv?a=1%26b=/", "previous"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        resolver.siteName = "previous";
+        const size_t before = server.Requests().size();
+        EXPECT_EQ(Resolve(c.target), c.address);
+        EXPECT_EQ(resolver.siteName, c.site);
+        ASSERT_GT(server.Requests().size(), before);
+        EXPECT_EQ(server.Requests()[before].target, c.target.toUtf8());
+    }
+
+    auto requested = [&](const QByteArray& method, const QByteArray& target, const QByteArray& version) {
+        for (const auto& r : server.Requests())
+            if (r.method == method && r.target == target && r.version == version) return true;
+        return false;
+    };
+    EXPECT_TRUE(requested("GET", "/page2", "HTTP/1.1"));
+    EXPECT_TRUE(requested("POST", "/swf/dailymotion-x1", "HTTP/1.0"));
+}
+
+TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingLeavesTheAddressAsGiven) {
+    const QByteArray pages[][2] = {
+        {"/youtube/watch?v=1&list=2", "&v=abc12' but the ticket is gone"},
+        {"/youtube/watch?v=2&list=2", "&t=TICKET& but no video id"},
+        {"/googlevideo/videoplay?docid=1&x=2", "googleplayer.swf?&videoUrl\\u003dhttp%3A%2F%2Fv.test%2F no signature"},
+        {"/dailymotion/video/1?x=2", "so.addVariable(\"url\", \"http%3A%2F%2Fdm.test%2Fx\"); prev is gone"},
+        {"/dailymotion/video/2?x=2", "so.addVariable(\"errorTitle\", \"Content rejected.\"); flashvars=\"url=x no end"},
+        {"/dailymotion/flvplayer.swf?x=2", "so.addVariable(\"url\", \"a\");\nso.addVariable(\"prevURL\""},
+        {"/watch/9?x=2", "http://dl.test/download/original/9.mpg no query"},
+    };
+    for (const auto& [target, page] : pages) {
+        SCOPED_TRACE(target.toStdString());
+        server.Route(target, Response{.body = page});
+        const QString expected = server.Url(QString::fromUtf8(target)).replace("&", "%26");
+        EXPECT_EQ(Resolve(QString::fromUtf8(target)), expected);
+    }
+}
+
+TEST_F(VideoResolverTest, RequestFailuresPassOutWithTheirMessage) {
+    client.SetTimeout(300);
+    client.SetMaxBodyBytes(1024);
+    server.Route("/youtube/hang", Response{.hang = true});
+    server.Route("/youtube/loop", Response{.status = 302, .location = "/youtube/loop2"});
+    server.Route("/youtube/loop2", Response{.status = 302, .location = "/youtube/loop"});
+    server.Route("/youtube/big", Response{.body = QByteArray(2048, 'x')});
+    server.Route("/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2Fgone.test:1%2F",
+                 Response{.body = "page"});
+    const quint16 closed = FixtureServer::ClosedPort();
+    server.Route("/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(closed) + "%2F",
+                 Response{.body = "page"});
+    struct Case {
+        QString address;
+        QString message;
+    } cases[] = {
+        {server.Url("/youtube/missing"), "answered 404 Not Found"},
+        {QStringLiteral("http://127.0.0.1:%1/youtube").arg(closed), "the connection was refused"},
+        // The second fetch fails the same way.
+        {server.Url("/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2F127.0.0.1%3A" + QString::number(closed) + "%2F"),
+         "the connection was refused"},
+        {server.Url("/youtube/hang"), "did not answer within 0.3 seconds"},
+        {server.Url("/youtube/loop"), "Too many redirects"},
+        {server.Url("/youtube/big"), "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        resolver.siteName = "previous";
+        try {
+            resolver.ResolveVideoAddress(c.address);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(VideoResolverTest, LocalFilesPlayAsTheyAreWithoutAFetch) {
+    for (const char* address : {"/home/me/clip.flv", "file:///tmp/a%20b&c.flv", "FILE:///tmp/x.flv"}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(resolver.ResolveVideoAddress(address), QString(address));
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(VideoResolverTest, ALaterPlayRequestCallsTheEarlierOneOff) {
+    client.SetTimeout(10000);
+    server.Route("/youtube/slow", Response{.hang = true});
+    server.Route("/youtube/watch?v=abc12", Response{.body = kYoutubePage});
+    QString later;
+    QTimer::singleShot(50, [&] { later = Resolve("/youtube/watch?v=abc12"); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(Resolve("/youtube/slow"), RequestCanceled);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(later, "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv");
+    EXPECT_FALSE(resolver.Resolving());
+}
+
+class RedirectContinuationTest : public VideoResolverTest {
+protected:
+    RedirectContinuationTest() : withHost(client, settings, &host) {
+        client.OnRedirect = [this](const QString&) { withHost.IdHTTP1Redirect(); };
+    }
+    FakePlayerHost host;
+    VideoResolver withHost;
+};
+
+TEST_F(RedirectContinuationTest, ARedirectedPagePlaysItsTargetAndTheOuterRequestCompletes) {
+    server.Route("/youtube/old", Response{.status = 301, .location = "/youtube/watch?v=abc12"});
+    server.Route("/youtube/watch?v=abc12", Response{.body = kYoutubePage});
+    const QString playable = "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv";
+
+    EXPECT_EQ(withHost.ResolveVideoAddress(server.Url("/youtube/old")), playable);
+
+    EXPECT_EQ(host.log, QStringList({"mode swf", "clear", "load", "cmdLogo yes", "cmdInfo no", "loaded 1",
+                                     "userStarted 0"}));
+    ASSERT_EQ(host.loads.size(), 1u);
+    EXPECT_EQ(host.loads[0].url, playable);
+    EXPECT_EQ(host.loads[0].informatie, "Music // Live");
+    EXPECT_EQ(host.loads[0].titel, "Concert");
+    EXPECT_EQ(host.loads[0].host, "Youtube");
+    // The continuation fetched the target, then the outer request followed it.
+    ASSERT_EQ(server.Requests().size(), 3u);
+    EXPECT_EQ(server.Requests()[1].target, "/youtube/watch?v=abc12");
+    EXPECT_EQ(server.Requests()[2].target, "/youtube/watch?v=abc12");
+}
+
+TEST_F(RedirectContinuationTest, TheEmbeddedPlayerPostPlaysItsRedirectTarget) {
+    server.Route("/swf/dailymotion-x1", [](const FixtureServer::Request& r) {
+        // Only the POST is answered with the video page's address.
+        if (r.method == "POST") return Response{.status = 302, .location = "/dailymotion/video/x1"};
+        return Response{.body = "player"};
+    });
+    server.Route("/dailymotion/video/x1", Response{.body = kDailymotionPage});
+    const QString given = server.Url("/swf/dailymotion-x1");
+
+    EXPECT_EQ(withHost.ResolveVideoAddress(given), given);
+    ASSERT_EQ(host.loads.size(), 1u);
+    EXPECT_EQ(host.loads[0].url, "http://dm.test/x1.flv?key=9%26.flv");
+    EXPECT_EQ(host.loads[0].host, "Dailymotion");
+}
+
+TEST_F(RedirectContinuationTest, ActsOnlyWhileResolving) {
+    server.Route("/moved", Response{.status = 302, .location = "/here"});
+    server.Route("/here", Response{.body = "update"});
+    EXPECT_EQ(client.Get(server.Url("/moved")), "update");
+    EXPECT_TRUE(host.log.isEmpty());
+}
+
+TEST_F(RedirectContinuationTest, ARedirectLoopEndsWithAMessage) {
+    server.Route("/youtube/a", Response{.status = 302, .location = "/youtube/b"});
+    server.Route("/youtube/b", Response{.status = 302, .location = "/youtube/a"});
+    try {
+        withHost.ResolveVideoAddress(server.Url("/youtube/a"));
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Message().contains("Too many redirects")) << e.Message().toStdString();
+    }
+    // The continuation started once; its own resolve only followed redirects.
+    EXPECT_EQ(host.log, QStringList({"mode swf", "clear"}));
+    EXPECT_FALSE(withHost.Resolving());
+}
+
+TEST(ServiceSettingsTest, BuiltInValuesAndTheirOverrides) {
+    TempHome home;
+    const ServiceSettings builtIn = ServiceSettings::Load(home.Dir());
+    EXPECT_EQ(builtIn.youtubeDeveloperId, "Pz3nWq8HcYu");
+    EXPECT_TRUE(builtIn.ytdl);
+    EXPECT_FALSE(builtIn.youtubeVideoHost.isEmpty());
+
+    home.Write("services.ini",
+               "[Services]\nyoutubeVideoHost=127.0.0.1:8080\nGUBASITENAME=\"guba here\"\nytdl=0\n");
+    const ServiceSettings s = ServiceSettings::Load(home.Dir());
+    EXPECT_EQ(s.youtubeVideoHost, "127.0.0.1:8080");
+    EXPECT_EQ(s.gubaSiteName, "guba here");
+    EXPECT_FALSE(s.ytdl);
+    EXPECT_EQ(s.dailymotionHost, builtIn.dailymotionHost);
+    EXPECT_EQ(s.versionFileUrl, builtIn.versionFileUrl);
+}
+
+}  // namespace

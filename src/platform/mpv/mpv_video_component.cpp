@@ -1,0 +1,368 @@
+#include "platform/mpv/mpv_video_component.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QObject>
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/app_error.h"
+
+namespace {
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+enum PropertyId : uint64_t {
+    kTimePos = 1,
+    kDuration,
+    kPause,
+    kEofReached,
+    kFileSize,
+    kCacheState,
+    kWidth,
+    kHeight,
+};
+
+class MpvVideoComponent final : public VideoComponent {
+public:
+    explicit MpvVideoComponent(const MpvOptions& options);
+    ~MpvVideoComponent() override;
+
+    void Load(const QString& address) override;
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Seek(double seconds) override;
+    double Playhead() const override { return timePos_; }
+    double TotalTime() const override { return duration_; }
+    double BytesLoaded() const override;
+    double BytesTotal() const override;
+    bool IsPlaying() const override { return state_ == "playing"; }
+    QSize VideoSize() const override { return videoSize_; }
+    bool HasFrame() const override { return hasFrame_; }
+    QImage Frame(QSize size) override;
+
+private:
+    static void OnWakeup(void* self);
+    static void OnRenderUpdate(void* self);
+    void DrainEvents();
+    void RenderUpdate();
+    void HandleProperty(const mpv_event_property& property, uint64_t id);
+    void UpdateState();
+    void SetState(const QString& state);
+    void Render(QSize size);
+    void SetFlag(const char* name, bool value);
+
+    mpv_handle* mpv_ = nullptr;
+    mpv_render_context* render_ = nullptr;
+    // Lives on the GUI thread; libmpv's callbacks only queue work onto it.
+    std::unique_ptr<QObject> gui_;
+    std::atomic<bool> eventsQueued_{false};
+    std::atomic<bool> renderQueued_{false};
+
+    int pendingStarts_ = 0;
+    bool loaded_ = false;
+    bool restarted_ = false;
+    bool paused_ = false;
+    bool stopped_ = false;
+    bool eof_ = false;
+    bool cacheEof_ = false;
+    double timePos_ = kUnknown;
+    double duration_ = kUnknown;
+    double fileSize_ = kUnknown;
+    double streamPos_ = kUnknown;
+    double cacheEnd_ = kUnknown;
+    QSize videoSize_;
+    QString state_;
+    bool hasFrame_ = false;
+    bool frameDirty_ = false;
+    QImage frame_;
+    QSize renderSize_{64, 36};
+};
+
+MpvVideoComponent::MpvVideoComponent(const MpvOptions& options) : gui_(std::make_unique<QObject>()) {
+    // libmpv refuses to run with a locale that writes decimal commas.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_ = mpv_create();
+    if (!mpv_) throw AppError("The video engine could not be started.");
+    const std::pair<const char*, const char*> settings[] = {
+        {"vo", "libmpv"},     {"idle", "yes"},          {"keep-open", "yes"},
+        {"keepaspect", "no"}, {"volume", "100"},        {"cache", "yes"},
+        {"cache-pause-wait", "0.1"}, {"hwdec", "no"},   {"ytdl", "no"},
+        {"osc", "no"},        {"load-scripts", "no"},   {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"sub-auto", "no"},
+        {"audio-display", "no"}, {"sw-fast", "yes"},
+    };
+    for (const auto& [name, value] : settings) mpv_set_option_string(mpv_, name, value);
+    if (!options.audioOutput.isEmpty())
+        mpv_set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData());
+    if (mpv_initialize(mpv_) < 0) {
+        mpv_terminate_destroy(mpv_);
+        throw AppError("The video engine could not be started.");
+    }
+
+    mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, kFileSize, "file-size", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
+    mpv_observe_property(mpv_, kWidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, kHeight, "dheight", MPV_FORMAT_INT64);
+
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&render_, mpv_, params) < 0) {
+        mpv_terminate_destroy(mpv_);
+        throw AppError("The video engine could not be started.");
+    }
+    mpv_render_context_set_update_callback(render_, &MpvVideoComponent::OnRenderUpdate, this);
+    mpv_set_wakeup_callback(mpv_, &MpvVideoComponent::OnWakeup, this);
+}
+
+MpvVideoComponent::~MpvVideoComponent() {
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    mpv_render_context_free(render_);
+    mpv_terminate_destroy(mpv_);
+}
+
+// Both callbacks run on libmpv's threads: they must not call into libmpv, so
+// they only queue the work to the GUI thread, once until it has run.
+void MpvVideoComponent::OnWakeup(void* self) {
+    auto* me = static_cast<MpvVideoComponent*>(self);
+    if (!me->eventsQueued_.exchange(true))
+        QMetaObject::invokeMethod(me->gui_.get(), [me] { me->DrainEvents(); }, Qt::QueuedConnection);
+}
+
+void MpvVideoComponent::OnRenderUpdate(void* self) {
+    auto* me = static_cast<MpvVideoComponent*>(self);
+    if (!me->renderQueued_.exchange(true))
+        QMetaObject::invokeMethod(me->gui_.get(), [me] { me->RenderUpdate(); }, Qt::QueuedConnection);
+}
+
+void MpvVideoComponent::Load(const QString& address) {
+    loaded_ = restarted_ = paused_ = stopped_ = eof_ = cacheEof_ = false;
+    timePos_ = duration_ = fileSize_ = streamPos_ = cacheEnd_ = kUnknown;
+    videoSize_ = QSize();
+    hasFrame_ = frameDirty_ = false;
+    frame_ = QImage();
+    state_.clear();
+    if (address.isEmpty()) {
+        const char* stop[] = {"stop", nullptr};
+        mpv_command_async(mpv_, 0, stop);
+        return;
+    }
+    SetFlag("pause", false);
+    const QByteArray url = address.toUtf8();
+    const char* load[] = {"loadfile", url.constData(), "replace", nullptr};
+    if (mpv_command_async(mpv_, 0, load) >= 0) ++pendingStarts_;
+}
+
+void MpvVideoComponent::SetFlag(const char* name, bool value) {
+    int flag = value ? 1 : 0;
+    mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvVideoComponent::Play() {
+    stopped_ = false;
+    SetFlag("pause", false);
+}
+
+void MpvVideoComponent::Pause() { SetFlag("pause", true); }
+
+void MpvVideoComponent::Stop() {
+    stopped_ = true;
+    SetFlag("pause", true);
+    if (paused_) UpdateState();
+}
+
+void MpvVideoComponent::Seek(double seconds) {
+    if (!loaded_ || !std::isfinite(seconds)) return;
+    // A negative absolute seek would count from the end.
+    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    const char* seek[] = {"seek", target.constData(), "absolute", nullptr};
+    mpv_command_async(mpv_, 0, seek);
+}
+
+double MpvVideoComponent::BytesLoaded() const {
+    if (std::isfinite(fileSize_)) return cacheEof_ ? fileSize_ : streamPos_;
+    // Without a size, the cached range against the duration gives the share.
+    return cacheEof_ ? duration_ : cacheEnd_;
+}
+
+double MpvVideoComponent::BytesTotal() const {
+    return std::isfinite(fileSize_) ? fileSize_ : duration_;
+}
+
+void MpvVideoComponent::DrainEvents() {
+    eventsQueued_ = false;
+    for (;;) {
+        mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE) break;
+        switch (event->event_id) {
+        case MPV_EVENT_START_FILE:
+            if (pendingStarts_ > 0) --pendingStarts_;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (pendingStarts_ == 0) loaded_ = true;
+            break;
+        case MPV_EVENT_END_FILE:
+            if (pendingStarts_ == 0 && static_cast<mpv_event_end_file*>(event->data)->reason ==
+                                           MPV_END_FILE_REASON_ERROR)
+                loaded_ = false;
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (pendingStarts_ == 0 && loaded_) restarted_ = true;
+            break;
+        case MPV_EVENT_PROPERTY_CHANGE:
+            // Changes of a file that was replaced in the meantime are stale.
+            if (pendingStarts_ == 0)
+                HandleProperty(*static_cast<mpv_event_property*>(event->data), event->reply_userdata);
+            break;
+        default:
+            break;
+        }
+    }
+    UpdateState();
+}
+
+void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint64_t id) {
+    // MPV_FORMAT_NONE: the property has no value now (nothing loaded, unknown).
+    const bool has = property.format != MPV_FORMAT_NONE && property.data;
+    const auto real = [&] { return has ? *static_cast<double*>(property.data) : kUnknown; };
+    const auto integer = [&] { return has ? double(*static_cast<int64_t*>(property.data)) : kUnknown; };
+    const auto flag = [&] { return has && *static_cast<int*>(property.data) != 0; };
+    switch (id) {
+    case kTimePos:
+        timePos_ = real();
+        break;
+    case kDuration: {
+        const bool fresh = !std::isfinite(duration_);
+        duration_ = real();
+        if (fresh && std::isfinite(duration_) && onMetadata) onMetadata();
+        break;
+    }
+    case kPause:
+        paused_ = flag();
+        break;
+    case kEofReached:
+        eof_ = flag();
+        break;
+    case kFileSize:
+        fileSize_ = integer();
+        break;
+    case kCacheState: {
+        cacheEof_ = false;
+        if (has && property.format == MPV_FORMAT_NODE) {
+            const mpv_node* node = static_cast<mpv_node*>(property.data);
+            if (node->format == MPV_FORMAT_NODE_MAP) {
+                for (int i = 0; i < node->u.list->num; ++i) {
+                    const char* key = node->u.list->keys[i];
+                    const mpv_node& value = node->u.list->values[i];
+                    if (!std::strcmp(key, "eof") && value.format == MPV_FORMAT_FLAG)
+                        cacheEof_ = value.u.flag;
+                    else if (!std::strcmp(key, "cache-end") && value.format == MPV_FORMAT_DOUBLE)
+                        cacheEnd_ = value.u.double_;
+                }
+            }
+        }
+        int64_t pos = 0;
+        if (mpv_get_property(mpv_, "stream-pos", MPV_FORMAT_INT64, &pos) >= 0)
+            streamPos_ = std::max(std::isfinite(streamPos_) ? streamPos_ : 0.0, double(pos));
+        break;
+    }
+    case kWidth:
+    case kHeight: {
+        int64_t w = 0, h = 0;
+        mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &w);
+        mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &h);
+        videoSize_ = QSize(int(w), int(h));
+        break;
+    }
+    }
+}
+
+void MpvVideoComponent::UpdateState() {
+    if (!loaded_) return;
+    if (eof_ && state_ == "playing") {
+        // The end: back to the start, paused, and say so once.
+        stopped_ = true;
+        eof_ = false;
+        SetFlag("pause", true);
+        const char* rewind[] = {"seek", "0", "absolute", nullptr};
+        mpv_command_async(mpv_, 0, rewind);
+        SetState("stopped");
+        return;
+    }
+    if (stopped_) {
+        if (!state_.isEmpty()) SetState("stopped");
+    } else if (paused_) {
+        if (!state_.isEmpty()) SetState("paused");
+    } else if (restarted_) {
+        SetState("playing");
+    }
+}
+
+void MpvVideoComponent::SetState(const QString& state) {
+    if (state_ == state) return;
+    state_ = state;
+    if (onStateChange) onStateChange(state);
+}
+
+void MpvVideoComponent::RenderUpdate() {
+    renderQueued_ = false;
+    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+        // Drawn at once at the size last asked for, so libmpv never waits on us.
+        Render(renderSize_);
+        if (videoSize_.isValid() && !videoSize_.isEmpty()) {
+            hasFrame_ = true;
+            if (onFrame) onFrame();
+        }
+    }
+}
+
+void MpvVideoComponent::Render(QSize size) {
+    const int width = std::clamp(size.width(), 1, 8192);
+    const int height = std::clamp(size.height(), 1, 8192);
+    // 64-byte aligned rows let the software renderer take its fast path.
+    const size_t stride = (size_t(width) * 4 + 63) & ~size_t(63);
+    void* pixels = std::aligned_alloc(64, stride * height);
+    if (!pixels) return;
+    int sizeParam[2] = {width, height};
+    size_t strideParam = stride;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, sizeParam},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &strideParam},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(render_, params) < 0) {
+        std::free(pixels);
+        return;
+    }
+    frame_ = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(stride),
+                    QImage::Format_RGBX8888, [](void* p) { std::free(p); }, pixels);
+}
+
+QImage MpvVideoComponent::Frame(QSize size) {
+    if (!hasFrame_ || size.isEmpty()) return {};
+    if (size != renderSize_ || frame_.isNull()) {
+        renderSize_ = size;
+        Render(size);
+    }
+    return frame_;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoComponent> CreateMpvVideoComponent(const MpvOptions& options) {
+    return std::make_unique<MpvVideoComponent>(options);
+}

@@ -1,0 +1,430 @@
+#include "playback/player_movie.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/movie/movie_file.h"
+#include "platform/player.h"
+#include "platform/video_component.h"
+
+namespace {
+
+const QString kTimeField = "controls.timelbl.text";
+const QString kPlayedField = "controls.pctlbl.text";
+const QString kLoadedField = "controls.pctlbl2.text";
+const QString kMouseXField = "controls.mousex.text";
+const QString kMouseYField = "controls.mousey.text";
+const QString kPlaying = "playing";
+
+// Rounds halves up, as the status fields always have.
+double RoundHalfUp(double v) { return std::floor(v + 0.5); }
+
+QString Flag(bool value) { return value ? "true" : "false"; }
+
+QString NumberText(double value) { return QString::number(value, 'g', 15); }
+
+// Seek positions past the bar's ends are held at its ends.
+double Clamp100(double v) { return std::clamp(v, 0.0, 100.0); }
+
+}  // namespace
+
+PlayerMovie::PlayerMovie(VideoComponent& video) : PlayerMovie(video, Assets()) {}
+
+PlayerMovie::PlayerMovie(VideoComponent& video, Assets assets)
+    : video_(video), assets_(std::move(assets)) {}
+
+PlayerMovie::~PlayerMovie() {
+    video_.onStateChange = nullptr;
+    video_.onMetadata = nullptr;
+    video_.onFrame = nullptr;
+}
+
+void PlayerMovie::Start(const FlashVarList& startVariables) {
+    for (const auto& [name, value] : startVariables) vars_.insert(name, value);
+
+    vars_.insert("cmdMouse", "show");
+    vars_.insert("cmdInfo", "yes");
+    vars_.insert("cmdStop", "0");
+    theWidth_ = kStageWidth;
+    theHeight_ = kStageHeight;
+    panelstate_ = 0;
+    timer_ = 0;
+    tel_ = 0;
+    vars_.insert(kTimeField, "00:00:00 / 00:00:00");
+    vars_.insert(kPlayedField, "0");
+    vars_.insert(kLoadedField, "0");
+    vars_.insert(kMouseXField, "0");
+    vars_.insert(kMouseYField, "0");
+
+    video_.onMetadata = [this] { dura_ = video_.TotalTime(); };
+    video_.onStateChange = [this](const QString& state) { OnStateChange(state); };
+
+    teller_ = 0;
+    video_.Load(Var("url"));
+}
+
+void PlayerMovie::OnStateChange(const QString& state) {
+    if (state == kPlaying) {
+        statez_ = kPlaying;
+        dura_ = video_.TotalTime();
+        playin_ = true;
+        if (firsttime_ != 1) {
+            ApplyPictureMode(3);
+            firsttime_ = 1;
+        }
+    } else if (state == "stopped" && playin_ && Number("cmdStop") == 0) {
+        // A stop ordered with cmdStop clears playin first, so it never gets here.
+        Raise("end", "true");
+    }
+}
+
+void PlayerMovie::AdvanceFrame() {
+    AdvanceTimelines();
+    RunFrameHandler();
+    RunBarHandler();
+}
+
+void PlayerMovie::AdvanceTimelines() {
+    if (logoPlaying_ && ++logoFrame_ >= kLogoFrames) {
+        logoFrame_ = kLogoFrames;
+        logoPlaying_ = false;
+    }
+    if (infoPlaying_ && ++infoFrame_ > kInfoLastFrame) {
+        infoFrame_ = 1;
+        infoPlaying_ = false;
+    }
+    switch (barFade_) {
+    case BarFade::In:
+        barOpacity_ = std::min(0.65, barOpacity_ + 0.65 / 9);
+        if (barOpacity_ >= 0.65) barFade_ = BarFade::None;
+        break;
+    case BarFade::Out:
+        barOpacity_ = std::max(0.0, barOpacity_ - 0.65 / 10);
+        if (barOpacity_ <= 0) barFade_ = BarFade::None;
+        break;
+    case BarFade::None:
+        break;
+    }
+}
+
+void PlayerMovie::RunFrameHandler() {
+    // 1. Pointer report in the host's pixels.
+    vars_.insert(kMouseXField, NumberText(RoundHalfUp(pointer_.x() * theWidth_ / kStageWidth)));
+    vars_.insert(kMouseYField, NumberText(RoundHalfUp(pointer_.y() * theHeight_ / kStageHeight)));
+
+    // 2. Watchdog: an error after 8 s without a picture, the next item after 10 s.
+    if (teller_ <= 250 && statez_ != kPlaying && bla_ != kPlaying)
+        ++teller_;
+    else
+        teller_ = 0;
+    if (teller_ > 200) statusText_ = "Error opening file...";
+    if (teller_ > 250 && bla_ != kPlaying && !watchdogFired_) {
+        statusText_ = "Playing next file...";
+        Raise("end", "true");
+        teller_ = -200000;
+        watchdogFired_ = true;
+    }
+
+    // 3. Picture modes.
+    const double mode = Number("cmdMode");
+    if (mode == 1 || mode == 2 || mode == 3) {
+        ApplyPictureMode(int(mode));
+        vars_.insert("cmdMode", "0");
+        if (fullscreen_.value_or(false)) pointerVisible_ = false;
+    }
+
+    // 4. Panel size for the pointer report.
+    if (Number("cmdWidth") > 0) {
+        theWidth_ = Number("cmdWidth");
+        vars_.insert("cmdWidth", "0");
+    }
+    if (Number("cmdHeight") > 0) {
+        theHeight_ = Number("cmdHeight");
+        vars_.insert("cmdHeight", "0");
+    }
+
+    // 5. Stop.
+    if (Number("cmdStop") == 1) {
+        video_.Stop();
+        video_.Seek(0);
+        vars_.insert("cmdStop", "0");
+        playin_ = false;
+    }
+
+    // 6. Play / pause toggle.
+    if (Number("cmdPlay") == 1) {
+        if (playin_) {
+            video_.Pause();
+            playin_ = false;
+        } else {
+            video_.Play();
+            playin_ = true;
+        }
+        vars_.insert("cmdStop", "0");
+        vars_.insert("cmdPlay", "0");
+    }
+
+    // 7. Skips: five seconds on, ten seconds back.
+    if (Number("cmdSkip5fw") > 0) {
+        video_.Seek(video_.Playhead() + 5);
+        vars_.insert("cmdSkip5fw", "0");
+    }
+    if (Number("cmdSkip5bw") > 0) {
+        video_.Seek(video_.Playhead() - 10);
+        vars_.insert("cmdSkip5bw", "0");
+    }
+
+    // 8. Seek to a percentage.
+    const double seek = Number("cmdSeek");
+    if (seek > 0) {
+        video_.Seek(video_.TotalTime() / 100 * seek);
+        vars_.insert("cmdSeek", "0");
+    }
+
+    // 9. Info panel.
+    if (Var("cmdInfo") == "yes") {
+        infoFrame_ = 2;
+        infoPlaying_ = true;
+        vars_.insert("cmdInfo", "");
+    }
+
+    // 10. Intro logo.
+    if (Var("cmdLogo") == "yes") {
+        logoFrame_ = 1;
+        logoPlaying_ = true;
+        vars_.insert("cmdLogo", "");
+    } else if (Var("cmdLogo") == "no") {
+        logoFrame_ = kLogoFrames;
+        logoPlaying_ = false;
+        vars_.insert("cmdLogo", "");
+    }
+
+    // 11. Full-screen behaviour.
+    if (Var("cmdMouse") == "hide") {
+        pointerVisible_ = false;
+        fullscreen_ = true;
+        vars_.insert("cmdMouse", "");
+    } else if (Var("cmdMouse") == "show") {
+        pointerVisible_ = true;
+        fullscreen_ = false;
+        vars_.insert("cmdMouse", "");
+    }
+
+    // 12. Out of full screen the bar goes away.
+    if (!fullscreen_.value_or(false) && panelstate_ == 1) {
+        barOpacity_ = 0;
+        barFade_ = BarFade::None;
+        panelstate_ = 0;
+        pointerVisible_ = true;
+    }
+
+    // 13. Status fields, once something has played.
+    if (statez_ == kPlaying) {
+        bla_ = kPlaying;
+        if (!dura_) dura_ = 0;
+        UpdateStatusFields();
+    }
+}
+
+void PlayerMovie::UpdateStatusFields() {
+    const double playhead = video_.Playhead();
+    barTime_ = FormatTime(playhead) + " / " + FormatTime(*dura_);
+    vars_.insert(kTimeField, barTime_);
+    const QString played = FormatPercent(playhead, *dura_);
+    vars_.insert(kPlayedField, played);
+    if (!scrolling_) barFill_ = played.toDouble();
+    vars_.insert(kLoadedField, FormatPercent(video_.BytesLoaded(), video_.BytesTotal()));
+}
+
+void PlayerMovie::RunBarHandler() {
+    if (++timer_ <= 18) return;
+    if (pointer_ == sampledPointer_) {
+        ++tel_;
+    } else {
+        tel_ = 0;
+        if (panelstate_ == 0 && fullscreen_.value_or(false)) {
+            barFade_ = BarFade::In;
+            pointerVisible_ = true;
+            panelstate_ = 1;
+        }
+    }
+    sampledPointer_ = pointer_;
+    timer_ = 0;
+    if (tel_ >= 3 && panelstate_ == 1) {
+        barFade_ = BarFade::Out;
+        panelstate_ = 0;
+        pointerVisible_ = !fullscreen_.value_or(false);
+    }
+}
+
+void PlayerMovie::ApplyPictureMode(int mode) {
+    switch (mode) {
+    case 1:  // "Force 16:9"
+        videoRect_ = QRectF(0, 0, kStageWidth, kStageWidth / 16 * 9);
+        break;
+    case 2: {  // "Force 4:3"
+        const double width = kStageHeight / 3 * 4;
+        videoRect_ = QRectF(kStageWidth / 2 - width / 2, 0, width, kStageHeight);
+        break;
+    }
+    case 3:  // "Smart Stretch"
+        videoRect_ = QRectF(0, -60, kStageWidth, kStageWidth / 4 * 3);
+        break;
+    }
+}
+
+QString PlayerMovie::FormatTime(double seconds) {
+    const auto part = [](double v, bool isSeconds) {
+        if (!std::isfinite(v)) return QString("00");
+        QString text = NumberText(v);
+        if (isSeconds && text == "60") return QString("00");
+        return v < 10 ? "0" + text : text;
+    };
+    const double secs = RoundHalfUp(std::fmod(seconds, 60));
+    const double minutes = std::fmod(std::floor(seconds / 60), 60);
+    const double hours = std::floor(seconds / 3600);
+    return part(hours, false) + ":" + part(minutes, false) + ":" + part(secs, true);
+}
+
+QString PlayerMovie::FormatPercent(double numerator, double denominator) {
+    double value = numerator / denominator * 100;
+    if (std::isinf(value)) value = 0;
+    value = RoundHalfUp(value);
+    if (!(value > -1)) value = 0;
+    return QString::number(value, 'f', 0);
+}
+
+void PlayerMovie::Raise(const QString& command, const QString& args) {
+    if (onFSCommand) onFSCommand(command, args);
+}
+
+double PlayerMovie::Number(const QString& name) const {
+    const auto it = vars_.constFind(name);
+    if (it == vars_.cend()) return std::nan("");
+    bool ok = false;
+    const double value = it->trimmed().toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+void PlayerMovie::SetVariable(const QString& name, const QString& value) {
+    vars_.insert(name.startsWith("_root.") ? name.mid(6) : name, value);
+}
+
+QString PlayerMovie::GetVariable(const QString& name) const {
+    const QString key = name.startsWith("_root.") ? name.mid(6) : name;
+    if (key == "playin") return Flag(playin_);
+    if (key == "statez") return statez_;
+    if (key == "bla") return bla_;
+    if (key == "dura") return dura_ ? NumberText(*dura_) : QString();
+    if (key == "firsttime") return firsttime_ ? NumberText(firsttime_) : QString();
+    if (key == "teller") return NumberText(teller_);
+    if (key == "theWidth") return NumberText(theWidth_);
+    if (key == "theHeight") return NumberText(theHeight_);
+    if (key == "fullscreen") return fullscreen_ ? Flag(*fullscreen_) : QString();
+    if (key == "panelstate") return NumberText(panelstate_);
+    if (key == "timer") return NumberText(timer_);
+    if (key == "tel") return NumberText(tel_);
+    if (key == "scrolling") return Flag(scrolling_);
+    if (key == "statuslbl.text") return statusText_;
+    if (key == "fscontrols.timelabel.text") return barTime_;
+    return vars_.value(key);
+}
+
+// ---- pointer --------------------------------------------------------------
+
+QRectF PlayerMovie::BarRect() const {
+    return QRectF((kStageWidth - kBarWidth) / 2, kStageHeight - kBarHeight - 8, kBarWidth,
+                  kBarHeight);
+}
+
+QRectF PlayerMovie::InfoRect() const { return QRectF(16, 16, 360, 86); }
+
+// Faded-out overlays do not catch clicks meant for the video below them.
+bool PlayerMovie::BarTakesPointer(QPointF p) const {
+    return barOpacity_ > 0 && BarRect().contains(p);
+}
+
+bool PlayerMovie::InfoTakesPointer(QPointF p) const {
+    return InfoOpacity() > 0 && InfoRect().contains(p);
+}
+
+void PlayerMovie::PointerMoved(QPointF stagePos) {
+    pointer_ = stagePos;
+    if (scrolling_) barFill_ = Clamp100(stagePos.x() - BarRect().left() - kStripLeft);
+}
+
+void PlayerMovie::PointerPressed(QPointF stagePos) {
+    pointer_ = stagePos;
+    press_ = Press::None;
+    if (BarTakesPointer(stagePos)) {
+        const QPointF local = stagePos - BarRect().topLeft();
+        if (local.x() >= kStripLeft && local.x() <= kStripLeft + 100 && local.y() >= kStripTop &&
+            local.y() <= kStripBottom) {
+            press_ = Press::Strip;
+            scrolling_ = true;
+            barFill_ = Clamp100(local.x() - kStripLeft);
+        } else if (local.x() < kStripLeft - 6) {
+            press_ = Press::Button;
+        }
+    } else if (InfoTakesPointer(stagePos)) {
+        press_ = Press::Info;
+        if (infoFrame_ < 111) infoFrame_ = 111;
+    } else if (QRectF(0, 0, kStageWidth, kStageHeight).contains(stagePos)) {
+        press_ = Press::Video;
+    }
+}
+
+void PlayerMovie::PointerReleased(QPointF stagePos) {
+    pointer_ = stagePos;
+    const Press press = std::exchange(press_, Press::None);
+    switch (press) {
+    case Press::Strip:
+        scrolling_ = false;
+        video_.Seek(video_.TotalTime() / 100 *
+                    Clamp100(stagePos.x() - BarRect().left() - kStripLeft));
+        break;
+    case Press::Button:
+        if (BarTakesPointer(stagePos)) video_.IsPlaying() ? video_.Pause() : video_.Play();
+        break;
+    case Press::Video:
+        if (QRectF(0, 0, kStageWidth, kStageHeight).contains(stagePos) &&
+            !BarTakesPointer(stagePos) && !InfoTakesPointer(stagePos)) {
+            pointerVisible_ = true;
+            Raise("playerclick", "false");
+        }
+        break;
+    case Press::Info:
+    case Press::None:
+        break;
+    }
+}
+
+// ---- timelines ------------------------------------------------------------
+
+double PlayerMovie::LogoOpacity() const {
+    // Holds fully, then fades over its last twenty frames; frame 65 is clear.
+    if (logoFrame_ >= kLogoFrames) return 0;
+    if (logoFrame_ <= 45) return 1;
+    return double(kLogoFrames - logoFrame_) / (kLogoFrames - 45);
+}
+
+double PlayerMovie::InfoOpacity() const {
+    if (infoFrame_ <= 1) return 0;
+    if (infoFrame_ <= 10) return (infoFrame_ - 1) / 9.0;
+    if (infoFrame_ <= 110) return 1;
+    return std::max(0.0, (kInfoLastFrame - infoFrame_) / 9.0);
+}
+
+void InstallPlayerMovie(Player& player) {
+    player.SetMovieFactory(
+        [](const MovieFile& file, VideoComponent& video) -> std::unique_ptr<MovieRuntime> {
+            if (file.kind != "player") return nullptr;
+            PlayerMovie::Assets assets;
+            assets.logo = QImage::fromData(file.assets.value("logo.png"));
+            if (QColor accent(file.settings.value("accent")); accent.isValid())
+                assets.accent = accent;
+            if (QColor background(file.settings.value("background")); background.isValid())
+                assets.background = background;
+            return std::make_unique<PlayerMovie>(video, std::move(assets));
+        });
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <optional>
+
+#include "platform/movie_runtime.h"
+
+class Player;
+
+// The player movie: plays one address, shows the intro logo, the info panel and
+// the full-screen bar, keeps the status fields, and answers the host's command
+// variables once per frame. It knows nothing of widgets; the player control
+// drives it with AdvanceFrame() and the pointer calls.
+class PlayerMovie : public MovieRuntime {
+public:
+    static constexpr double kStageWidth = 579;
+    static constexpr double kStageHeight = 322;
+    static constexpr int kFrameRate = 25;
+    static constexpr int kLogoFrames = 65;
+    static constexpr int kInfoLastFrame = 119;
+    // The bar's own coordinate box and its progress strip.
+    static constexpr double kBarWidth = 260;
+    static constexpr double kBarHeight = 48;
+    static constexpr double kStripLeft = 70;
+    static constexpr double kStripTop = 31;
+    static constexpr double kStripBottom = 41;
+
+    struct Assets {
+        QImage logo;
+        QColor accent{0x3f, 0xb4, 0xff};
+        QColor background{0x0b, 0x0f, 0x14};
+    };
+
+    explicit PlayerMovie(VideoComponent& video);
+    PlayerMovie(VideoComponent& video, Assets assets);
+    ~PlayerMovie() override;
+
+    void Start(const FlashVarList& startVariables) override;
+    void AdvanceFrame() override;
+    void SetVariable(const QString& name, const QString& value) override;
+    QString GetVariable(const QString& name) const override;
+    QSizeF StageSize() const override { return {kStageWidth, kStageHeight}; }
+    int FrameRate() const override { return kFrameRate; }
+    void Paint(QPainter& painter) override;
+    void PointerMoved(QPointF stagePos) override;
+    void PointerPressed(QPointF stagePos) override;
+    void PointerReleased(QPointF stagePos) override;
+    bool PointerVisible() const override { return pointerVisible_; }
+
+    // What the stage shows, for drawing and for tests.
+    QString StatusText() const { return statusText_; }
+    QRectF VideoRect() const { return videoRect_; }
+    int LogoFrame() const { return logoFrame_; }
+    double LogoOpacity() const;
+    int InfoFrame() const { return infoFrame_; }
+    double InfoOpacity() const;
+    double BarOpacity() const { return barOpacity_; }
+    double BarFill() const { return barFill_; }
+    QString BarTimeText() const { return barTime_; }
+    QRectF BarRect() const;
+
+    // "hh:mm:ss" of a time in seconds, as the status fields show it.
+    static QString FormatTime(double seconds);
+    // A ratio scaled to a whole percentage; infinite or undefined gives "0".
+    static QString FormatPercent(double numerator, double denominator);
+
+private:
+    enum class BarFade { None, In, Out };
+
+    void OnStateChange(const QString& state);
+    void RunFrameHandler();
+    void RunBarHandler();
+    void AdvanceTimelines();
+    void ApplyPictureMode(int mode);
+    void UpdateStatusFields();
+    void Raise(const QString& command, const QString& args);
+    bool BarTakesPointer(QPointF stagePos) const;
+    bool InfoTakesPointer(QPointF stagePos) const;
+    QRectF InfoRect() const;
+    double Number(const QString& name) const;
+    QString Var(const QString& name) const { return vars_.value(name); }
+
+    VideoComponent& video_;
+    Assets assets_;
+    QHash<QString, QString> vars_;
+
+    // Movie state for this load.
+    bool playin_ = false;
+    QString statez_;
+    QString bla_;
+    std::optional<double> dura_;
+    int firsttime_ = 0;
+    int teller_ = 0;
+    bool watchdogFired_ = false;
+    double theWidth_ = kStageWidth;
+    double theHeight_ = kStageHeight;
+    std::optional<bool> fullscreen_;
+    int panelstate_ = 0;
+    int timer_ = 0;
+    int tel_ = 0;
+    bool scrolling_ = false;
+
+    // What the stage shows.
+    QString statusText_ = "loading...";
+    QRectF videoRect_{0, 0, kStageWidth, kStageHeight};
+    int logoFrame_ = 1;
+    bool logoPlaying_ = true;
+    int infoFrame_ = 1;
+    bool infoPlaying_ = false;
+    double barOpacity_ = 0;
+    BarFade barFade_ = BarFade::None;
+    double barFill_ = 0;
+    QString barTime_ = "00:00:00 / 00:00:00";
+    bool pointerVisible_ = true;
+    QPointF pointer_;
+    QPointF sampledPointer_;
+    enum class Press { None, Video, Strip, Button, Info } press_ = Press::None;
+};
+
+// Lets `player` run the player movie when it loads "player.swf".
+void InstallPlayerMovie(Player& player);

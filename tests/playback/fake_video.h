@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <cmath>
+#include <ostream>
+
+#include "platform/video_component.h"
+
+// A scripted video engine: the test sets what it reports and reads what it was told.
+class FakeVideo : public VideoComponent {
+public:
+    void Load(const QString& address) override { calls << "load " + address; }
+    void Play() override {
+        calls << "play";
+        playing = true;
+    }
+    void Pause() override {
+        calls << "pause";
+        playing = false;
+    }
+    void Stop() override {
+        calls << "stop";
+        playing = false;
+    }
+    void Seek(double seconds) override {
+        calls << QString("seek %1").arg(seconds);
+        playhead = seconds;
+    }
+    double Playhead() const override { return playhead; }
+    double TotalTime() const override { return total; }
+    double BytesLoaded() const override { return loaded; }
+    double BytesTotal() const override { return bytes; }
+    bool IsPlaying() const override { return playing; }
+    QSize VideoSize() const override { return {}; }
+    bool HasFrame() const override { return false; }
+    QImage Frame(QSize) override { return {}; }
+
+    // What the engine would report on its own.
+    void Report(const QString& state) {
+        playing = state == "playing";
+        if (onStateChange) onStateChange(state);
+    }
+
+    QStringList calls;
+    bool playing = false;
+    double playhead = 0;
+    double total = 100;
+    double loaded = 0;
+    double bytes = 1000;
+};
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

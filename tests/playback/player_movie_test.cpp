@@ -1,0 +1,395 @@
+#include "playback/player_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "fake_video.h"
+
+namespace {
+
+struct Event {
+    QString command;
+    QString args;
+    bool operator==(const Event&) const = default;
+};
+
+// One loaded movie on a fake engine, with its FSCommand events collected.
+struct Stage {
+    FakeVideo video;
+    PlayerMovie movie{video};
+    QList<Event> events;
+
+    explicit Stage(const FlashVarList& vars = {{"url", "http://127.0.0.1/v.flv"}}) {
+        movie.onFSCommand = [this](const QString& c, const QString& a) { events.append({c, a}); };
+        movie.Start(vars);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) movie.AdvanceFrame();
+    }
+    void Playing() {
+        video.Report("playing");
+        Frames(1);
+    }
+    int Count(const QString& command) const {
+        return int(std::count_if(events.begin(), events.end(),
+                                 [&](const Event& e) { return e.command == command; }));
+    }
+};
+
+TEST(PlayerMovie, StartsPlayingTheUrlWithTheStartValues) {
+    Stage s;
+    EXPECT_EQ(s.video.calls, QStringList{"load http://127.0.0.1/v.flv"});
+    EXPECT_EQ(s.movie.GetVariable("cmdMouse"), "show");
+    EXPECT_EQ(s.movie.GetVariable("cmdInfo"), "yes");
+    EXPECT_EQ(s.movie.GetVariable("cmdStop"), "0");
+    EXPECT_EQ(s.movie.GetVariable("theWidth"), "579");
+    EXPECT_EQ(s.movie.GetVariable("theHeight"), "322");
+    EXPECT_EQ(s.movie.StatusText(), "loading...");
+}
+
+TEST(PlayerMovie, StatusFieldsKeepTheirStartTextsBeforeTheFirstPlaying) {
+    Stage s;
+    s.video.playhead = 42;
+    s.video.loaded = 500;
+    s.Frames(30);
+    EXPECT_EQ(s.movie.GetVariable("controls.timelbl.text"), "00:00:00 / 00:00:00");
+    EXPECT_EQ(s.movie.GetVariable("controls.pctlbl.text"), "0");
+    EXPECT_EQ(s.movie.GetVariable("controls.pctlbl2.text"), "0");
+
+    s.Playing();
+    EXPECT_EQ(s.movie.GetVariable("controls.timelbl.text"), "00:00:42 / 00:01:40");
+    EXPECT_EQ(s.movie.GetVariable("controls.pctlbl.text"), "42");
+    EXPECT_EQ(s.movie.GetVariable("controls.pctlbl2.text"), "50");
+    EXPECT_EQ(s.movie.GetVariable("fscontrols.timelabel.text"), "00:00:42 / 00:01:40");
+    EXPECT_EQ(s.movie.BarFill(), 42);
+}
+
+TEST(PlayerMovie, CommandVariablesActAndAreCleared) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* clearedTo;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"cmdWidth", "800", "0", {}},
+        {"cmdHeight", "450", "0", {}},
+        {"cmdPlay", "1", "0", {"pause"}},  // playing, so it pauses
+        {"cmdStop", "1", "0", {"stop", "seek 0"}},
+        {"cmdSeek", "25", "0", {"seek 25"}},
+        {"cmdSkip5fw", "1", "0", {"seek 55"}},
+        {"cmdSkip5bw", "1", "0", {"seek 40"}},
+        {"cmdMode", "2", "0", {}},
+        {"cmdInfo", "yes", "", {}},
+        {"cmdInfo", "no", "no", {}},
+        {"cmdLogo", "yes", "", {}},
+        {"cmdLogo", "no", "", {}},
+        {"cmdMouse", "hide", "", {}},
+        {"cmdMouse", "show", "", {}},
+        {"cmdMode", "4", "4", {}},
+        {"cmdSeek", "0", "0", {}},
+        {"cmdSeek", "abc", "abc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        Stage s;
+        s.Playing();
+        s.video.playhead = 50;
+        s.video.calls.clear();
+        s.movie.SetVariable(c.name, c.value);
+        s.Frames(1);
+        EXPECT_EQ(s.movie.GetVariable(c.name), c.clearedTo);
+        EXPECT_EQ(s.video.calls, c.calls);
+    }
+}
+
+TEST(PlayerMovie, PanelSizeScalesThePointerReport) {
+    Stage s;
+    s.movie.SetVariable("cmdWidth", "1158");
+    s.movie.SetVariable("cmdHeight", "161");
+    s.movie.PointerMoved(QPointF(100.25, 200));
+    s.Frames(1);  // the report runs before the new size is taken
+    EXPECT_EQ(s.movie.GetVariable("controls.mousex.text"), "100");
+    s.Frames(1);
+    EXPECT_EQ(s.movie.GetVariable("controls.mousex.text"), "201");
+    EXPECT_EQ(s.movie.GetVariable("controls.mousey.text"), "100");
+    s.movie.SetVariable("cmdWidth", "-5");  // ignored
+    s.Frames(1);
+    EXPECT_EQ(s.movie.GetVariable("theWidth"), "1158");
+}
+
+TEST(PlayerMovie, CmdPlayTogglesAndClearsCmdStop) {
+    Stage s;
+    s.Playing();
+    s.video.calls.clear();
+    for (int i = 0; i < 3; ++i) {
+        s.movie.SetVariable("cmdPlay", "1");
+        s.movie.SetVariable("cmdStop", "7");
+        s.Frames(1);
+        EXPECT_EQ(s.movie.GetVariable("cmdStop"), "0");
+    }
+    EXPECT_EQ(s.video.calls, (QStringList{"pause", "play", "pause"}));
+    EXPECT_EQ(s.movie.GetVariable("playin"), "false");
+}
+
+TEST(PlayerMovie, EndOnlyWhenTheVideoStopsByItself) {
+    {
+        Stage s;
+        s.Playing();
+        s.movie.SetVariable("cmdStop", "1");
+        s.Frames(1);
+        s.video.Report("stopped");  // the engine's report of that stop
+        s.Frames(300);
+        EXPECT_EQ(s.Count("end"), 0) << "a stop the host ordered is no end";
+    }
+    {
+        Stage s;
+        s.Playing();
+        s.video.Report("stopped");
+        s.Frames(300);
+        EXPECT_EQ(s.events, (QList<Event>{{"end", "true"}}));
+    }
+    {
+        Stage s;  // a pause is no end either
+        s.Playing();
+        s.video.Report("paused");
+        s.Frames(10);
+        EXPECT_EQ(s.Count("end"), 0);
+    }
+}
+
+TEST(PlayerMovie, WatchdogShowsTheErrorThenMovesOnOnce) {
+    Stage s;
+    s.Frames(200);
+    EXPECT_EQ(s.movie.StatusText(), "loading...");
+    s.Frames(1);
+    EXPECT_EQ(s.movie.StatusText(), "Error opening file...");
+    s.Frames(49);
+    EXPECT_EQ(s.Count("end"), 0);
+    s.Frames(1);
+    EXPECT_EQ(s.events, (QList<Event>{{"end", "true"}}));
+    EXPECT_EQ(s.movie.StatusText(), "Playing next file...");
+    EXPECT_EQ(s.movie.GetVariable("teller"), "-200000");
+    s.Frames(250000);  // long past the point where the counter climbs back
+    EXPECT_EQ(s.Count("end"), 1);
+}
+
+TEST(PlayerMovie, WatchdogStaysQuietOncePlaying) {
+    Stage s;
+    s.Frames(150);
+    s.Playing();
+    s.Frames(400);
+    EXPECT_EQ(s.Count("end"), 0);
+    EXPECT_EQ(s.movie.GetVariable("teller"), "0");
+    EXPECT_EQ(s.movie.StatusText(), "loading...");
+}
+
+TEST(PlayerMovie, PictureModes) {
+    struct Case {
+        int mode;
+        QRectF rect;
+    };
+    const Case cases[] = {
+        {1, QRectF(0, 0, 579, 325.6875)},
+        {2, QRectF(74.8333333, 0, 429.3333333, 322)},
+        {3, QRectF(0, -60, 579, 434.25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Stage s;
+        s.movie.SetVariable("cmdMode", QString::number(c.mode));
+        s.Frames(1);
+        const QRectF r = s.movie.VideoRect();
+        EXPECT_NEAR(r.x(), c.rect.x(), 0.01);
+        EXPECT_NEAR(r.y(), c.rect.y(), 0.01);
+        EXPECT_NEAR(r.width(), c.rect.width(), 0.01);
+        EXPECT_NEAR(r.height(), c.rect.height(), 0.01);
+    }
+}
+
+TEST(PlayerMovie, FirstPlayingAppliesSmartStretchOnce) {
+    Stage s;
+    EXPECT_EQ(s.movie.VideoRect(), QRectF(0, 0, 579, 322));
+    s.Playing();
+    EXPECT_EQ(s.movie.VideoRect(), QRectF(0, -60, 579, 434.25));
+    s.movie.SetVariable("cmdMode", "1");
+    s.Frames(1);
+    s.video.Report("paused");
+    s.Playing();  // a later "playing" keeps the chosen mode
+    EXPECT_EQ(s.movie.VideoRect().y(), 0);
+    EXPECT_EQ(s.movie.GetVariable("firsttime"), "1");
+}
+
+TEST(PlayerMovie, TimeText) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "00:00:00"},
+        {3700, "01:01:40"},
+        {59.6, "00:00:00"},
+        {59.4, "00:00:59"},
+        {61.5, "00:01:02"},
+        {36000, "10:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(PlayerMovie::FormatTime(seconds), text) << seconds;
+}
+
+TEST(PlayerMovie, PercentText) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double numerator, denominator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 3, "33"}, {1, 200, "1"}, {1, 0, "0"}, {0, 0, "0"}, {inf, 1, "0"},
+        {nan, 10, "0"}, {-3, 100, "0"}, {5, 5, "100"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerMovie::FormatPercent(c.numerator, c.denominator), c.text)
+            << c.numerator << "/" << c.denominator;
+}
+
+TEST(PlayerMovie, UnknownDurationShowsZeros) {
+    Stage s;
+    s.video.total = std::numeric_limits<double>::quiet_NaN();
+    s.video.playhead = 12;
+    s.Playing();
+    EXPECT_EQ(s.movie.GetVariable("controls.timelbl.text"), "00:00:12 / 00:00:00");
+    EXPECT_EQ(s.movie.GetVariable("controls.pctlbl.text"), "0");
+}
+
+TEST(PlayerMovie, InfoPanelTimeline) {
+    Stage s;
+    s.Frames(1);
+    EXPECT_EQ(s.movie.InfoFrame(), 2);
+    s.Frames(8);
+    EXPECT_DOUBLE_EQ(s.movie.InfoOpacity(), 1);  // frame 10: faded in
+    s.Frames(100);
+    EXPECT_EQ(s.movie.InfoFrame(), 110);
+    EXPECT_DOUBLE_EQ(s.movie.InfoOpacity(), 1);
+    s.Frames(9);
+    EXPECT_EQ(s.movie.InfoFrame(), 119);
+    EXPECT_DOUBLE_EQ(s.movie.InfoOpacity(), 0);
+    s.Frames(1);
+    EXPECT_EQ(s.movie.InfoFrame(), 1);
+
+    // A click on the shown panel jumps to its fade-out, and is no "playerclick".
+    s.movie.SetVariable("cmdInfo", "yes");
+    s.Frames(20);
+    s.movie.PointerPressed(QPointF(40, 40));
+    s.movie.PointerReleased(QPointF(40, 40));
+    EXPECT_EQ(s.movie.InfoFrame(), 111);
+    EXPECT_EQ(s.Count("playerclick"), 0);
+}
+
+TEST(PlayerMovie, IntroLogoPlaysOnceAndObeysCmdLogo) {
+    Stage s;
+    EXPECT_EQ(s.movie.LogoFrame(), 1);
+    EXPECT_DOUBLE_EQ(s.movie.LogoOpacity(), 1);
+    s.Frames(64);
+    EXPECT_EQ(s.movie.LogoFrame(), 65);
+    EXPECT_DOUBLE_EQ(s.movie.LogoOpacity(), 0);
+    s.Frames(10);
+    EXPECT_EQ(s.movie.LogoFrame(), 65);
+    s.movie.SetVariable("cmdLogo", "yes");
+    s.Frames(1);
+    EXPECT_EQ(s.movie.LogoFrame(), 1);
+    s.movie.SetVariable("cmdLogo", "no");
+    s.Frames(1);
+    EXPECT_EQ(s.movie.LogoFrame(), 65);
+}
+
+TEST(PlayerMovie, ReleaseOverTheVideoRaisesPlayerclick) {
+    Stage s;
+    s.movie.SetVariable("cmdInfo", "no");
+    s.movie.PointerPressed(QPointF(300, 150));
+    s.movie.PointerReleased(QPointF(300, 150));
+    EXPECT_EQ(s.events, (QList<Event>{{"playerclick", "false"}}));
+    s.movie.PointerPressed(QPointF(300, 150));
+    s.movie.PointerReleased(QPointF(700, 150));  // off the stage
+    EXPECT_EQ(s.events.size(), 1);
+}
+
+// Full screen: the bar shows on movement and goes after three still samples.
+TEST(PlayerMovie, FullScreenBarFollowsThePointer) {
+    Stage s;
+    s.Playing();
+    s.movie.SetVariable("cmdMouse", "hide");
+    s.Frames(1);
+    EXPECT_FALSE(s.movie.PointerVisible());
+    EXPECT_EQ(s.movie.GetVariable("fullscreen"), "true");
+
+    s.movie.PointerMoved(QPointF(10, 10));
+    s.Frames(19);
+    EXPECT_EQ(s.movie.GetVariable("panelstate"), "1");
+    EXPECT_TRUE(s.movie.PointerVisible());
+    s.Frames(9);
+    EXPECT_NEAR(s.movie.BarOpacity(), 0.65, 1e-9);
+
+    s.Frames(19 * 3);
+    EXPECT_EQ(s.movie.GetVariable("panelstate"), "0");
+    EXPECT_FALSE(s.movie.PointerVisible());
+    s.Frames(10);
+    EXPECT_EQ(s.movie.BarOpacity(), 0);
+
+    // Leaving full screen with the bar up takes it away at once.
+    s.movie.PointerMoved(QPointF(20, 20));
+    s.Frames(19);
+    ASSERT_EQ(s.movie.GetVariable("panelstate"), "1");
+    s.movie.SetVariable("cmdMouse", "show");
+    s.Frames(1);
+    EXPECT_EQ(s.movie.GetVariable("panelstate"), "0");
+    EXPECT_EQ(s.movie.BarOpacity(), 0);
+    EXPECT_TRUE(s.movie.PointerVisible());
+}
+
+TEST(PlayerMovie, BarIsNeverShownOutOfFullScreen) {
+    Stage s;
+    for (int i = 0; i < 10; ++i) {
+        s.movie.PointerMoved(QPointF(i * 10, 50));
+        s.Frames(19);
+    }
+    EXPECT_EQ(s.movie.GetVariable("panelstate"), "0");
+    EXPECT_EQ(s.movie.BarOpacity(), 0);
+}
+
+TEST(PlayerMovie, DraggingOnTheBarSeeks) {
+    Stage s;
+    s.Playing();
+    s.movie.SetVariable("cmdMouse", "hide");
+    s.movie.PointerMoved(QPointF(1, 1));
+    s.Frames(30);
+    ASSERT_GT(s.movie.BarOpacity(), 0);
+    const QPointF strip = s.movie.BarRect().topLeft() + QPointF(PlayerMovie::kStripLeft, 36);
+    s.video.calls.clear();
+    s.movie.PointerPressed(strip + QPointF(10, 0));
+    EXPECT_EQ(s.movie.GetVariable("scrolling"), "true");
+    s.movie.PointerMoved(strip + QPointF(30, 0));
+    s.Frames(1);  // the fill follows the pointer, not the playhead
+    EXPECT_EQ(s.movie.BarFill(), 30);
+    s.movie.PointerMoved(strip + QPointF(400, 0));
+    EXPECT_EQ(s.movie.BarFill(), 100);
+    s.movie.PointerReleased(strip + QPointF(75, 0));
+    EXPECT_EQ(s.video.calls, QStringList{"seek 75"});
+    EXPECT_EQ(s.movie.GetVariable("scrolling"), "false");
+    // A release far past the strip's end seeks to the end, not beyond it.
+    s.movie.PointerPressed(strip + QPointF(50, 0));
+    s.movie.PointerReleased(strip + QPointF(-500, 0));
+    EXPECT_EQ(s.video.calls.last(), "seek 0");
+    EXPECT_EQ(s.Count("playerclick"), 0);
+}
+
+TEST(PlayerMovie, InfoPanelTextsAndTheirDefaults) {
+    Stage given({{"titel", "A & B"}, {"informatie", "Cat // Sub"}, {"host", "guba"}});
+    EXPECT_EQ(given.movie.GetVariable("titel"), "A & B");
+    EXPECT_EQ(given.movie.GetVariable("host"), "guba");
+    Stage none(FlashVarList{});
+    EXPECT_EQ(none.video.calls, QStringList{"load "});
+    none.Frames(260);  // nothing to play: the watchdog moves on
+    EXPECT_EQ(none.Count("end"), 1);
+}
+
+}  // namespace

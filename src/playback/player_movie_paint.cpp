@@ -141,7 +141,7 @@ void PlayerMovie::Paint(QPainter& p) {
         p.fillRect(stage, glow);
 
         if (!assets_.logo.isNull()) {
-            const QSizeF size(320, 320.0 * assets_.logo.height() / assets_.logo.width());
+            const QSizeF size(360, 360.0 * assets_.logo.height() / assets_.logo.width());
             const double scale = 0.86 + 0.14 * enter;
             const QRectF target(stage.center().x() - size.width() * scale / 2,
                                 stage.center().y() - size.height() * scale / 2 - 8,

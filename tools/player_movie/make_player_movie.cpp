@@ -18,7 +18,7 @@ namespace {
 // Drawn at twice the size it is shown on the stage, so it stays crisp when the
 // player is larger than the stage.
 QImage DrawLogo() {
-    QImage image(640, 200, QImage::Format_ARGB32_Premultiplied);
+    QImage image(690, 200, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -48,12 +48,12 @@ QImage DrawLogo() {
 
     // The word mark.
     QFont bold("DejaVu Sans", 10, QFont::Black);
-    bold.setPixelSize(96);
+    bold.setPixelSize(88);
     bold.setLetterSpacing(QFont::AbsoluteSpacing, -2);
     QPainterPath word;
     word.addText(188, 128, bold, "TVR");
     QFont light("DejaVu Sans", 10, QFont::Light);
-    light.setPixelSize(96);
+    light.setPixelSize(88);
     QPainterPath player;
     const qreal after = word.boundingRect().right() + 14;
     player.addText(after, 128, light, "Player");

@@ -2,14 +2,18 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <string_view>
 
 // The text cuts the site recipes are written in. Positions count from 1; a text
 // that is not found has position 0.
 namespace TextCut {
 
 // Position of the first occurrence of needle in text, or 0.
+// (std::string_view's search runs on memchr: pages are long, markers short.)
 inline int Pos(QByteArrayView needle, QByteArrayView text) {
-    return int(text.indexOf(needle)) + 1;
+    const std::string_view hay(text.data(), size_t(text.size()));
+    const size_t at = hay.find(std::string_view(needle.data(), size_t(needle.size())));
+    return at == std::string_view::npos ? 0 : int(at) + 1;
 }
 
 // The rest of text starting with its p-th character; p below 1 counts as 1.

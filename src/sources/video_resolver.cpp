@@ -36,8 +36,13 @@ QString VideoResolver::ResolveVideoAddress(const QString& address) {
 }
 
 QString VideoResolver::Resolve(const QString& address) {
-    // Local files play as they are.
-    if (IsLocalAddress(address)) return address;
+    // Local files play as they are: only escaped so that the start-up text gives
+    // the path back whole.
+    if (IsLocalAddress(address)) {
+        QByteArray path = address.toUtf8();
+        path.replace("%", "%25").replace("&", "%26").replace("=", "%3D");
+        return QString::fromUtf8(path);
+    }
 
     const int generation = generation_;
     auto stillWanted = [&] {

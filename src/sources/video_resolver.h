@@ -15,8 +15,9 @@ public:
     // host may be null: redirects are then just followed.
     VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host = nullptr);
 
-    // The playable address, in start-up text form. A local path or file:// address
-    // is returned as it is, unfetched. Request failures raise AppError; a request
+    // The playable address, in start-up text form ("&" as "%26"; the player's
+    // start-up text decodes it once). A local path or file:// address is not
+    // fetched: it comes back as it is, escaped for the start-up text only. Request failures raise AppError; a request
     // called off by a later call raises RequestCanceled (drop it without a message).
     QString ResolveVideoAddress(const QString& address);
 

@@ -180,9 +180,14 @@ TEST_F(VideoResolverTest, RequestFailuresPassOutWithTheirMessage) {
 }
 
 TEST_F(VideoResolverTest, LocalFilesPlayAsTheyAreWithoutAFetch) {
-    for (const char* address : {"/home/me/clip.flv", "file:///tmp/a%20b&c.flv", "FILE:///tmp/x.flv"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/me/clip.flv", "/home/me/clip.flv"},
+        {"file:///tmp/a%20b&c=d.flv", "file:///tmp/a%2520b%26c%3Dd.flv"},
+        {"FILE:///tmp/x.flv", "FILE:///tmp/x.flv"},
+    };
+    for (const auto& [address, startupForm] : cases) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(resolver.ResolveVideoAddress(address), QString(address));
+        EXPECT_EQ(resolver.ResolveVideoAddress(address), QString(startupForm));
     }
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -123,6 +123,10 @@ void HttpClient::Post(const QString& address) {
 }
 
 void HttpClient::Disconnect() {
+    // Qt drops every connection at once; one that a request further up the stack
+    // is still reading from must stay.
+    for (const Active* a : active_)
+        if (a->reply) return;
     nam_->clearConnectionCache();
     connected_ = false;
 }

@@ -3,6 +3,10 @@
 #include "platform/http_client.h"
 
 #include <QElapsedTimer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -152,6 +156,42 @@ TEST_F(HttpClientTest, CancelActiveCallsTheRunningRequestOff) {
     EXPECT_THROW(client.Get(server.Url("/hang")), RequestCanceled);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(client.Busy());
+}
+
+// A self-signed certificate for 127.0.0.1 that nothing trusts.
+const char kUntrustedKey[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgb879X2k4ZBBHW6Fc\n"
+    "iPm+x83+PeEurz3CTF+V+xKhKXehRANCAAT15Jz1roPqJAqXWQwE8h2xHxAz3b/v\n"
+    "Vbp0wV1LOqSpsGRYFgNcxvIy4MIlJKQXAd9XsCIlYaU8Ge9KAjiJkV/Q\n"
+    "-----END PRIVATE KEY-----\n";
+const char kUntrustedCert[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBkDCCATagAwIBAgIUc0NMLDEstsYDES7Wu5RcJkl+AhwwCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNTAyMjYzOVoYDzIxMjYxMTIx\n"
+    "MDIyNjM5WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAAT15Jz1roPqJAqXWQwE8h2xHxAz3b/vVbp0wV1LOqSpsGRYFgNcxvIy\n"
+    "4MIlJKQXAd9XsCIlYaU8Ge9KAjiJkV/Qo2QwYjAdBgNVHQ4EFgQU+84Ke+lGcMwG\n"
+    "KHN7NbRMuvs59V0wHwYDVR0jBBgwFoAU+84Ke+lGcMwGKHN7NbRMuvs59V0wDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC\n"
+    "IQDB6Ckxe7y/i2S5MNcwet3dgZ/Zc3BkVP0XmQFXHzyrwgIgIuJlg5W+qIcWxD5h\n"
+    "FbJFbea2hAXkdS8wRTU4HqTmKFc=\n"
+    "-----END CERTIFICATE-----\n";
+
+TEST_F(HttpClientTest, AnUntrustedCertificateIsRefused) {
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    QSslServer tls;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPrivateKey(QSslKey(QByteArray(kUntrustedKey), QSsl::Ec));
+    config.setLocalCertificate(QSslCertificate(QByteArray(kUntrustedCert)));
+    tls.setSslConfiguration(config);
+    ASSERT_TRUE(tls.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
+    for (bool post : {false, true}) {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        const QString message = ErrorOf([&] { post ? client.Post(address) : void(client.Get(address)); });
+        EXPECT_TRUE(message.contains("could not be verified")) << message.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -12,10 +13,11 @@
 
 namespace {
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+using ini_detail::CaseEqual;
+using ini_detail::Lower;
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimBlanks(std::string_view s) {
+inline std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
@@ -28,22 +30,18 @@ constexpr int kIndexedSection = 16;
 
 }  // namespace
 
-namespace {
-
-uint32_t CaseHash(std::string_view s) {
+uint32_t ini_detail::CaseHash(std::string_view s) {
     uint32_t h = 2166136261u;
     for (char c : s) h = (h ^ uint8_t(Lower(c))) * 16777619u;
+    // Names differ mostly in their last digits; mix them into the low bits the
+    // table uses.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
     return h;
 }
-
-bool CaseEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-}  // namespace
 
 void CaseIndex::Reserve(size_t count) {
     size_t capacity = 16;
@@ -51,36 +49,12 @@ void CaseIndex::Reserve(size_t count) {
     if (capacity <= slots_.size()) return;
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(capacity, Slot{});
-    size_ = 0;
-    for (const Slot& s : old)
-        if (s.position >= 0) Insert(s.name, s.position);
-}
-
-void CaseIndex::Grow() { Reserve(slots_.empty() ? 8 : slots_.size()); }
-
-void CaseIndex::Insert(std::string_view name, int position) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
-    const uint32_t hash = CaseHash(name);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.position < 0) {
-            slot = Slot{name, hash, position};
-            ++size_;
-            return;
-        }
-        if (slot.hash == hash && CaseEqual(slot.name, name)) return;
-    }
-}
-
-int CaseIndex::Find(std::string_view name) const {
-    if (slots_.empty()) return -1;
-    const uint32_t hash = CaseHash(name);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.position < 0) return -1;
-        if (slot.hash == hash && CaseEqual(slot.name, name)) return slot.position;
+    const size_t mask = capacity - 1;
+    for (const Slot& s : old) {
+        if (s.position < 0) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].position >= 0) i = (i + 1) & mask;
+        slots_[i] = s;
     }
 }
 
@@ -142,8 +116,12 @@ IniDocument::IniDocument(QByteArray bytes) : bytes_(std::move(bytes)) { Parse();
 
 void IniDocument::Parse() {
     const char* data = bytes_.constData();
-    const qsizetype n = bytes_.size();
+    // Offsets are 32 bits; nothing past the first GiB of a file is looked at.
+    const qsizetype n = std::min<qsizetype>(bytes_.size(), qsizetype(1) << 30);
     entries_.reserve(size_t(n / 24));
+    sections_.reserve(size_t(n / 64));
+    sectionIndex_.Reserve(size_t(n / 64));
+    const auto sectionName = [this](int i) { return sections_[size_t(i)].name; };
     int current = -1;
     qsizetype pos = 0;
     while (pos < n) {
@@ -164,8 +142,9 @@ void IniDocument::Parse() {
             if (close != std::string_view::npos) line = line.substr(0, close);
             const std::string_view name = TrimBlanks(line);
             current = int(sections_.size());
-            sections_.push_back(Section{name, lineStart, lineEnd, int(entries_.size()), 0, nullptr});
-            sectionIndex_.Insert(name, current);  // the first section of a name wins
+            sections_.push_back(Section{name, false, lineStart, lineEnd, int(entries_.size()), 0, nullptr});
+            // The first section of a name is the one read and written.
+            sections_.back().firstOfName = sectionIndex_.Insert(name, current, sectionName);
             continue;
         }
         if (current < 0) continue;
@@ -176,29 +155,50 @@ void IniDocument::Parse() {
         if (eq == std::string_view::npos) continue;
         const std::string_view key = TrimBlanks(line.substr(0, eq));
         if (key.empty()) continue;
-        entries_.push_back(Entry{key, TrimBlanks(line.substr(eq + 1)), lineStart, lineEnd});
+        const std::string_view value = TrimBlanks(line.substr(eq + 1));
+        entries_.push_back(Entry{uint32_t(key.data() - data), uint32_t(key.size()), uint32_t(value.data() - data),
+                                 uint32_t(value.size()), uint32_t(lineStart), uint32_t(lineEnd)});
         ++section.entryCount;
     }
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
-    const int at = sectionIndex_.Find(name);
-    return at < 0 ? nullptr : &sections_[size_t(at)];
+    for (const int near : {lastSection_ + 1, lastSection_}) {
+        if (near < 0 || near >= int(sections_.size())) continue;
+        const Section& s = sections_[size_t(near)];
+        if (s.firstOfName && CaseEqual(s.name, name)) {
+            lastSection_ = near;
+            return &s;
+        }
+    }
+    const int at = sectionIndex_.Find(name, [this](int i) { return sections_[size_t(i)].name; });
+    if (at < 0) return nullptr;
+    lastSection_ = at;
+    return &sections_[size_t(at)];
 }
 
 const IniDocument::Entry* IniDocument::FindEntry(const Section& s, std::string_view key) const {
     if (s.entryCount > kIndexedSection) {
+        const auto keyOf = [this](int i) { return KeyOf(entries_[size_t(i)]); };
         if (!s.index) {
             s.index = std::make_unique<CaseIndex>();
             s.index->Reserve(size_t(s.entryCount));
             for (int i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i)
-                s.index->Insert(entries_[size_t(i)].key, i);
+                entries_[size_t(i)].firstOfKey = s.index->Insert(KeyOf(entries_[size_t(i)]), i, keyOf);
         }
-        const int at = s.index->Find(key);
-        return at < 0 ? nullptr : &entries_[size_t(at)];
+        const int near = lastEntry_ + 1;
+        if (near >= s.firstEntry && near < s.firstEntry + s.entryCount && entries_[size_t(near)].firstOfKey &&
+            CaseEqual(KeyOf(entries_[size_t(near)]), key)) {
+            lastEntry_ = near;
+            return &entries_[size_t(near)];
+        }
+        const int at = s.index->Find(key, keyOf);
+        if (at < 0) return nullptr;
+        lastEntry_ = at;
+        return &entries_[size_t(at)];
     }
     for (int i = s.firstEntry; i < s.firstEntry + s.entryCount; ++i)
-        if (CaseEqual(entries_[size_t(i)].key, key)) return &entries_[size_t(i)];
+        if (CaseEqual(KeyOf(entries_[size_t(i)]), key)) return &entries_[size_t(i)];
     return nullptr;
 }
 
@@ -209,7 +209,7 @@ bool IniDocument::Find(std::string_view section, std::string_view key, std::stri
     if (!s) return false;
     const Entry* e = FindEntry(*s, key);
     if (!e) return false;
-    *value = e->value;
+    *value = ValueOf(*e);
     return true;
 }
 
@@ -217,14 +217,40 @@ std::vector<QString> IniDocument::Keys(std::string_view section) const {
     std::vector<QString> keys;
     if (const Section* s = FindSection(section))
         for (int i = s->firstEntry; i < s->firstEntry + s->entryCount; ++i)
-            keys.push_back(QString::fromUtf8(entries_[size_t(i)].key.data(), qsizetype(entries_[size_t(i)].key.size())));
+            {
+            const std::string_view key = KeyOf(entries_[size_t(i)]);
+            keys.push_back(QString::fromUtf8(key.data(), qsizetype(key.size())));
+        }
     return keys;
 }
 
-QString IniDocument::ReadString(std::string_view section, std::string_view key, const QString& def) const {
-    std::string_view raw;
-    if (!Find(section, key, &raw)) return def;
-    raw = TrimIniValue(raw);
+void IniDocument::FindKeys(std::string_view section, std::initializer_list<std::string_view> keys,
+                           Value* values) const {
+    for (size_t i = 0; i < keys.size(); ++i) values[i].reset();
+    const Section* s = FindSection(section);
+    if (!s) return;
+    if (s->entryCount > kIndexedSection) {
+        Value* out = values;
+        for (std::string_view key : keys) {
+            if (const Entry* e = FindEntry(*s, key)) *out = ValueOf(*e);
+            ++out;
+        }
+        return;
+    }
+    // Walk backwards so that the first entry of a key is the one that stays.
+    for (int i = s->firstEntry + s->entryCount - 1; i >= s->firstEntry; --i) {
+        const Entry& e = entries_[size_t(i)];
+        Value* out = values;
+        for (std::string_view key : keys) {
+            if (CaseEqual(KeyOf(e), key)) *out = ValueOf(e);
+            ++out;
+        }
+    }
+}
+
+QString IniDocument::TextOf(Value found, const QString& def) {
+    if (!found) return def;
+    std::string_view raw = TrimIniValue(*found);
     // Cheap cut first (a character is at most 4 bytes), then the exact one.
     if (raw.size() > size_t(kMaxValueLength) * 4) raw = raw.substr(0, size_t(kMaxValueLength) * 4);
     QString value = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
@@ -232,13 +258,22 @@ QString IniDocument::ReadString(std::string_view section, std::string_view key, 
     return value;
 }
 
+int32_t IniDocument::IntegerOf(Value found, int32_t def) {
+    if (!found) return def;
+    std::string_view raw = TrimIniValue(*found);
+    if (raw.size() > size_t(kMaxValueLength)) raw = raw.substr(0, size_t(kMaxValueLength));
+    int32_t value;
+    return ParseIniInteger(raw, &value) ? value : def;
+}
+
+QString IniDocument::ReadString(std::string_view section, std::string_view key, const QString& def) const {
+    std::string_view raw;
+    return Find(section, key, &raw) ? TextOf(raw, def) : def;
+}
+
 int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
     std::string_view raw;
-    int32_t value;
-    if (!Find(section, key, &raw)) return def;
-    raw = TrimIniValue(raw);
-    if (raw.size() > size_t(kMaxValueLength)) raw = raw.substr(0, size_t(kMaxValueLength));
-    return ParseIniInteger(raw, &value) ? value : def;
+    return Find(section, key, &raw) ? IntegerOf(raw, def) : def;
 }
 
 bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -287,7 +322,7 @@ QByteArray IniDocument::WithValue(std::string_view section, std::string_view key
         if (textEnd > e->lineStart && bytes_[textEnd - 1] == '\n') --textEnd;
         if (textEnd > e->lineStart && bytes_[textEnd - 1] == '\r') --textEnd;
         QByteArray out = bytes_;
-        out.replace(e->lineStart, textEnd - e->lineStart, KeyLine(e->key, value));
+        out.replace(e->lineStart, textEnd - e->lineStart, KeyLine(KeyOf(*e), value));
         return out;
     }
     const qsizetype at = s->entryCount > 0 ? entries_[size_t(s->firstEntry + s->entryCount - 1)].lineEnd

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringEncoder>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,24 +22,61 @@
 // The file is UTF-8 text; lines end in LF or CRLF; lines starting with ';' are
 // comments. Lines before the first section belong to no section.
 
+namespace ini_detail {
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+uint32_t CaseHash(std::string_view s);
+inline bool CaseEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+}  // namespace ini_detail
+
 // Names to positions, matched without regard to ASCII case. Open addressing in one
-// flat array: a list file holds tens of thousands of sections, and node-based maps
-// spend more time in the allocator than in the lookups.
+// compact array of hashes and positions (the names stay with their owner, reached
+// through `nameOf`): a list file holds tens of thousands of sections, and a
+// node-based map spends more time in the allocator and in cache misses than in
+// the lookups.
 class CaseIndex {
 public:
     void Reserve(size_t count);
-    // Keeps the first position given for a name.
-    void Insert(std::string_view name, int position);
-    // -1 when the name is absent.
-    int Find(std::string_view name) const;
+
+    // Adds a name unless it is there already; false when it was (the first wins).
+    template <class NameOf>
+    bool Insert(std::string_view name, int position, NameOf nameOf) {
+        if ((size_ + 1) * 2 > slots_.size()) Reserve(size_ + 1);
+        const uint32_t hash = ini_detail::CaseHash(name);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.position < 0) {
+                slot = Slot{hash, position};
+                ++size_;
+                return true;
+            }
+            if (slot.hash == hash && ini_detail::CaseEqual(nameOf(slot.position), name)) return false;
+        }
+    }
+
+    // The position of a name, or -1.
+    template <class NameOf>
+    int Find(std::string_view name, NameOf nameOf) const {
+        if (slots_.empty()) return -1;
+        const uint32_t hash = ini_detail::CaseHash(name);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.position < 0) return -1;
+            if (slot.hash == hash && ini_detail::CaseEqual(nameOf(slot.position), name)) return slot.position;
+        }
+    }
 
 private:
     struct Slot {
-        std::string_view name;
         uint32_t hash = 0;
         int position = -1;
     };
-    void Grow();
     std::vector<Slot> slots_;
     size_t size_ = 0;
 };
@@ -55,12 +93,20 @@ public:
     IniDocument& operator=(const IniDocument&) = delete;
 
     const QByteArray& Bytes() const { return bytes_; }
+    int SectionCount() const { return int(sections_.size()); }
 
     // Raw lookup on UTF-8 names: the trimmed value, quotes still on.
     bool Find(std::string_view section, std::string_view key, std::string_view* value) const;
     bool HasSection(std::string_view section) const;
     // Key names of a section in file order (first section of that name).
     std::vector<QString> Keys(std::string_view section) const;
+
+    // A value as found (trimmed, quotes still on), or nothing.
+    using Value = std::optional<std::string_view>;
+    // Several keys of one section in one pass: values[i] for keys[i].
+    void FindKeys(std::string_view section, std::initializer_list<std::string_view> keys, Value* values) const;
+    static QString TextOf(Value value, const QString& def);
+    static int32_t IntegerOf(Value value, int32_t def);
 
     QString ReadString(std::string_view section, std::string_view key, const QString& def) const;
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
@@ -72,14 +118,20 @@ public:
     QByteArray WithoutKey(std::string_view section, std::string_view key) const;
 
 private:
+    // Offsets into the bytes keep an entry small: a big list has a hundred
+    // thousand of them.
     struct Entry {
-        std::string_view key;
-        std::string_view value;  // trimmed, quotes still on
-        qsizetype lineStart;
-        qsizetype lineEnd;  // offset after the line break
+        uint32_t keyStart, keyLength;
+        uint32_t valueStart, valueLength;  // trimmed, quotes still on
+        uint32_t lineStart;
+        uint32_t lineEnd;  // offset after the line break
+        mutable bool firstOfKey = false;  // set when its section gets a key index
     };
+    std::string_view KeyOf(const Entry& e) const { return {bytes_.constData() + e.keyStart, e.keyLength}; }
+    std::string_view ValueOf(const Entry& e) const { return {bytes_.constData() + e.valueStart, e.valueLength}; }
     struct Section {
         std::string_view name;
+        bool firstOfName;  // later sections of the same name are never read
         qsizetype headerStart;
         qsizetype end;  // offset after the last line that belongs to it
         int firstEntry;
@@ -96,6 +148,10 @@ private:
     std::vector<Entry> entries_;
     std::vector<Section> sections_;  // first occurrence of each name owns the lookups
     CaseIndex sectionIndex_;
+    // Readers mostly walk a file in order (section after section, key after key):
+    // the neighbour of the last hit is tried before the index.
+    mutable int lastSection_ = -1;
+    mutable int lastEntry_ = -1;
 };
 
 // Parses the text of an integer value the way every INI reader here does.

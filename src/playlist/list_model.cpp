@@ -1,5 +1,6 @@
 #include "playlist/list_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -17,6 +18,36 @@ public:
 private:
     char buf_[32];
     size_t length_;
+};
+
+// Decimal texts of small numbers, shared: ids repeat all over a list, and a
+// shared copy costs no allocation.
+class NumberTexts {
+public:
+    const QString& Of(int n) {
+        if (n < 0 || n > ListModel::kMaxEntries) {
+            spare_ = QString::number(n);
+            return spare_;
+        }
+        if (texts_.empty()) texts_.resize(ListModel::kMaxEntries + 1);
+        QString& text = texts_[size_t(n)];
+        if (text.isNull()) text = QString::number(n);
+        return text;
+    }
+    // The value as read, shared when it is the plain decimal text of a small number.
+    QString Text(IniDocument::Value found) {
+        if (!found) return QString();
+        const std::string_view raw = TrimIniValue(*found);
+        int32_t n;
+        const bool canonical = !raw.empty() && raw.size() <= 4 && (raw == "0" || raw.front() != '0') &&
+                               std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (canonical && ParseIniInteger(raw, &n)) return Of(n);
+        return IniDocument::TextOf(found, QString());
+    }
+
+private:
+    std::vector<QString> texts_;
+    QString spare_;
 };
 
 }  // namespace
@@ -46,16 +77,21 @@ void ListModel::LoadTitleLevel(int category) {
     const auto doc = listIni->Document();
     NumberedName section("Title");
     const QString categoryText = QString::number(category);
+    NumberTexts numbers;
     shownTitleNames.clear();
     titleNames.clear();
     titleMainIds.clear();
     shownTitleSections.clear();
     titleCount = 0;
     shownTitleCount = 0;
+    const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
+    titleNames.reserve(expected);
+    titleMainIds.reserve(expected);
     for (int n = 0; n < kMaxEntries; ++n) {
-        const std::string_view s = section(n);
-        const QString name = doc->ReadString(s, "name", QString());
-        const QString mainId = doc->ReadString(s, "mainid", QString());
+        IniDocument::Value found[2];
+        doc->FindKeys(section(n), {"name", "mainid"}, found);
+        const QString name = IniDocument::TextOf(found[0], QString());
+        const QString mainId = numbers.Text(found[1]);
         titleNames.append(name);
         titleMainIds.append(mainId);
         if (name.isEmpty()) {
@@ -65,7 +101,7 @@ void ListModel::LoadTitleLevel(int category) {
         if (mainId == categoryText) {
             ++shownTitleCount;
             shownTitleNames.append(name);
-            shownTitleSections.append(QString::number(n));
+            shownTitleSections.append(numbers.Of(n));
         }
     }
     // No end marker within the limit: all entries count, and the tables still end
@@ -78,6 +114,7 @@ void ListModel::LoadTitleLevel(int category) {
 void ListModel::LoadItemLevel() {
     const auto doc = listIni->Document();
     NumberedName section("URL");
+    NumberTexts numbers;
     itemUrls.clear();
     itemNames.clear();
     itemTitleIds.clear();
@@ -86,24 +123,31 @@ void ListModel::LoadItemLevel() {
     shownItemSections.clear();
     shownItemCount = 0;
     itemCount = 0;
+    const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
+    itemTitleIds.reserve(expected);
+    itemUrls.reserve(expected);
+    itemNames.reserve(expected);
     for (int n = 0; n < kMaxEntries; ++n) {
-        const std::string_view s = section(n);
-        const int32_t titleId = doc->ReadInteger(s, "titelid", -1);
-        const QString url = doc->ReadString(s, "url", QString());
-        const QString name = doc->ReadString(s, "name", QString());
-        itemTitleIds.append(QString::number(titleId));
-        itemUrls.append(url);
-        itemNames.append(name);
+        IniDocument::Value found[3];
+        doc->FindKeys(section(n), {"titelid", "url", "name"}, found);
+        const int32_t titleId = IniDocument::IntegerOf(found[0], -1);
+        QString url = IniDocument::TextOf(found[1], QString());
+        QString name = IniDocument::TextOf(found[2], QString());
+        itemTitleIds.append(numbers.Of(titleId));
         if (titleId == -1) {
+            itemUrls.append(url);
+            itemNames.append(name);
             itemCount = n;
             return;
         }
         if (titleId == selectedTitle) {
             ++shownItemCount;
-            shownItemSections.append(QString::number(n));
+            shownItemSections.append(numbers.Of(n));
             shownItemUrls.append(url);
             shownItemNames.append(name);
         }
+        itemUrls.append(std::move(url));
+        itemNames.append(std::move(name));
     }
     itemCount = kMaxEntries;
     itemTitleIds.append(QStringLiteral("-1"));

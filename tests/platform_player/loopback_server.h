@@ -44,7 +44,10 @@ private:
             return;
         }
         const QByteArray& body = files_[path];
-        from = std::clamp<qint64>(from, 0, body.size());
+        if (from < 0 || (from > 0 && from >= body.size())) {
+            socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
         QByteArray head = from > 0 ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
         head += "Content-Type: video/x-flv\r\nAccept-Ranges: bytes\r\n";
         if (from > 0)

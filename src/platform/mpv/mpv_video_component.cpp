@@ -291,6 +291,9 @@ void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint6
 
 void MpvVideoComponent::UpdateState() {
     if (!loaded_) return;
+    // A file that ends before it ever played (a cut-off download, a stray
+    // header) reports nothing: to the movie it is an address that would not open.
+    if (eof_ && state_.isEmpty()) return;
     if (eof_ && state_ == "playing") {
         // The end: back to the start, paused, and say so once.
         stopped_ = true;
@@ -339,7 +342,7 @@ void MpvVideoComponent::Render(QSize size) {
     size_t strideParam = stride;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, sizeParam},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
         {MPV_RENDER_PARAM_SW_STRIDE, &strideParam},
         {MPV_RENDER_PARAM_SW_POINTER, pixels},
         {MPV_RENDER_PARAM_INVALID, nullptr},
@@ -349,7 +352,7 @@ void MpvVideoComponent::Render(QSize size) {
         return;
     }
     frame_ = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(stride),
-                    QImage::Format_RGBX8888, [](void* p) { std::free(p); }, pixels);
+                    QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
 }
 
 QImage MpvVideoComponent::Frame(QSize size) {

@@ -151,6 +151,7 @@ void Player::paintEvent(QPaintEvent*) {
         const double scale = stage.width() / runtime_->StageSize().width();
         painter.scale(scale, scale);
         runtime_->Paint(painter);
+        if (video_ && video_->HasFrame()) emit VideoPainted();
     } else if (mode_ == Mode::Video && video_ && video_->HasFrame()) {
         QSizeF shown = video_->VideoSize();
         if (shown.isEmpty()) shown = size();
@@ -158,7 +159,10 @@ void Player::paintEvent(QPaintEvent*) {
         const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
                             shown);
         const QImage frame = video_->Frame(target.toAlignedRect().size());
-        if (!frame.isNull()) painter.drawImage(target, frame);
+        if (!frame.isNull()) {
+            painter.drawImage(target, frame);
+            emit VideoPainted();
+        }
     }
 }
 

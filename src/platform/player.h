@@ -59,6 +59,8 @@ public:
 signals:
     // Raised by the movie; always delivered after the event that caused it.
     void FSCommand(const QString& command, const QString& args);
+    // A picture of the video has just been drawn.
+    void VideoPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

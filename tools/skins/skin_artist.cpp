@@ -1,0 +1,141 @@
+#include "skin_artist.h"
+
+#include <stdexcept>
+
+namespace {
+
+void Begin(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+}  // namespace
+
+QImage SkinArtist::Blank(QSize size) const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(layout_.key);
+    return image;
+}
+
+QImage SkinArtist::Window(bool folded) const {
+    std::optional<QImage>& cached = window_[folded ? 1 : 0];
+    if (cached) return *cached;
+    QImage image = Blank(layout_.window);
+    {
+        QPainter p(&image);
+        Begin(p);
+        PaintBody(p, folded);
+    }
+    GuardKey(image, Outline(folded), layout_.key);
+    // The window picture is drawn with its bottom-left colour left out; that
+    // colour must be the key, or a part of the body would not be drawn.
+    if (!MatchesKey(image.pixel(0, image.height() - 1), layout_.key))
+        throw std::runtime_error("bottom-left pixel of the window picture is not the key colour");
+    cached = image;
+    return image;
+}
+
+QImage SkinArtist::Under(const QRect& rect) const {
+    return Window(false).copy(rect);
+}
+
+QImage SkinArtist::Button(Glyph glyph, ButtonState state) const {
+    const QRect rect = glyph == Glyph::Play   ? layout_.play
+                       : glyph == Glyph::Stop ? layout_.stop
+                       : glyph == Glyph::Exit ? layout_.exit
+                                              : layout_.menu;
+    QImage image = Under(rect);
+    QPainter p(&image);
+    Begin(p);
+    PaintButton(p, glyph, QRectF(QPointF(0, 0), rect.size()), state);
+    return image;
+}
+
+QImage SkinArtist::Row(bool file, bool highlighted) const {
+    QImage image = Blank(layout_.row);
+    QPainter p(&image);
+    Begin(p);
+    PaintRow(p, QRectF(QPointF(0, 0), layout_.visibleRow()), file, highlighted);
+    return image;
+}
+
+QImage SkinArtist::ScrollTrack() const {
+    QImage image = Blank(layout_.scrollbarBitmap);
+    QPainter p(&image);
+    Begin(p);
+    // The panel shows the bitmap from its left edge and only as wide as itself.
+    PaintScrollTrack(p, QRectF(0, 0, layout_.scrollbar.width(), layout_.scrollbarBitmap.height()));
+    return image;
+}
+
+QImage SkinArtist::ScrollThumb() const {
+    QImage image = Blank(layout_.scrubber);
+    QPainter p(&image);
+    Begin(p);
+    PaintScrollThumb(p, QRectF(0, 0, qMin(layout_.scrubber.width(), layout_.scrollbar.width()),
+                               layout_.scrubber.height()));
+    return image;
+}
+
+QImage SkinArtist::Bar(BarLook look) const {
+    QImage image = Under(QRect(layout_.progressBar.topLeft(), layout_.bar));
+    QPainter p(&image);
+    Begin(p);
+    // The panel cuts the bitmap to its own height.
+    PaintBar(p, QRectF(0, 0, layout_.bar.width(), layout_.progressBar.height()), look);
+    return image;
+}
+
+QImage SkinArtist::BarHandle() const {
+    QImage image = Blank(layout_.barHandle);
+    QPainter p(&image);
+    Begin(p);
+    PaintBarHandle(p, QRectF(0, 0, layout_.barHandle.width(),
+                             qMin(layout_.barHandle.height(), layout_.progressBar.height())));
+    return image;
+}
+
+QImage SkinArtist::DirUp() const {
+    QImage image = Under(layout_.dirup);
+    QPainter p(&image);
+    Begin(p);
+    PaintDirUp(p, QRectF(QPointF(0, 0), layout_.dirup.size()));
+    return image;
+}
+
+QImage SkinArtist::OptionsBack() const {
+    QImage image = Blank(layout_.player.size());
+    QPainter p(&image);
+    Begin(p);
+    PaintOptionsBack(p, QRectF(QPointF(0, 0), layout_.player.size()));
+    return image;
+}
+
+PackageMembers SkinArtist::Members() const {
+    PackageMembers members;
+    auto add = [&members](const char* name, const QImage& image) { members.emplace_back(name, EncodeBmp(image)); };
+    members.emplace_back("skin.ini", LayoutIni(layout_));
+    add("skin.bmp", Window(false));
+    add("skin2.bmp", Window(true));
+    const std::pair<Glyph, const char*> buttons[] = {
+        {Glyph::Play, "play"}, {Glyph::Stop, "stop"}, {Glyph::Exit, "exit"}, {Glyph::Menu, "menu"}};
+    for (const auto& [glyph, stem] : buttons) {
+        add((QByteArray(stem) + "1.bmp").constData(), Button(glyph, ButtonState::Normal));
+        add((QByteArray(stem) + "2.bmp").constData(), Button(glyph, ButtonState::Over));
+        add((QByteArray(stem) + "3.bmp").constData(), Button(glyph, ButtonState::Pressed));
+    }
+    add("dirup.bmp", DirUp());
+    add("item0.bmp", Row(false, false));
+    add("item.bmp", Row(false, true));
+    add("file0.bmp", Row(true, false));
+    add("file.bmp", Row(true, true));
+    add("scrollbar.bmp", ScrollTrack());
+    add("scrubber.bmp", ScrollThumb());
+    add("progbar.bmp", Bar(BarLook::Empty));
+    add("progbarloaded.bmp", Bar(BarLook::Loaded));
+    add("progbarfull.bmp", Bar(BarLook::Played));
+    add("progbarscrub.bmp", BarHandle());
+    add("optionsback.bmp", OptionsBack());
+    return members;
+}

@@ -2,7 +2,10 @@
 
 #include "app/settings.h"
 #include "app/start_files.h"
+#include "app/runtime_pieces.h"
+#include "platform/app_error.h"
 #include "platform/application.h"
+#include "platform/message_box.h"
 #include "platform/program_dir.h"
 
 #include <QContextMenuEvent>
@@ -10,26 +13,13 @@
 #include <QFile>
 #include <QPainter>
 
-namespace {
-// Size of the metal skin's window picture, shown until a skin is applied.
-constexpr QSize kPlaceholderSize(615, 431);
-
-QPixmap PlaceholderPicture() {
-    QPixmap picture(kPlaceholderSize);
-    QPainter p(&picture);
-    QLinearGradient shade(0, 0, 0, kPlaceholderSize.height());
-    shade.setColorAt(0, QColor(0x5a, 0x60, 0x68));
-    shade.setColorAt(1, QColor(0x22, 0x25, 0x2a));
-    p.fillRect(picture.rect(), shade);
-    p.setPen(QColor(0xd8, 0xdc, 0xe0));
-    p.drawText(picture.rect(), Qt::AlignCenter, "TVRPlayer");
-    return picture;
-}
-}  // namespace
-
-TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
+TForm1::TForm1(const QStringList& arguments, const QString& executableDir)
+    : executablePath(QCoreApplication::applicationFilePath()) {
     // 1. The window and its designed controls.
     CreateControls();
+    skins.rebuildRows = [this] {
+        if (browser.rowsBuilt) browser.RebuildRows(parts.Main->height(), parts.file->Image().height());
+    };
     // 2. Shell state.
     buildNumber = 1008;
     // 3-4. The program folder; "data" and "skins" are made when missing.
@@ -37,6 +27,7 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
     QDir().mkpath(programDir + "data");
     QDir().mkpath(programDir + "skins");
     // 5-7. Runtime pieces.
+    EnsureFlashControl();
     WriteBuiltInSkins();
     WritePlayerMovie();
     // 8.
@@ -54,20 +45,19 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
     showLogo->setChecked(settings.logo);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
-    skinPath = files.skinPath;
     // 13-16.
-    LoadSkin(skinPath);
+    LoadStartSkin(files.skinPath);
     CheckForUpdate();
     BuildSkinMenu();
     BuildListMenus();
     // 17. The list is opened but not read yet.
     model.SetListPath(files.listPath);
     // 18. The window takes the size of its picture.
-    setFixedSize(Image1->pixmap().size());
+    setFixedSize(parts.skin->Image().isNull() ? QSize(615, 431) : parts.skin->Image().size());
     // 19. Nothing remembered yet for leaving full screen.
     savedWindowRect = QRect(-20, y(), width(), height());
     // 20-21.
-    if (Panel1) Panel1->hide();
+    if (skins.player) skins.player->hide();
     isFullscreen = false;
     model.currentLevel = ListModel::kMain;
     browser.highlightedRow = 0;
@@ -86,14 +76,9 @@ void TForm1::CreateControls() {
     setObjectName("Form1");
     setWindowTitle("TRVPlayer");
     setWindowFlag(Qt::FramelessWindowHint);
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setPixmap(PlaceholderPicture());
-    Image1->resize(kPlaceholderSize);
-
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName("Panel1");
+    // Keyed pixels are fully transparent, so where the window system cannot cut
+    // the shape, the skin still shows its true outline.
+    setAttribute(Qt::WA_TranslucentBackground);
 
     infoDisplay = new QCheckBox(this);
     playNextFile = new QCheckBox(this);
@@ -119,18 +104,51 @@ void TForm1::CreateControls() {
     QMenu* list2 = PopupMenu1->addMenu("List");
     LoadList2 = list2->addMenu("Load List");
     LoadList2->setObjectName("LoadList2");
+    parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(parts.listimageback, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { PopupMenu1->popup(parts.listimageback->mapToGlobal(at)); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(500);
 }
 
-void TForm1::WriteBuiltInSkins() {}
+// The video engine is linked into the program: there is no player control to
+// install before the window can host it.
+void TForm1::EnsureFlashControl() {}
+
+void TForm1::WriteBuiltInSkins() { ::WriteBuiltInSkins(programDir + "skins/"); }
+
 void TForm1::WritePlayerMovie() {}
-void TForm1::RegisterFileTypes() {}
+
+void TForm1::RegisterFileTypes() {
+    // A desktop that cannot take the registration still gets a running player.
+    if (!::RegisterFileTypes(executablePath, DataHome()))
+        qWarning("could not register the list and skin file types");
+}
+
 void TForm1::CheckForUpdate() {}
 
-void TForm1::LoadSkin(const QString& path) { skinPath = path; }
+void TForm1::LoadSkin(const QString& path) { skins.LoadSkin(path, programDir + "skins/~tmp"); }
+
+void TForm1::LoadStartSkin(const QString& path) {
+    try {
+        LoadSkin(path);
+        return;
+    } catch (const AppError& e) {
+        const QString metal = programDir + "skins/metal.tsz";
+        MessageBox::Error(e.Message() + "\n\nThe built-in metal skin is used instead.");
+        if (path != metal) {
+            try {
+                LoadSkin(metal);
+                return;
+            } catch (const AppError& again) {
+                MessageBox::Error(again.Message());
+            }
+        }
+    }
+    skins.skinPath = path;
+}
 
 void TForm1::InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
                                void (TForm1::*command)(QAction*)) {
@@ -159,9 +177,8 @@ void TForm1::loadskinmenuClick(QAction* entry) { LoadSkin(entry->data().toString
 void TForm1::loadlistmenuClick(QAction* entry) { model.OpenList(entry->data().toString()); }
 
 void TForm1::FormShow() {
-    // The list area and row bitmap come from the skin; until one is applied no
-    // row fits.
-    if (browser.rowCount == 0) browser.rowCount = ListBrowser::RowCountFor(0, 0);
+    if (browser.rowCount == 0)
+        browser.rowCount = ListBrowser::RowCountFor(parts.Main->height(), parts.file->Image().height());
     browser.BuildRows();
 }
 
@@ -188,6 +205,6 @@ void TForm1::FormDestroy() {
     settings.display = infoDisplay->isChecked();
     settings.next = playNextFile->isChecked();
     settings.logo = showLogo->isChecked();
-    settings.skin = skinPath;
+    settings.skin = skins.skinPath;
     settings.Write(*settingsIni);
 }

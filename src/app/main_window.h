@@ -3,6 +3,7 @@
 #include "browser/list_browser.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
+#include "skin/skin_loader.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,10 +32,14 @@ public:
     void FormDestroy();
 
     // Start-up pieces.
+    void EnsureFlashControl();
     void WriteBuiltInSkins();
     void WritePlayerMovie();
     void RegisterFileTypes();
     void LoadSkin(const QString& path);
+    // The start-up form: a stored skin that is missing or broken gives way to the
+    // built-in metal skin, with a message; the program always starts.
+    void LoadStartSkin(const QString& path);
     void CheckForUpdate();
     void BuildSkinMenu();
     void BuildListMenus();
@@ -43,8 +48,7 @@ public:
     QString programDir;
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
-    QString skinPath;
-    int listFolded = 0;
+    int& listFolded = skins.listFolded;
     QRect savedWindowRect;
     bool isFullscreen = false;
     bool userStartedPlay = false;
@@ -54,9 +58,9 @@ public:
     QCheckBox* playNextFile = nullptr;
     QCheckBox* showLogo = nullptr;
 
-    // Controls.
-    QLabel* Image1 = nullptr;  // the window picture
-    QWidget* Panel1 = nullptr;  // the player's place
+    // Controls. The skinned ones are in `parts`.
+    SkinParts parts{this};
+    SkinLoader skins{parts};
     QMenu* PopupMenu1 = nullptr;  // list context menu
     QMenu* PopupMenu2 = nullptr;  // main menu
     QMenu* Skin1 = nullptr;
@@ -66,6 +70,7 @@ public:
 
     ListModel model;
     ListBrowser browser{model};
+    QString executablePath;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,7 +7,13 @@ int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight) {
     return std::clamp(listAreaHeight / rowBitmapHeight - 1, 0, kMaxRows);
 }
 
+void ListBrowser::RebuildRows(int listAreaHeight, int rowBitmapHeight) {
+    rowCount = rowBitmapHeight > 0 ? std::clamp(listAreaHeight / rowBitmapHeight + 1, 0, kMaxRows) : 0;
+    ShowLevel();
+}
+
 void ListBrowser::BuildRows() {
+    rowsBuilt = true;
     model_.LoadMainLevel();
     model_.LoadTitleLevel(model_.selectedMain);
     model_.LoadItemLevel();

@@ -15,9 +15,12 @@ public:
 
     // First showing: reads every level of the list and shows the top one.
     void BuildRows();
+    // A new skin: the rows are made again for its list area and row height.
+    void RebuildRows(int listAreaHeight, int rowBitmapHeight);
     void ShowLevel() override;
     void ResetToMain() override;
 
+    bool rowsBuilt = false;
     int rowCount = 0;
     int highlightedRow = 0;
     int firstShown = 0;

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/skin_fixture.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -52,8 +53,9 @@ TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {
 
 TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
     TempHome home;
-    home.Write("skins/a&b.tsz", "z");
-    home.Write("skins/metal.tsz", "z");
+    home.Write("skins/readme.txt", "not a package");
+    ASSERT_TRUE(SkinFixture().Write(home.File("skins/a&b.tsz")));
+    ASSERT_TRUE(SkinFixture().Write(home.File("skins/metal.tsz")));
     home.Write("data/data.tvr", "[main]\nname0=Default\n");
     home.Write("data/Other.tvr", "[main]\nname0=Other one\nname1=Two\n");
     TForm1 form({}, home.Dir());
@@ -61,7 +63,7 @@ TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(form.Skin1->actions().indexOf(skin), 0);
     skin->trigger();
-    EXPECT_EQ(form.skinPath, home.File("skins/a&b.tsz"));
+    EXPECT_EQ(form.skins.skinPath, home.File("skins/a&b.tsz"));
 
     for (QMenu* menu : {form.LoadList1, form.LoadList2}) {
         QAction* list = EntryNamed(menu, "Other");

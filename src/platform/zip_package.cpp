@@ -1,0 +1,93 @@
+#include "platform/zip_package.h"
+
+#include "platform/app_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct FileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+bool IsSymlink(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return false;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+}  // namespace
+
+QString BareMemberName(const QString& storedName) {
+    QString name = storedName;
+    name.replace('\\', '/');
+    name = name.mid(name.lastIndexOf('/') + 1);
+    if (name.isEmpty() || name == "." || name == "..") return QString();
+    return name;
+}
+
+std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits) {
+    const QString shown = QFileInfo(path).fileName();
+    if (!QFileInfo::exists(path)) throw AppError(QStringLiteral("The package %1 was not found.").arg(shown));
+    int error = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    if (!archive) throw AppError(QStringLiteral("The package %1 cannot be opened.").arg(shown));
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > limits.maxMembers)
+        throw AppError(QStringLiteral("The package %1 holds more than %2 files.").arg(shown).arg(limits.maxMembers));
+
+    std::vector<ZipMember> members;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            throw AppError(QStringLiteral("The package %1 is damaged.").arg(shown));
+        const QString stored = QString::fromUtf8(st.name);
+        const QString name = BareMemberName(stored);
+        if (name.isEmpty() || stored.endsWith('/') || IsSymlink(archive.get(), zip_uint64_t(i))) continue;
+        bool seen = false;
+        for (const ZipMember& m : members) seen = seen || m.name.compare(name, Qt::CaseInsensitive) == 0;
+        if (seen) continue;
+
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        total += size;
+        if (size < 0 || total > limits.maxTotalBytes)
+            throw AppError(QStringLiteral("The package %1 is too large to unpack.").arg(shown));
+        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+        if (!file) throw AppError(QStringLiteral("\"%1\" in the package %2 is damaged.").arg(name, shown));
+        // The archive's own size is trusted for nothing: read at most one byte more
+        // than declared, and a member that is longer or shorter is damaged.
+        QByteArray data(size + 1, Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < size + 1) {
+            const zip_int64_t n = zip_fread(file.get(), data.data() + got, zip_uint64_t(size + 1 - got));
+            if (n < 0) throw AppError(QStringLiteral("\"%1\" in the package %2 is damaged.").arg(name, shown));
+            if (n == 0) break;
+            got += n;
+        }
+        if (got != size) throw AppError(QStringLiteral("\"%1\" in the package %2 is damaged.").arg(name, shown));
+        data.truncate(size);
+        members.push_back({name, std::move(data)});
+    }
+    return members;
+}
+
+void WriteMembers(const std::vector<ZipMember>& members, const QString& folder) {
+    for (const ZipMember& m : members) {
+        const QString target = folder + '/' + m.name;
+        if (QFileInfo::exists(target)) continue;
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(m.data) != m.data.size())
+            throw AppError(QStringLiteral("Cannot create file %1").arg(target));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// Reading zip packages (skin packages). Members are taken by their bare file name
+// only: folders stored in the archive are dropped, names that are empty, "." or
+// ".." and symbolic links are skipped, so nothing in an archive can choose where
+// a file lands. Sizes are checked against what the archive declares.
+struct ZipMember {
+    QString name;  // bare file name
+    QByteArray data;
+};
+
+struct ZipLimits {
+    int maxMembers = 64;
+    qint64 maxTotalBytes = 64ll * 1024 * 1024;
+};
+
+// Every member, in archive order; a later member with the name of an earlier one
+// is left out. Raises an error for an archive that cannot be opened, a damaged
+// member, or one past the limits.
+std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits = {});
+
+// Writes the members into a folder under their bare names; a file already there
+// is not replaced.
+void WriteMembers(const std::vector<ZipMember>& members, const QString& folder);
+
+// The last component of a stored name, or empty when it is not a usable name.
+QString BareMemberName(const QString& storedName);

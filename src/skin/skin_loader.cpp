@@ -1,0 +1,185 @@
+#include "skin/skin_loader.h"
+
+#include <QPainter>
+
+#include "skin/window_outline.h"
+
+namespace {
+
+QWidget* Panel(QWidget* parent, const char* name) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    return panel;
+}
+
+// A button panel shows one of its three state pictures, laid side by side so
+// only the first is inside the panel.
+void PlaceButton(QWidget* panel, const QRect& r, SkinPicture* a, SkinPicture* b, SkinPicture* c) {
+    panel->setGeometry(r);
+    a->setGeometry(0, 0, r.width(), r.height());
+    b->setGeometry(r.width(), 0, r.width(), r.height());
+    c->setGeometry(2 * r.width(), 0, r.width(), r.height());
+}
+
+void SetTextColor(QLabel* label, QColor color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+SkinParts::SkinParts(QWidget* w) : window(w) {
+    Image1 = new SkinPicture(w, "Image1");
+    skin = new SkinPicture(w, "skin", false);
+    skin2 = new SkinPicture(w, "skin2", false);
+    skin->hide();
+    skin2->hide();
+
+    Panel1 = Panel(w, "Panel1");
+    Panel1->setAutoFillBackground(true);
+    Panel1->setPalette(QPalette(Qt::black));
+    Main = Panel(w, "Main");
+    listimageback = new SkinPicture(w, "listimageback", false);
+    dirup = new SkinPicture(w, "dirup");
+    catname = new QLabel(w);
+    catname->setObjectName("catname");
+    catname->setFixedHeight(13);
+    QFont small = catname->font();
+    small.setPixelSize(11);
+    catname->setFont(small);
+
+    Panel3 = Panel(w, "Panel3");
+    Scrollbar = new SkinPicture(Panel3, "Scrollbar");
+    Image7 = new SkinPicture(w, "Image7");
+    Image4 = new SkinPicture(w, "Image4");
+    Image7->hide();
+    Image4->hide();
+    Image8 = new SkinPicture(w, "Image8", false);
+    Image8->setCursor(Qt::PointingHandCursor);
+    Image2 = new SkinPicture(w, "Image2", false);
+    Image3 = new SkinPicture(w, "Image3", false);
+    Image2->setGeometry(174, 24, 12, 16);
+    Image3->setGeometry(158, 24, 13, 14);
+
+    Panel6 = Panel(w, "Panel6");
+    play1 = new SkinPicture(Panel6, "play1");
+    play2 = new SkinPicture(Panel6, "play2");
+    play3 = new SkinPicture(Panel6, "play3");
+    Panel7 = Panel(w, "Panel7");
+    stop1 = new SkinPicture(Panel7, "stop1");
+    stop2 = new SkinPicture(Panel7, "stop2");
+    stop3 = new SkinPicture(Panel7, "stop3");
+    Panel8 = Panel(w, "Panel8");
+    next1 = new SkinPicture(Panel8, "next1");
+    next2 = new SkinPicture(Panel8, "next2");
+    next3 = new SkinPicture(Panel8, "next3");
+    menu = Panel(w, "menu");
+    back1 = new SkinPicture(menu, "back1");
+    back2 = new SkinPicture(menu, "back2");
+    back3 = new SkinPicture(menu, "back3");
+
+    Panel9 = Panel(w, "Panel9");
+    pbar = new SkinPicture(Panel9, "pbar");
+    pbaroff = new SkinPicture(w, "pbaroff");
+    pbaron = new SkinPicture(w, "pbaron");
+    pbarload = new SkinPicture(w, "pbarload");
+    scrub = new SkinPicture(w, "scrub");
+    file = new SkinPicture(w, "file");
+    file2 = new SkinPicture(w, "file2");
+    item = new SkinPicture(w, "item");
+    item2 = new SkinPicture(w, "item2");
+    for (QWidget* hidden : {static_cast<QWidget*>(pbaroff), static_cast<QWidget*>(pbaron),
+                            static_cast<QWidget*>(pbarload), static_cast<QWidget*>(scrub),
+                            static_cast<QWidget*>(file), static_cast<QWidget*>(file2),
+                            static_cast<QWidget*>(item), static_cast<QWidget*>(item2)})
+        hidden->hide();
+
+    Label2 = new QLabel("00:00:00 / 00:00:00", w);
+    Label2->setObjectName("Label2");
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setFont(small);
+}
+
+void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
+    const SkinPackage package = SkinPackage::Load(path, workFolder);
+    Apply(package);
+}
+
+void SkinLoader::ShowWindowPicture(const QImage& picture) {
+    const QRgb key = SkinColor(transparentColor).rgb();
+    outline_ = ComputeOutline(picture, key);
+    parts_.Image1->SetImage(WithKeyTransparent(picture, key));
+    parts_.window->setMask(outline_);
+}
+
+void SkinLoader::Apply(const SkinPackage& package) {
+    const SkinLayout& l = package.layout;
+    SkinParts& p = parts_;
+    skinPath = package.path;
+
+    p.window->setFixedSize(l.window);
+    p.Image1->resize(l.window);
+    p.skin->SetImage(package.Bitmap("skin.bmp"));
+    p.skin2->SetImage(package.Bitmap("skin2.bmp"));
+    transparentColor = l.transparentColor;
+    ShowWindowPicture(p.skin->Image());
+
+    p.Panel1->setGeometry(l.player);
+    playerBounds = l.player;
+    if (player) {
+        player->hide();
+        player->setGeometry(0, 0, l.player.width(), l.player.height());
+        if (playerShowsVideo && playerShowsVideo()) {
+            player->update();
+            player->show();
+            player->setFocus();
+        }
+    }
+
+    p.Main->setGeometry(l.list);
+    p.dirup->setGeometry(l.dirup);
+    p.listimageback->setGeometry(l.list.left(), l.list.top() + l.dirup.height(), l.list.width(), l.list.height());
+    p.dirup->raise();
+    p.Panel3->setGeometry(l.scrollbar);
+
+    foldOutLeft = l.foldOut.x();
+    foldOutTop = l.foldOut.y();
+    foldInLeft = l.foldIn.x();
+    foldInTop = l.foldIn.y();
+    p.Image8->setGeometry(QRect(l.foldOut, l.foldSize));
+    listFolded = 0;
+    for (QWidget* shown : {p.Panel3, static_cast<QWidget*>(p.Image2), static_cast<QWidget*>(p.Image3)}) shown->show();
+
+    PlaceButton(p.Panel6, l.play, p.play1, p.play2, p.play3);
+    PlaceButton(p.Panel7, l.stop, p.stop1, p.stop2, p.stop3);
+    p.Panel9->setGeometry(l.progressbar);
+    p.Label2->setGeometry(l.time);
+    SetTextColor(p.Label2, SkinColor(l.timeLabelColor));
+    PlaceButton(p.Panel8, l.exit, p.next1, p.next2, p.next3);
+    PlaceButton(p.menu, l.menu, p.back1, p.back2, p.back3);
+
+    rowTextColor = l.normalColor;
+    rowHighlightColor = l.overColor;
+    p.catname->setGeometry(l.dirup.left() + l.dirup.width() - 6, l.dirup.top() + 3,
+                           l.list.width() - l.dirup.width() + 6, p.catname->height());
+    SetTextColor(p.catname, SkinColor(l.backLabelColor));
+
+    const struct {
+        SkinPicture* picture;
+        const char* bitmap;
+    } pictures[] = {
+        {p.play1, "play1.bmp"},   {p.play2, "play2.bmp"},          {p.play3, "play3.bmp"},
+        {p.stop1, "stop1.bmp"},   {p.stop2, "stop2.bmp"},          {p.stop3, "stop3.bmp"},
+        {p.next1, "exit1.bmp"},   {p.next2, "exit2.bmp"},          {p.next3, "exit3.bmp"},
+        {p.back1, "menu1.bmp"},   {p.back2, "menu2.bmp"},          {p.back3, "menu3.bmp"},
+        {p.Scrollbar, "scrollbar.bmp"}, {p.Image7, "scrollbar.bmp"}, {p.Image4, "scrubber.bmp"},
+        {p.file, "file.bmp"},     {p.file2, "file0.bmp"},          {p.item, "item.bmp"},
+        {p.item2, "item0.bmp"},   {p.pbar, "progbar.bmp"},         {p.pbaroff, "progbar.bmp"},
+        {p.pbaron, "progbarfull.bmp"}, {p.pbarload, "progbarloaded.bmp"}, {p.scrub, "progbarscrub.bmp"},
+        {p.dirup, "dirup.bmp"},
+    };
+    for (const auto& entry : pictures) entry.picture->SetImage(package.Bitmap(entry.bitmap));
+
+    if (rebuildRows) rebuildRows();
+}

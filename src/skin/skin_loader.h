@@ -1,0 +1,82 @@
+#pragma once
+
+#include "skin/skin_package.h"
+#include "skin/skin_picture.h"
+
+#include <QLabel>
+#include <QRegion>
+#include <functional>
+
+// The skinned parts of the main window, by the names the window gives them.
+// Panels clip what they hold; hidden pictures only keep bitmaps for drawing.
+struct SkinParts {
+    explicit SkinParts(QWidget* window);
+
+    QWidget* window;
+    SkinPicture* Image1;  // the window picture
+    SkinPicture* skin;    // list shown
+    SkinPicture* skin2;   // list folded in
+    QWidget* Panel1;      // the player's place
+    QWidget* Main;        // the list area
+    SkinPicture* dirup;
+    QLabel* catname;
+    SkinPicture* listimageback;
+    QWidget* Panel3;
+    SkinPicture* Scrollbar;
+    SkinPicture* Image7;  // clean copy of the scroll track
+    SkinPicture* Image4;  // scroll thumb
+    SkinPicture* Image8;  // fold handle
+    SkinPicture* Image2;  // scroll up
+    SkinPicture* Image3;  // scroll down
+    QWidget* Panel6;
+    SkinPicture *play1, *play2, *play3;
+    QWidget* Panel7;
+    SkinPicture *stop1, *stop2, *stop3;
+    QWidget* Panel8;
+    SkinPicture *next1, *next2, *next3;
+    QWidget* menu;
+    SkinPicture *back1, *back2, *back3;
+    QWidget* Panel9;
+    SkinPicture* pbar;
+    SkinPicture *pbaroff, *pbaron, *pbarload, *scrub;
+    SkinPicture *file, *file2, *item, *item2;
+    QLabel* Label2;  // time
+};
+
+// Applies skin packages to the main window and keeps what the rest of the window
+// needs from the skin.
+class SkinLoader {
+public:
+    explicit SkinLoader(SkinParts& parts) : parts_(parts) {}
+
+    // Reads the whole package first; only a package that read completely is
+    // applied, so a failing one (error naming the package or member) leaves the
+    // previous skin and `skinPath` as they were. `workFolder` is "~tmp" in the
+    // skins folder.
+    void LoadSkin(const QString& path, const QString& workFolder);
+    void Apply(const SkinPackage& package);
+
+    // Shows a window picture (skin.bmp or skin2.bmp) and cuts the window to it.
+    void ShowWindowPicture(const QImage& picture);
+    const QRegion& Outline() const { return outline_; }
+
+    QString skinPath;
+    QRect playerBounds;
+    int foldOutLeft = 0, foldOutTop = 0, foldInLeft = 0, foldInTop = 0;
+    int rowTextColor = 0;
+    int rowHighlightColor = 0;
+    int listFolded = 0;
+    int32_t transparentColor = 0;
+
+    // The player control inside Panel1, once there is one.
+    QWidget* player = nullptr;
+    // True while the player movie plays a video: the player comes back after a
+    // new skin is applied.
+    std::function<bool()> playerShowsVideo;
+    // Called after a package is applied while the list rows exist.
+    std::function<void()> rebuildRows;
+
+private:
+    SkinParts& parts_;
+    QRegion outline_;
+};

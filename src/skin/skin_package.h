@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <map>
+
+class IniFile;
+
+// Colours in skin files are 0x00BBGGRR, red in the lowest byte.
+QColor SkinColor(int32_t value);
+
+// The layout values of a skin's "skin.ini"; every missing or unreadable value is 0.
+// Geometry is clamped to 0..16384 so a broken file cannot ask for absurd windows.
+struct SkinLayout {
+    static constexpr int kMaxPixels = 16384;
+
+    QSize window;
+    int32_t transparentColor = 0;
+    QRect player;
+    QRect list;
+    QRect dirup;
+    QRect scrollbar;
+    int32_t normalColor = 0;
+    int32_t overColor = 0;
+    int32_t backLabelColor = 0;
+    QRect play, stop, progressbar, time, exit, menu;
+    int32_t timeLabelColor = 0;
+    QPoint foldOut, foldIn;
+    QSize foldSize;
+
+    static SkinLayout Read(const IniFile& ini);
+};
+
+// The bitmaps of a package, in the order they are applied.
+inline constexpr const char* kSkinBitmaps[] = {
+    "skin.bmp",      "skin2.bmp",     "play1.bmp",        "play2.bmp",        "play3.bmp",
+    "stop1.bmp",     "stop2.bmp",     "stop3.bmp",        "exit1.bmp",        "exit2.bmp",
+    "exit3.bmp",     "menu1.bmp",     "menu2.bmp",        "menu3.bmp",        "scrollbar.bmp",
+    "scrubber.bmp",  "file.bmp",      "file0.bmp",        "item.bmp",         "item0.bmp",
+    "progbar.bmp",   "progbarfull.bmp", "progbarloaded.bmp", "progbarscrub.bmp", "dirup.bmp",
+};
+
+// A whole skin, read and decoded before anything of it is applied, so a package
+// that fails leaves the window as it was.
+struct SkinPackage {
+    QString path;
+    SkinLayout layout;
+    std::map<QString, QImage> bitmaps;  // by file name, all of kSkinBitmaps
+
+    const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
+
+    // Unpacks `path` into `workFolder` (emptied first, removed afterwards, also
+    // when the package fails) and reads it. Errors name the package or member.
+    static SkinPackage Load(const QString& path, const QString& workFolder);
+};
+
+// Decodes a BMP file; a file shorter than its header promises is refused (the
+// image reader would show it with a made-up rest).
+bool DecodeBmp(const QByteArray& bytes, QImage* image);

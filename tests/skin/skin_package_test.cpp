@@ -1,0 +1,158 @@
+#include "platform/app_error.h"
+#include "platform/zip_package.h"
+#include "playlist/ini_file.h"
+#include "skin/skin_package.h"
+#include "skin/window_outline.h"
+#include "support/skin_fixture.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ErrorOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const AppError& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+TEST(SkinPackage, ReadsAWholePackageAndCleansUp) {
+    TempHome home;
+    for (const QString folder : {"", "inside/a/folder/"}) {
+        SkinFixture f;
+        f.folder = folder;
+        ASSERT_TRUE(f.Write(home.File("s.tsz")));
+        const SkinPackage p = SkinPackage::Load(home.File("s.tsz"), home.File("skins/~tmp"));
+        EXPECT_EQ(p.layout.window, QSize(60, 40)) << folder.toStdString();
+        EXPECT_EQ(p.layout.player, QRect(2, 2, 30, 20));
+        EXPECT_EQ(p.layout.dirup, QRect(34, 2, 6, 4));
+        EXPECT_EQ(p.layout.foldIn, QPoint(33, 20));
+        EXPECT_EQ(SkinColor(p.layout.transparentColor), QColor(0x79, 0x00, 0x5e));
+        EXPECT_EQ(p.bitmaps.size(), std::size(kSkinBitmaps));
+        EXPECT_EQ(p.Bitmap("skin.bmp").size(), QSize(60, 40));
+        EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
+    }
+}
+
+TEST(SkinPackage, MissingLayoutGivesZeros) {
+    TempHome home;
+    SkinFixture f;
+    f.omit = {"skin.ini"};
+    ASSERT_TRUE(f.Write(home.File("s.tsz")));
+    const SkinPackage p = SkinPackage::Load(home.File("s.tsz"), home.File("w"));
+    EXPECT_EQ(p.layout.window, QSize(0, 0));
+    EXPECT_EQ(p.layout.player, QRect(0, 0, 0, 0));
+    EXPECT_EQ(p.layout.foldSize, QSize(0, 0));
+    EXPECT_EQ(p.layout.normalColor, 0);
+}
+
+TEST(SkinPackage, BadPackagesAreRefusedWithTheMemberNamed) {
+    TempHome home;
+    const QByteArray bmp = SkinFixture::Bmp(SkinFixture::WindowPicture());
+    const struct {
+        const char* what;
+        QStringList omit;
+        QMap<QString, QByteArray> replace;
+        const char* message;
+    } cases[] = {
+        {"missing bitmap", {"scrubber.bmp"}, {}, "The skin s.tsz cannot be used: \"scrubber.bmp\" is missing."},
+        {"truncated bitmap", {}, {{"skin2.bmp", bmp.left(bmp.size() - 100)}},
+         "The skin s.tsz cannot be used: \"skin2.bmp\" is damaged."},
+        {"not a bitmap", {}, {{"play2.bmp", "hello"}}, "The skin s.tsz cannot be used: \"play2.bmp\" is damaged."},
+    };
+    for (const auto& c : cases) {
+        SkinFixture f;
+        f.omit = c.omit;
+        f.replace = c.replace;
+        ASSERT_TRUE(f.Write(home.File("s.tsz")));
+        EXPECT_EQ(ErrorOf([&] { SkinPackage::Load(home.File("s.tsz"), home.File("w")); }), c.message) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(home.File("w"))) << c.what;
+    }
+    home.Write("junk.tsz", "not a zip");
+    EXPECT_EQ(ErrorOf([&] { SkinPackage::Load(home.File("junk.tsz"), home.File("w")); }),
+              "The package junk.tsz cannot be opened.");
+}
+
+TEST(ZipPackage, HostileNamesNeverLeaveTheFolder) {
+    TempHome home;
+    ASSERT_TRUE(WriteZip(home.File("h.zip"), {{"../escape.txt", "a"},
+                                              {"/abs/rooted.txt", "b"},
+                                              {"dir\\..\\win.txt", "c"},
+                                              {"sub/..", "d"},
+                                              {"sub/.", "e"},
+                                              {"folder/", ""},
+                                              {"ok.txt", "f"},
+                                              {"OK.TXT", "second of the same name"}}));
+    const auto members = ReadZipMembers(home.File("h.zip"));
+    QStringList names;
+    for (const auto& m : members) names << m.name;
+    EXPECT_EQ(names, (QStringList{"escape.txt", "rooted.txt", "win.txt", "ok.txt"}));
+    QDir().mkpath(home.File("work"));
+    WriteMembers(members, home.File("work"));
+    EXPECT_EQ(QDir(home.File("work")).entryList(QDir::Files), (QStringList{"escape.txt", "ok.txt", "rooted.txt", "win.txt"}));
+    EXPECT_FALSE(QFileInfo::exists(home.File("escape.txt")));
+}
+
+TEST(ZipPackage, LimitsAndSizeLies) {
+    TempHome home;
+    QList<QPair<QString, QByteArray>> many;
+    for (int i = 0; i < 65; ++i) many.append({QString("m%1").arg(i), "x"});
+    ASSERT_TRUE(WriteZip(home.File("many.zip"), many));
+    EXPECT_EQ(ErrorOf([&] { ReadZipMembers(home.File("many.zip")); }), "The package many.zip holds more than 64 files.");
+    ASSERT_TRUE(WriteZip(home.File("big.zip"), {{"a", QByteArray(600, 'a')}, {"b", QByteArray(600, 'b')}}));
+    EXPECT_EQ(ErrorOf([&] { ReadZipMembers(home.File("big.zip"), ZipLimits{64, 1000}); }),
+              "The package big.zip is too large to unpack.");
+
+    // A member that claims fewer bytes than it holds.
+    const QByteArray content(400, 'z');
+    ASSERT_TRUE(WriteZip(home.File("lie.zip"), {{"lie.bin", content}}));
+    QByteArray zip = home.Read("lie.zip");
+    const auto patch = [&](const char* signature, int sizeOffset) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+            const quint32 lied = 10;
+            std::memcpy(zip.data() + at + sizeOffset, &lied, 4);
+        }
+    };
+    patch("PK\x03\x04", 22);  // local header: uncompressed size
+    patch("PK\x01\x02", 24);  // central directory: uncompressed size
+    home.Write("lie.zip", zip);
+    EXPECT_EQ(ErrorOf([&] { ReadZipMembers(home.File("lie.zip")); }), "\"lie.bin\" in the package lie.zip is damaged.");
+}
+
+TEST(SkinColor, IsBlueGreenRedFromTheTop) {
+    IniDocument doc("[main]\na=0x004B9AD4\nb=4954836\nc=#4B9AD4\n");
+    EXPECT_EQ(SkinColor(doc.ReadInteger("main", "a", 0)), QColor(212, 154, 75));
+    EXPECT_EQ(SkinColor(doc.ReadInteger("main", "b", 0)), QColor(212, 154, 75));
+    EXPECT_EQ(SkinColor(doc.ReadInteger("main", "c", 0)), QColor(0, 0, 0));
+}
+
+TEST(WindowOutline, KeyedPixelsWithinFourPerChannelFallOutside) {
+    QImage image(10, 4, QImage::Format_RGB32);
+    image.fill(qRgb(200, 200, 200));
+    const QRgb key = qRgb(100, 50, 150);
+    image.setPixel(0, 0, key);
+    image.setPixel(1, 0, qRgb(104, 46, 154));  // within 4 on every channel
+    image.setPixel(2, 0, qRgb(105, 50, 150));  // 5 off in red: part of the window
+    image.setPixel(9, 3, qRgb(100, 50, 146));
+    const QRegion outline = ComputeOutline(image, key);
+    EXPECT_FALSE(outline.contains(QPoint(0, 0)));
+    EXPECT_FALSE(outline.contains(QPoint(1, 0)));
+    EXPECT_TRUE(outline.contains(QPoint(2, 0)));
+    EXPECT_FALSE(outline.contains(QPoint(9, 3)));
+    EXPECT_TRUE(outline.contains(QPoint(8, 3)));
+    int inside = 0;
+    for (const QRect& r : outline) inside += r.width() * r.height();
+    EXPECT_EQ(inside, 40 - 3);
+    EXPECT_EQ(qAlpha(WithKeyTransparent(image, key).pixel(1, 0)), 0);
+    EXPECT_EQ(qAlpha(WithKeyTransparent(image, key).pixel(2, 0)), 255);
+
+    // A key that occurs nowhere: the whole rectangle.
+    EXPECT_EQ(ComputeOutline(image, qRgb(0, 255, 0)), QRegion(0, 0, 10, 4));
+}
+
+}  // namespace

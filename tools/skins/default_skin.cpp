@@ -17,7 +17,7 @@ public:
 
 protected:
     // The player's body, the list wing on its left and the fold tab.
-    QRectF MainBody(bool folded) const { return QRectF(folded ? 149 : 149, 0, 743 - 149, 395); }
+    QRectF MainBody() const { return QRectF(149, 0, 743 - 149, 395); }
     QRectF Wing() const { return QRectF(7, 24, 150, 347); }
     QRectF Handle(bool folded) const {
         const QPoint at = folded ? Layout().foldIn : Layout().foldOut;
@@ -25,7 +25,7 @@ protected:
     }
 
     QPainterPath Outline(bool folded) const override {
-        QPainterPath path = Rounded(MainBody(folded), 9);
+        QPainterPath path = Rounded(MainBody(), 9);
         if (!folded) {
             path = path.united(Rounded(Wing(), 8));
             path = path.united(Fillet(QPointF(149, Wing().top()), 6, -1, -1));
@@ -105,11 +105,11 @@ protected:
         QRectF glyphBox;
         if (glyph == Glyph::Menu) {
             face = Rounded(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2 - 0.5);
-            glyphBox = QRectF(7, 5, 7, 6);
+            glyphBox = QRectF(7, 5, 6, 6);
         } else {
             const qreal r = qMin(box.width(), box.height()) / 2 - 0.5;
             face.addEllipse(box.center(), r, r);
-            const qreal g = glyph == Glyph::Exit ? 5 : glyph == Glyph::Play ? 8 : 7;
+            const qreal g = glyph == Glyph::Exit ? 6 : glyph == Glyph::Play ? 8 : 7;
             glyphBox = QRectF(box.center() - QPointF(g / 2, g / 2), QSizeF(g, g));
         }
         const bool pressed = state == ButtonState::Pressed;
@@ -133,7 +133,7 @@ protected:
         const QPointF shift = pressed ? QPointF(1, 1) : QPointF(0, 0);
         QPainterPath mark = GlyphPath(glyph, glyphBox).translated(shift);
         if (glyph == Glyph::Menu)
-            mark = mark.united(TextPath("MENU", "DejaVu Sans", 8, QFont::Bold, QPointF(17, 11.5) + shift, 0.6));
+            mark = mark.united(TextPath("MENU", "DejaVu Sans", 7, QFont::Bold, QPointF(17, 11) + shift, 0.4));
         const QColor ink = exit && over ? QColor(28, 22, 14)
                            : pressed    ? kAmberDeep.lighter(115)
                            : over       ? kAmberBright

@@ -37,12 +37,7 @@ protected:
         const QPainterPath outline = Outline(folded);
         p.fillPath(outline, Vertical(0, 431, {{0, QColor(222, 225, 228)}, {0.5, QColor(200, 204, 208)},
                                               {1, QColor(176, 180, 185)}}));
-        QImage* image = static_cast<QImage*>(p.device());
-        p.end();
-        PaintBrushed(*image, outline, 7, 9);
-        p.begin(image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
+        PaintBrushed(p, outline, 7, 9);
 
         StrokeEdge(p, outline, QColor(255, 255, 255, 220), QColor(120, 124, 130, 200), 2);
         StrokeEdge(p, outline, kBorder, QColor(56, 59, 64), 1);
@@ -68,14 +63,6 @@ protected:
                    QColor(255, 255, 255, 230), 2);
         StrokeEdge(p, recess, QColor(12, 12, 14), QColor(60, 62, 66), 1);
         p.fillRect(QRectF(Layout().player).adjusted(-1, -1, 1, 1), QColor(8, 8, 9));
-        // Status strip details: a small amber-free "ready" lamp in the accent.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(45, 120, 214, 90));
-        p.drawEllipse(QPointF(29, 327), 3, 3);
-        p.setBrush(QColor(120, 184, 255));
-        p.drawEllipse(QPointF(29, 327), 1.6, 1.6);
-        p.fillPath(TextPath("STEREO  ·  FLV", "DejaVu Sans", 8, QFont::Bold, QPointF(38, 330.5), 1.0),
-                   QColor(120, 124, 130));
     }
 
     void PaintTitle(QPainter& p) const {
@@ -89,7 +76,7 @@ protected:
 
     void PaintGrille(QPainter& p) const {
         // A perforated speaker plate on the right of the deck.
-        const QRectF plate(226, 352, 214, 62);
+        const QRectF plate(232, 354, 204, 54);
         p.setPen(Qt::NoPen);
         for (qreal y = plate.top() + 4; y < plate.bottom() - 2; y += 6) {
             const bool odd = int((y - plate.top()) / 6) % 2;
@@ -112,6 +99,8 @@ protected:
         const QPainterPath recess = Rounded(panel, 2);
         p.fillPath(recess, kPanel);
         StrokeEdge(p, Rounded(panel.adjusted(-1, -1, 1, 1), 3), QColor(120, 124, 130), QColor(255, 255, 255), 1);
+        PaintEngraved(p, TextPath("PLAYLIST", "DejaVu Sans", 9, QFont::Bold, QPointF(463, 57), 1.5),
+                      QColor(104, 108, 114), QColor(255, 255, 255, 200), QPointF(0, 1));
         // Header strip behind the up button and the level name.
         const QRectF header(461, 65, 134, 19);
         p.fillRect(header, Vertical(header.top(), header.bottom(), {{0, QColor(70, 74, 80)}, {1, QColor(48, 51, 56)}}));
@@ -143,7 +132,7 @@ protected:
             StrokeEdge(p, face, QColor(255, 255, 255), QColor(255, 255, 255, 60), 2);
         StrokeEdge(p, face, over ? QColor(70, 100, 140) : kBorder, over ? QColor(40, 64, 100) : QColor(58, 61, 66), 1);
 
-        const qreal g = glyph == Glyph::Play ? 11 : glyph == Glyph::Stop ? 9 : glyph == Glyph::Exit ? 8 : 9;
+        const qreal g = glyph == Glyph::Play ? 11 : glyph == Glyph::Stop ? 9 : glyph == Glyph::Exit ? 9 : 10;
         const QPointF shift = pressed ? QPointF(1, 1) : QPointF(0, 0);
         const QRectF glyphBox(r.center() - QPointF(g / 2, g / 2) + shift, QSizeF(g, g));
         const QPainterPath mark = GlyphPath(glyph, glyphBox);
@@ -219,13 +208,9 @@ protected:
 
     void PaintOptionsBack(QPainter& p, const QRectF& box) const override {
         p.fillRect(box, Vertical(box.top(), box.bottom(), {{0, QColor(224, 227, 230)}, {1, QColor(184, 188, 193)}}));
-        QImage* image = static_cast<QImage*>(p.device());
         QPainterPath all;
         all.addRect(box);
-        p.end();
-        PaintBrushed(*image, all, 11, 9);
-        p.begin(image);
-        p.setRenderHint(QPainter::Antialiasing);
+        PaintBrushed(p, all, 11, 9);
         const QPainterPath mark = TextPath("TVR", "DejaVu Sans", 110, QFont::Black, QPointF(22, box.bottom() - 22));
         PaintEngraved(p, mark, QColor(0, 0, 0, 14), QColor(255, 255, 255, 50), QPointF(0, 2));
     }

@@ -18,7 +18,7 @@ QImage Cutout(const QImage& picture, const QColor& key) {
 
 QFont RowFont() {
     QFont font("DejaVu Sans");
-    font.setPixelSize(11);
+    font.setPixelSize(10);
     return font;
 }
 

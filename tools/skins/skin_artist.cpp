@@ -21,13 +21,32 @@ QImage SkinArtist::Blank(QSize size) const {
 QImage SkinArtist::Window(bool folded) const {
     std::optional<QImage>& cached = window_[folded ? 1 : 0];
     if (cached) return *cached;
-    QImage image = Blank(layout_.window);
+    // The body is painted over a dark neutral and then cut with the key where
+    // the outline covers less than half a pixel: the edge stays smooth, and no
+    // key-tinted fringe shows against the desktop.
+    QImage image(layout_.window, QImage::Format_RGB32);
+    image.fill(QColor(48, 49, 52));
     {
         QPainter p(&image);
         Begin(p);
         PaintBody(p, folded);
     }
-    GuardKey(image, Outline(folded), layout_.key);
+    const QPainterPath outline = Outline(folded);
+    QImage coverage(layout_.window, QImage::Format_Grayscale8);
+    coverage.fill(0);
+    {
+        QPainter c(&coverage);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.fillPath(outline, Qt::white);
+    }
+    const QRgb key = layout_.key.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* covered = coverage.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (covered[x] < 128) line[x] = key;
+    }
+    GuardKey(image, outline, layout_.key);
     // The window picture is drawn with its bottom-left colour left out; that
     // colour must be the key, or a part of the body would not be drawn.
     if (!MatchesKey(image.pixel(0, image.height() - 1), layout_.key))

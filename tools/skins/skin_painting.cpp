@@ -133,7 +133,11 @@ void PaintEngraved(QPainter& p, const QPainterPath& shape, const QBrush& ink, co
     p.fillPath(shape, ink);
 }
 
-void PaintBrushed(QImage& image, const QPainterPath& area, quint32 seed, int strength) {
+void PaintBrushed(QPainter& p, const QPainterPath& area, quint32 seed, int strength) {
+    // Works on the pixels, so the painter steps aside meanwhile.
+    QImage& image = *static_cast<QImage*>(p.device());
+    const QPainter::RenderHints hints = p.renderHints();
+    p.end();
     QImage mask(image.size(), QImage::Format_Grayscale8);
     mask.fill(0);
     {
@@ -164,6 +168,8 @@ void PaintBrushed(QImage& image, const QPainterPath& area, quint32 seed, int str
                            qBound(0, qBlue(line[x]) + d, 255));
         }
     }
+    p.begin(&image);
+    p.setRenderHints(hints);
 }
 
 void PaintGrip(QPainter& p, const QRectF& box, const QColor& dark, const QColor& light, int ridges, bool vertical) {
@@ -194,11 +200,7 @@ void GuardKey(QImage& image, const QPainterPath& body, const QColor& key) {
     inside.fill(0);
     {
         QPainter m(&inside);
-        // Without anti-aliasing, and shrunk by a pixel: only the true interior.
-        QPainterPathStroker edge;
-        edge.setWidth(3);
         m.fillPath(body, Qt::white);
-        m.fillPath(edge.createStroke(body), Qt::black);
     }
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));

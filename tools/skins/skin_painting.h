@@ -40,14 +40,13 @@ void PaintEngraved(QPainter& p, const QPainterPath& shape, const QBrush& ink, co
 
 // Horizontal brushed-metal streaks over area: each row gets a slowly varying
 // brightness. Deterministic for a given seed.
-void PaintBrushed(QImage& image, const QPainterPath& area, quint32 seed, int strength);
+void PaintBrushed(QPainter& p, const QPainterPath& area, quint32 seed, int strength);
 
 // Grip ridges across box (vertical ridges side by side when vertical is false).
 void PaintGrip(QPainter& p, const QRectF& box, const QColor& dark, const QColor& light, int ridges, bool vertical);
 
 // Colours inside the body that lie within 4 of the key on every channel would
-// become holes in the window; push them away. Edge pixels (anti-aliasing
-// against the key) are left alone.
+// become holes in the window; push them away.
 void GuardKey(QImage& image, const QPainterPath& body, const QColor& key);
 
 // True when the colour would be cut out of the window by the key.

@@ -108,9 +108,11 @@ protected:
             glyphBox = QRectF(7, 5, 6, 6);
         } else {
             const qreal r = qMin(box.width(), box.height()) / 2 - 0.5;
-            face.addEllipse(box.center(), r, r);
-            const qreal g = glyph == Glyph::Exit ? 6 : glyph == Glyph::Play ? 8 : 7;
-            glyphBox = QRectF(box.center() - QPointF(g / 2, g / 2), QSizeF(g, g));
+            // The small exit disc sits on a pixel centre so its cross stays crisp.
+            const QPointF centre = glyph == Glyph::Exit ? QPointF(6.5, 6.5) : box.center();
+            face.addEllipse(centre, r, r);
+            const qreal g = glyph == Glyph::Exit ? 5.6 : glyph == Glyph::Play ? 8 : 7;
+            glyphBox = QRectF(centre - QPointF(g / 2, g / 2), QSizeF(g, g));
         }
         const bool pressed = state == ButtonState::Pressed;
         const bool over = state == ButtonState::Over;

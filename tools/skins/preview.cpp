@@ -5,13 +5,14 @@
 
 namespace {
 
-// The window as the desktop sees it: key-coloured pixels left out.
-QImage Cutout(const QImage& picture, const QColor& key) {
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+// The window as the desktop sees it: whatever lies where the window picture
+// has the key colour is left out, buttons included.
+QImage Cutout(const QImage& composed, const QImage& picture, const QColor& key) {
+    QImage out = composed.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
-            if (MatchesKey(line[x], key)) line[x] = 0;
+            if (MatchesKey(picture.pixel(x, y), key)) line[x] = 0;
     }
     return out;
 }
@@ -26,11 +27,9 @@ QFont RowFont() {
 
 QImage PreviewWindow(const SkinArtist& skin, bool folded) {
     const SkinLayout& l = skin.Layout();
-    QImage image(l.window + QSize(40, 40), QImage::Format_ARGB32);
-    image.fill(QColor(96, 110, 124));
-    QPainter p(&image);
-    p.translate(20, 20);
-    p.drawImage(0, 0, Cutout(skin.Window(folded), l.key));
+    const QImage picture = skin.Window(folded);
+    QImage window = picture;
+    QPainter p(&window);
     p.fillRect(l.player, Qt::black);
 
     p.drawImage(l.play.topLeft(), skin.Button(Glyph::Play, ButtonState::Over));
@@ -75,7 +74,12 @@ QImage PreviewWindow(const SkinArtist& skin, bool folded) {
         }
         p.drawImage(l.scrollbar.topLeft(), track, QRect(QPoint(0, 0), l.scrollbar.size()));
     }
-    return image;
+    p.end();
+    QImage desktop(l.window + QSize(40, 40), QImage::Format_ARGB32);
+    desktop.fill(QColor(96, 110, 124));
+    QPainter d(&desktop);
+    d.drawImage(20, 20, Cutout(window, picture, l.key));
+    return desktop;
 }
 
 QImage PreviewParts(const SkinArtist& skin) {

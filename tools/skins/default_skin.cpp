@@ -176,18 +176,10 @@ protected:
     }
 
     void PaintBar(QPainter& p, const QRectF& groove, BarLook look) const override {
-        const QPainterPath track = Rounded(groove, groove.height() / 2);
-        p.fillPath(track, Vertical(groove.top(), groove.bottom(), {{0, QColor(4, 4, 5)}, {1, QColor(16, 16, 18)}}));
-        StrokeEdge(p, track, QColor(0, 0, 0), QColor(70, 72, 78), 1);
-        if (look == BarLook::Empty) return;
-        const QRectF inner = groove.adjusted(2, 2, -2, -2);
-        const QPainterPath fill = Rounded(inner, inner.height() / 2);
-        if (look == BarLook::Loaded) {
-            p.fillPath(fill, Vertical(inner.top(), inner.bottom(), {{0, QColor(92, 80, 64)}, {1, QColor(62, 54, 44)}}));
-        } else {
-            p.fillPath(fill, Vertical(inner.top(), inner.bottom(),
-                                      {{0, QColor(255, 214, 150)}, {0.45, QColor(222, 162, 80)}, {1, kAmberDeep}}));
-        }
+        PaintProgressBar(p, groove, look,
+                         {QColor(4, 4, 5), QColor(16, 16, 18), QColor(0, 0, 0), QColor(70, 72, 78),
+                          QColor(92, 80, 64), QColor(62, 54, 44),
+                          QColor(255, 214, 150), QColor(222, 162, 80), kAmberDeep});
     }
 
     void PaintBarHandle(QPainter& p, const QRectF& box) const override {

@@ -173,18 +173,10 @@ protected:
     }
 
     void PaintBar(QPainter& p, const QRectF& groove, BarLook look) const override {
-        const QPainterPath track = Rounded(groove, groove.height() / 2);
-        p.fillPath(track, Vertical(groove.top(), groove.bottom(), {{0, QColor(120, 125, 131)}, {1, QColor(156, 160, 166)}}));
-        StrokeEdge(p, track, QColor(78, 82, 88), QColor(130, 134, 140), 1);
-        if (look == BarLook::Empty) return;
-        const QRectF inner = groove.adjusted(2, 2, -2, -2);
-        const QPainterPath fill = Rounded(inner, inner.height() / 2);
-        if (look == BarLook::Loaded) {
-            p.fillPath(fill, Vertical(inner.top(), inner.bottom(), {{0, QColor(244, 246, 248)}, {1, QColor(200, 204, 209)}}));
-        } else {
-            p.fillPath(fill, Vertical(inner.top(), inner.bottom(),
-                                      {{0, QColor(140, 196, 255)}, {0.5, QColor(66, 142, 230)}, {1, QColor(34, 94, 176)}}));
-        }
+        PaintProgressBar(p, groove, look,
+                         {QColor(120, 125, 131), QColor(156, 160, 166), QColor(78, 82, 88), QColor(130, 134, 140),
+                          QColor(244, 246, 248), QColor(200, 204, 209),
+                          QColor(140, 196, 255), QColor(66, 142, 230), QColor(34, 94, 176)});
     }
 
     void PaintBarHandle(QPainter& p, const QRectF& box) const override {

@@ -233,3 +233,17 @@ QPainterPath FoldTab(const QRectF& handle, bool onLeft, qreal radius) {
                               radius, onLeft ? -1 : 1, 1));
     return path;
 }
+
+void PaintProgressBar(QPainter& p, const QRectF& groove, BarLook look, const BarPalette& c) {
+    const QPainterPath track = Rounded(groove, groove.height() / 2);
+    p.fillPath(track, Vertical(groove.top(), groove.bottom(), {{0, c.grooveTop}, {1, c.grooveBottom}}));
+    StrokeEdge(p, track, c.edgeTop, c.edgeBottom, 1);
+    if (look == BarLook::Empty) return;
+    const QRectF inner = groove.adjusted(2, 2, -2, -2);
+    const QPainterPath fill = Rounded(inner, inner.height() / 2);
+    if (look == BarLook::Loaded)
+        p.fillPath(fill, Vertical(inner.top(), inner.bottom(), {{0, c.loadedTop}, {1, c.loadedBottom}}));
+    else
+        p.fillPath(fill, Vertical(inner.top(), inner.bottom(),
+                                  {{0, c.playedTop}, {0.5, c.playedMiddle}, {1, c.playedBottom}}));
+}

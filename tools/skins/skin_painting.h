@@ -62,3 +62,14 @@ QPainterPath FoldTab(const QRectF& handle, bool onLeft, qreal radius);
 
 // Pixel-exact rectangle for 1px-wide strokes.
 inline QRectF Hairline(const QRectF& r) { return r.adjusted(0.5, 0.5, -0.5, -0.5); }
+
+// Colours of a progress bar: a rounded groove, and the loaded and played
+// fills inset two pixels into it.
+struct BarPalette {
+    QColor grooveTop, grooveBottom;
+    QColor edgeTop, edgeBottom;
+    QColor loadedTop, loadedBottom;
+    QColor playedTop, playedMiddle, playedBottom;
+};
+
+void PaintProgressBar(QPainter& p, const QRectF& groove, BarLook look, const BarPalette& colours);

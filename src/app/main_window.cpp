@@ -3,6 +3,8 @@
 #include "app/settings.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
+#include "platform/movie/write_player_movie.h"
+#include "playback/player_movie.h"
 #include "platform/app_error.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
@@ -104,6 +106,11 @@ void TForm1::CreateControls() {
     QMenu* list2 = PopupMenu1->addMenu("List");
     LoadList2 = list2->addMenu("Load List");
     LoadList2->setObjectName("LoadList2");
+    Player = new ::Player(parts.Panel1);
+    Player->setObjectName("Player");
+    InstallPlayerMovie(*Player);
+    skins.player = Player;
+
     parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(parts.listimageback, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { PopupMenu1->popup(parts.listimageback->mapToGlobal(at)); });
@@ -119,7 +126,7 @@ void TForm1::EnsureFlashControl() {}
 
 void TForm1::WriteBuiltInSkins() { ::WriteBuiltInSkins(programDir + "skins/"); }
 
-void TForm1::WritePlayerMovie() {}
+void TForm1::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
 
 void TForm1::RegisterFileTypes() {
     // A desktop that cannot take the registration still gets a running player.

@@ -3,6 +3,7 @@
 #include "browser/list_browser.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
+#include "platform/player.h"
 #include "skin/skin_loader.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ public:
     // Controls. The skinned ones are in `parts`.
     SkinParts parts{this};
     SkinLoader skins{parts};
+    ::Player* Player = nullptr;  // fills Panel1
     QMenu* PopupMenu1 = nullptr;  // list context menu
     QMenu* PopupMenu2 = nullptr;  // main menu
     QMenu* Skin1 = nullptr;

@@ -21,6 +21,18 @@ void PlaceButton(QWidget* panel, const QRect& r, SkinPicture* a, SkinPicture* b,
     c->setGeometry(2 * r.width(), 0, r.width(), r.height());
 }
 
+// The time text is set in the largest small size that fits its label whole.
+void FitText(QLabel* label) {
+    QFont font = label->font();
+    int size = 11;
+    for (; size > 7; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance("00:00:00 / 00:00:00") <= label->width()) break;
+    }
+    font.setPixelSize(size);
+    label->setFont(font);
+}
+
 void SetTextColor(QLabel* label, QColor color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -155,6 +167,7 @@ void SkinLoader::Apply(const SkinPackage& package) {
     PlaceButton(p.Panel7, l.stop, p.stop1, p.stop2, p.stop3);
     p.Panel9->setGeometry(l.progressbar);
     p.Label2->setGeometry(l.time);
+    FitText(p.Label2);
     SetTextColor(p.Label2, SkinColor(l.timeLabelColor));
     PlaceButton(p.Panel8, l.exit, p.next1, p.next2, p.next3);
     PlaceButton(p.menu, l.menu, p.back1, p.back2, p.back3);

@@ -19,6 +19,7 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir)
     : executablePath(QCoreApplication::applicationFilePath()) {
     // 1. The window and its designed controls.
     CreateControls();
+    WirePlayback();
     skins.rebuildRows = [this] {
         if (browser.rowsBuilt) browser.RebuildRows(parts.Main->height(), parts.file->Image().height());
     };

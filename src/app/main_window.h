@@ -7,6 +7,7 @@
 #include "skin/skin_loader.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QRect>
@@ -73,6 +74,14 @@ public:
     ListModel model;
     ListBrowser browser{model};
     QString executablePath;
+
+    // Playback: the player's events, the play/stop commands, the progress bar,
+    // full screen, the skinned buttons and the main menu's playback entries.
+    // Defined in main_window_playback.cpp.
+    void WirePlayback();
+    // Keys that drive the player, from the application-wide event filter;
+    // true when the key was used.
+    bool PlaybackKeys(QKeyEvent* event);
 
 protected:
     void showEvent(QShowEvent* event) override;

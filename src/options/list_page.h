@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class OptionsHost;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The list manager page: adds an entry at the level the list browser shows and
+// renames (at the item level also re-addresses) the entry selected there. It
+// keeps no list data; the browser tells it what it shows and selects.
+class ListPage : public QWidget {
+    Q_OBJECT
+public:
+    ListPage(OptionsHost& host, QWidget* parent = nullptr);
+
+    // Told by the list browser.
+    // A level was shown (the model's `currentLevel`): captions and address rows follow it.
+    void LevelShown();
+    // A row of the "Main" or "Titels" level was selected.
+    void RowSelected(const QString& name);
+    // A row of the "Afleveringen" level was selected.
+    void ItemSelected(const QString& name, const QString& url);
+    // A list was opened: the address fields are locked until the item level shows.
+    void ListOpened();
+
+    void Button5Click();  // "&Add"
+    void Button6Click();  // "&Edit"
+
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QToolButton* SpeedButton9 = nullptr;
+
+private:
+    void ShowAddressRows(bool shown);
+
+    OptionsHost& host_;
+    QString shownLevel_;
+    // Whether `selectedTitle` is a row of the sub-category level on show. Coming
+    // back from the items it holds a section number instead, which names no row.
+    bool titleRowSelected_ = false;
+};

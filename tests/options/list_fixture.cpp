@@ -1,0 +1,75 @@
+#include "list_fixture.h"
+
+#include <QFile>
+#include <algorithm>
+
+void PageBrowser::SelectRow(int row) {
+    if (model_.currentLevel == ListModel::kMain) {
+        model_.selectedMain = row;
+        if (page) page->RowSelected(model_.mainNames.value(row));
+    } else if (model_.currentLevel == ListModel::kTitles) {
+        model_.selectedTitle = row;
+        if (page) page->RowSelected(model_.shownTitleNames.value(row));
+    } else {
+        model_.selectedItem = row;
+        if (page) page->ItemSelected(model_.shownItemNames.value(row), model_.shownItemUrls.value(row));
+    }
+}
+
+void PageBrowser::OpenRow(int row) {
+    if (model_.currentLevel == ListModel::kMain) {
+        model_.selectedMain = row;
+        model_.currentLevel = ListModel::kTitles;
+    } else if (model_.currentLevel == ListModel::kTitles) {
+        model_.selectedTitle = model_.shownTitleSections.value(row).toInt();
+        model_.currentLevel = ListModel::kItems;
+    }
+    ShowLevel();
+}
+
+void PageBrowser::Back() {
+    if (model_.currentLevel == ListModel::kItems) model_.currentLevel = ListModel::kTitles;
+    else model_.currentLevel = ListModel::kMain;
+    ShowLevel();
+}
+
+ListFixture::ListFixture(const QByteArray& listText) {
+    home.Write("data/data.tvr", listText);
+    model.SetListPath(Path());
+    model.OpenList(Path());
+}
+
+QStringList DumpOf(const QByteArray& listText) {
+    QStringList lines;
+    QString section;
+    for (const QByteArray& raw : listText.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty()) continue;
+        if (line.startsWith('[')) {
+            section = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        lines << section + '/' + line.left(eq).trimmed() + '=' + line.mid(eq + 1).trimmed();
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+QStringList ListFixture::Dump() const {
+    QFile file(Path());
+    return file.open(QIODevice::ReadOnly) ? DumpOf(file.readAll()) : QStringList();
+}
+
+QByteArray MakeList(int mains, int titles, int items) {
+    QByteArray text = "[main]\n";
+    for (int i = 0; i < mains; ++i) text += "name" + QByteArray::number(i) + "=Main " + QByteArray::number(i) + "\n";
+    for (int n = 0; n < titles; ++n)
+        text += "[Title" + QByteArray::number(n) + "]\nname=Title " + QByteArray::number(n) +
+                "\nmainid=" + QByteArray::number(n % std::max(mains, 1)) + "\n";
+    for (int n = 0; n < items; ++n)
+        text += "[URL" + QByteArray::number(n) + "]\nname=Item " + QByteArray::number(n) +
+                "\ntitelid=" + QByteArray::number(n % std::max(titles, 1)) + "\nurl=http://v.example/" +
+                QByteArray::number(n) + "\n";
+    return text;
+}

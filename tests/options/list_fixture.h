@@ -1,0 +1,80 @@
+#pragma once
+
+#include "browser/list_browser.h"
+#include "options/list_page.h"
+#include "options/options_host.h"
+#include "playlist/list_model.h"
+#include "support/temp_home.h"
+
+#include <QCheckBox>
+#include <QStringList>
+#include <memory>
+
+// The list browser as far as the options window sees it: showing a level also
+// sets the list page's state, selecting a row fills its name (and address) box,
+// opening a list locks the address boxes.
+class PageBrowser : public ListView {
+public:
+    explicit PageBrowser(ListModel& model) : model_(model), inner_(model) { model.SetView(this); }
+
+    void ShowLevel() override {
+        inner_.ShowLevel();
+        if (page) page->LevelShown();
+    }
+    void ResetToMain() override {
+        inner_.ResetToMain();
+        if (page) {
+            page->LevelShown();
+            page->ListOpened();
+        }
+    }
+    // A press on row r (the first entry shown is entry 0).
+    void SelectRow(int row);
+    // A double click on row r: down one level.
+    void OpenRow(int row);
+    // The back button: up one level.
+    void Back();
+
+    ListPage* page = nullptr;
+
+private:
+    ListModel& model_;
+    ListBrowser inner_;
+};
+
+class TestHost : public OptionsHost {
+public:
+    explicit TestHost(ListModel& model, ListView& browser) : model_(model), browser_(browser) {}
+    ListModel& Model() override { return model_; }
+    ListView& Browser() override { return browser_; }
+    QCheckBox* InfoDisplayBox() override { return &infoDisplay; }
+    QCheckBox* PlayNextFileBox() override { return &playNextFile; }
+    QCheckBox* ShowLogoBox() override { return &showLogo; }
+    QString ProgramDir() const override { return QString(); }
+
+    QCheckBox infoDisplay, playNextFile, showLogo;
+
+private:
+    ListModel& model_;
+    ListView& browser_;
+};
+
+// A list file in a fresh program folder, opened in a model with a browser.
+struct ListFixture {
+    explicit ListFixture(const QByteArray& listText);
+    QString Path() const { return home.File("data/data.tvr"); }
+    // The file as sorted "section/key=value" lines, so lists compare by content.
+    QStringList Dump() const;
+
+    TempHome home;
+    ListModel model;
+    PageBrowser browser{model};
+    TestHost host{model, browser};
+};
+
+// The same normal form for a list written out by hand.
+QStringList DumpOf(const QByteArray& listText);
+
+// A list with the given numbers of categories, sub-categories (spread over the
+// categories in turn) and items (spread over the sub-categories in turn).
+QByteArray MakeList(int mains, int titles, int items);

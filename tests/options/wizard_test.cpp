@@ -1,0 +1,308 @@
+#include "list_fixture.h"
+
+#include "platform/app_error.h"
+#include "wizard/wizard_form.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Categories 0 and 1; category 0 owns the sub-categories of sections 2 and 5,
+// category 2 (Empty) owns none.
+const QByteArray kList =
+    "[main]\nname0=Music\nname1=Drama\nname2=Empty\n"
+    "[Title0]\nname=Sketches\nmainid=1\n[Title1]\nname=Plays\nmainid=1\n[Title2]\nname=Concerts\nmainid=0\n"
+    "[Title3]\nname=Radio\nmainid=1\n[Title4]\nname=Films\nmainid=1\n[Title5]\nname=Operas\nmainid=0\n"
+    "[URL0]\nname=Opening\ntitelid=2\nurl=http://v.example/0\n";
+
+// A press of the left button inside a field.
+void Press(QWidget* widget) {
+    const QPointF at(4, 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+struct WizardTest : ::testing::Test {
+    void Open(const QByteArray& list) {
+        fixture = std::make_unique<ListFixture>(list);
+        wizard = std::make_unique<TForm4>(fixture->model);
+        wizard->ShowNonModal();
+    }
+    QWidget* Shown() const { return wizard->PageControl1->currentWidget(); }
+    void Next() { wizard->Button1->click(); }
+    void Choose(QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void FillItem(const QString& title, const QString& url) {
+        wizard->LabeledEdit1->setText(title);
+        wizard->LabeledEdit2->setText(url);
+    }
+    // Through the pages to the item page, choosing on the way.
+    void ToItemPage(const std::function<void()>& onMainPage, const std::function<void()>& onTitlePage) {
+        Next();
+        onMainPage();
+        Next();
+        onTitlePage();
+        Next();
+    }
+    void NewMain(const QString& name) {
+        Press(wizard->Edit2);
+        wizard->Edit2->setText(name);
+    }
+    void NewTitle(const QString& name) {
+        Press(wizard->Edit1);
+        wizard->Edit1->setText(name);
+    }
+
+    std::unique_ptr<ListFixture> fixture;
+    std::unique_ptr<TForm4> wizard;
+};
+
+TEST_F(WizardTest, NewCategoryAndSubCategoryInAFullList) {
+    Open(MakeList(4, 9, 30));
+    const QStringList before = fixture->Dump();
+    ToItemPage([&] { NewMain("Comedy"); }, [&] { NewTitle("Vure"); });
+    FillItem("Pilot", "http://v.example/pilot");
+    Next();
+
+    QStringList expected = before;
+    expected << "main/name4=Comedy" << "Title9/name=Vure" << "Title9/mainid=4" << "URL30/name=Pilot"
+             << "URL30/titelid=9" << "URL30/url=http://v.example/pilot";
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fixture->Dump(), expected);
+    EXPECT_FALSE(wizard->isVisible());
+    // The list was opened again: Comedy is the fifth category shown.
+    EXPECT_EQ(fixture->model.currentLevel, ListModel::kMain);
+    EXPECT_EQ(fixture->model.mainNames.value(4), "Comedy");
+    EXPECT_EQ(fixture->model.itemCount, 31);
+}
+
+struct FinishCase {
+    const char* name;
+    int main;           // position in ComboBox2
+    int title;          // position in ComboBox1; -1: a new sub-category "Live"
+    QStringList added;  // besides URL1/name and URL1/url
+};
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+
+class WizardFinishTest : public WizardTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(WizardFinishTest, WritesTheItemUnderTheChosenSubCategory) {
+    const FinishCase& c = GetParam();
+    Open(kList);
+    ToItemPage([&] { Choose(wizard->ComboBox2, c.main); },
+               [&] {
+                   if (c.title >= 0) Choose(wizard->ComboBox1, c.title);
+                   else NewTitle("Live");
+               });
+    FillItem("Clip", "http://v.example/clip");
+    Next();
+    QStringList expected = DumpOf(kList) + c.added;
+    expected << "URL1/name=Clip" << "URL1/url=http://v.example/clip";
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fixture->Dump(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, WizardFinishTest,
+    ::testing::Values(FinishCase{"SecondSubCategoryGivesItsSection", 0, 1, {"URL1/titelid=5"}},
+                      FinishCase{"FirstSubCategoryOfAnotherCategory", 1, 0, {"URL1/titelid=0"}},
+                      FinishCase{"FourthSubCategory", 1, 3, {"URL1/titelid=4"}},
+                      FinishCase{"NewSubCategoryUnderAnExistingCategory", 1, -1,
+                                 {"Title6/name=Live", "Title6/mainid=1", "URL1/titelid=6"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WizardTest, TheChosenSubCategoryHoldsEvenWhenTheMainWindowShowsAnotherCategory) {
+    Open(kList);
+    ToItemPage([&] { Choose(wizard->ComboBox2, 0); }, [&] { Choose(wizard->ComboBox1, 1); });
+    fixture->model.LoadTitleLevel(1);  // the user browses the main window meanwhile
+    FillItem("Clip", "http://v.example/clip");
+    Next();
+    EXPECT_TRUE(fixture->Dump().contains("URL1/titelid=5"));
+}
+
+TEST_F(WizardTest, TwoRunsWriteTwoItems) {
+    Open(kList);
+    for (const char* title : {"One", "Two"}) {
+        wizard->ShowNonModal();
+        ToItemPage([] {}, [] {});
+        FillItem(title, "http://v.example/x");
+        Next();
+    }
+    const QStringList dump = fixture->Dump();
+    EXPECT_TRUE(dump.contains("URL1/name=One"));
+    EXPECT_TRUE(dump.contains("URL2/name=Two"));
+}
+
+TEST_F(WizardTest, CancelOnAnyPageWritesNothing) {
+    Open(kList);
+    for (int pages = 0; pages < 4; ++pages) {
+        wizard->ShowNonModal();
+        for (int i = 0; i < pages; ++i) {
+            if (i == 1) NewMain("Comedy");
+            if (i == 2) NewTitle("Vure");
+            Next();
+        }
+        FillItem("Clip", "http://v.example/clip");
+        wizard->Button3->click();
+        EXPECT_FALSE(wizard->isVisible()) << pages;
+        EXPECT_EQ(fixture->Dump(), DumpOf(kList)) << pages;
+    }
+}
+
+TEST_F(WizardTest, NextAndBackWalkThePagesInLine) {
+    Open(kList);
+    EXPECT_EQ(Shown(), wizard->TabSheet3);
+    EXPECT_FALSE(wizard->Button2->isEnabled());
+    const struct {
+        QPushButton* button;
+        QWidget* page;
+        const char* next;
+        bool back;
+    } steps[] = {
+        {wizard->Button1, wizard->TabSheet1, "&Next", true},  {wizard->Button1, wizard->TabSheet2, "&Next", true},
+        {wizard->Button1, wizard->TabSheet4, "Finish", true}, {wizard->Button2, wizard->TabSheet2, "&Next", true},
+        {wizard->Button1, wizard->TabSheet4, "Finish", true}, {wizard->Button2, wizard->TabSheet2, "&Next", true},
+        {wizard->Button2, wizard->TabSheet1, "&Next", true},  {wizard->Button2, wizard->TabSheet3, "&Next", false},
+        {wizard->Button2, wizard->TabSheet3, "&Next", false},
+    };
+    for (const auto& step : steps) {
+        step.button->click();
+        EXPECT_EQ(Shown(), step.page);
+        EXPECT_EQ(wizard->Button1->text(), step.next);
+        EXPECT_EQ(wizard->Button2->isEnabled(), step.back);
+    }
+    EXPECT_EQ(fixture->Dump(), DumpOf(kList));
+}
+
+TEST_F(WizardTest, ShowingAgainStartsOverButKeepsTheItemFields) {
+    Open(kList);
+    ToItemPage([&] { NewMain("Comedy"); }, [&] { NewTitle("Vure"); });
+    FillItem("Clip", "http://v.example/clip");
+    wizard->Button3->click();
+    wizard->ShowNonModal();
+    EXPECT_EQ(Shown(), wizard->TabSheet3);
+    EXPECT_TRUE(wizard->Edit1->text().isEmpty());
+    EXPECT_TRUE(wizard->Edit2->text().isEmpty());
+    EXPECT_TRUE(wizard->RadioButton4->isChecked());
+    EXPECT_TRUE(wizard->RadioButton1->isChecked());
+    EXPECT_EQ(wizard->Button1->text(), "&Next");
+    EXPECT_FALSE(wizard->Button2->isEnabled());
+    EXPECT_EQ(wizard->LabeledEdit1->text(), "Clip");
+    EXPECT_EQ(wizard->LabeledEdit2->text(), "http://v.example/clip");
+}
+
+TEST_F(WizardTest, PagesFillTheirChoicesFromTheList) {
+    Open(kList);
+    Next();
+    EXPECT_EQ(wizard->ComboBox2->count(), 3);
+    EXPECT_EQ(wizard->ComboBox2->currentText(), "Music");
+    Choose(wizard->ComboBox2, 1);
+    Next();
+    QStringList titles;
+    for (int i = 0; i < wizard->ComboBox1->count(); ++i) titles << wizard->ComboBox1->itemText(i);
+    EXPECT_EQ(titles, QStringList({"Sketches", "Plays", "Radio", "Films"}));
+    EXPECT_EQ(wizard->ComboBox1->currentIndex(), 0);
+    EXPECT_TRUE(wizard->ComboBox1->isEnabled());
+}
+
+TEST_F(WizardTest, ANewMainCategoryLeavesOnlyANewSubCategory) {
+    Open(kList);
+    Next();
+    NewMain("Comedy");
+    EXPECT_TRUE(wizard->RadioButton3->isChecked());
+    Next();
+    EXPECT_FALSE(wizard->RadioButton1->isEnabled());
+    EXPECT_FALSE(wizard->ComboBox1->isEnabled());
+    EXPECT_TRUE(wizard->RadioButton2->isChecked());
+    // Back to an existing category: the existing sub-categories can be chosen again.
+    wizard->Button2->click();
+    Choose(wizard->ComboBox2, 1);
+    EXPECT_TRUE(wizard->RadioButton4->isChecked());
+    Next();
+    EXPECT_TRUE(wizard->RadioButton1->isEnabled());
+    EXPECT_TRUE(wizard->ComboBox1->isEnabled());
+}
+
+TEST_F(WizardTest, ChoosingAnotherSubCategoryBringsTheItemCountUpToDate) {
+    Open(kList);
+    ToItemPage([] {}, [] {});
+    wizard->Button2->click();
+    fixture->home.Write("data/data.tvr", kList + "[URL1]\nname=Elsewhere\ntitelid=0\nurl=http://v.example/1\n");
+    NewTitle("Live");
+    Choose(wizard->ComboBox1, 1);
+    EXPECT_TRUE(wizard->RadioButton1->isChecked());
+    EXPECT_EQ(fixture->model.itemCount, 2);
+}
+
+struct RefusalCase {
+    const char* name;
+    int main;                // position in ComboBox2, -1: a new main category
+    const char* mainName;
+    bool newTitle;
+    const char* titleName;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class WizardRefusalTest : public WizardTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WizardRefusalTest, StaysOnTheItemPageAndWritesNothing) {
+    const RefusalCase& c = GetParam();
+    Open(kList);
+    ToItemPage(
+        [&] {
+            if (c.main < 0) NewMain(c.mainName);
+            else Choose(wizard->ComboBox2, c.main);
+        },
+        [&] {
+            if (c.newTitle) NewTitle(c.titleName);
+        });
+    FillItem("Clip", "http://v.example/clip");
+    Next();
+    EXPECT_EQ(Shown(), wizard->TabSheet4);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(fixture->Dump(), DumpOf(kList));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, WizardRefusalTest,
+                         ::testing::Values(RefusalCase{"EmptyNewMainName", -1, "", true, "Vure"},
+                                           RefusalCase{"BlankNewMainName", -1, "  ", true, "Vure"},
+                                           RefusalCase{"EmptyNewSubName", 0, "", true, ""},
+                                           RefusalCase{"NoSubCategoryToTake", 2, "", false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WizardTest, AFailedWriteKeepsTheWizardOpen) {
+    Open(kList);
+    fixture->model.OpenList(fixture->home.File("gone/data.tvr"));
+    ToItemPage([&] { NewMain("Comedy"); }, [&] { NewTitle("Vure"); });
+    FillItem("Clip", "http://v.example/clip");
+    EXPECT_THROW(wizard->Button1Click(), AppError);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(Shown(), wizard->TabSheet4);
+}
+
+TEST_F(WizardTest, ShowModalBlocksUntilTheWizardCloses) {
+    Open(kList);
+    wizard->close();
+    bool wasModal = false;
+    QTimer::singleShot(0, wizard.get(), [&] {
+        wasModal = wizard->isModal() && wizard->isVisible();
+        wizard->Button3->click();
+    });
+    wizard->ShowModal();
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(wizard->isVisible());
+}
+
+}  // namespace

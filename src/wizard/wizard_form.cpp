@@ -155,10 +155,10 @@ void TForm4::BuildItemPage() {
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName("TabSheet4");
     auto* layout = new QVBoxLayout(TabSheet4);
-    layout->setContentsMargins(8, 12, 8, 4);
-    layout->setSpacing(3);
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->setSpacing(2);
     layout->addWidget(new QLabel("You can add a file or URL here:", TabSheet4));
-    layout->addSpacing(6);
+    layout->addSpacing(4);
 
     LabeledEdit1 = new QLineEdit(TabSheet4);
     LabeledEdit1->setObjectName("LabeledEdit1");
@@ -170,11 +170,11 @@ void TForm4::BuildItemPage() {
 
     LabeledEdit2 = new QLineEdit(TabSheet4);
     LabeledEdit2->setObjectName("LabeledEdit2");
-    auto* caption2 = new QLabel("URL or path to file (Youtube Googlevid and dailymotion only)", TabSheet4);
+    QLabel* caption2 = WrappedLabel("URL or path to file (Youtube Googlevid and dailymotion only)", TabSheet4);
     caption2->setBuddy(LabeledEdit2);
     layout->addWidget(caption2);
     layout->addWidget(LabeledEdit2);
-    layout->addSpacing(8);
+    layout->addSpacing(6);
 
     layout->addWidget(BoldLabel("Please Note:", TabSheet4));
     layout->addWidget(WrappedLabel("You can add an url from one of the sites below. You can also add a direct link to a "

@@ -295,7 +295,7 @@ void TForm4::Edit2Click() { SelectOption(RadioButton3); }
 void TForm4::Edit1Click() { SelectOption(RadioButton2); }
 
 void TForm4::SelectOption(QRadioButton* option) {
-    // Choosing an option for the user does what his click on it would do.
+    // Choosing an option for the user does what a click on it would do.
     option->setChecked(true);
     if (option == RadioButton4) RadioButton4Click();
     else if (option == RadioButton3 || option == RadioButton2) RadioButton2Click();

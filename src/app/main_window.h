@@ -83,6 +83,24 @@ public:
     // true when the key was used.
     bool PlaybackKeys(QKeyEvent* event);
 
+    // --- playback ---
+    // The player's side of the window, with the HTTP client it shares with the
+    // update check and the options window, and playback control
+    // (main_window_playback.h). Owned by the window.
+    class PlaybackWiring* playbackWiring = nullptr;
+    class HttpClient* IdHTTP1 = nullptr;
+    class PlaybackControl* playback = nullptr;
+    QMenu* PopupMenu3 = nullptr;          // the player's menu
+    QAction* CloseFullscreen1 = nullptr;  // its full-screen toggle
+    bool isScrubbing = false;
+    // Windows that belong to the options window and the wizard, and list
+    // commands of the list editing; set once those exist. `page` is an OptionsPage.
+    std::function<void(int page)> showOptionsPage;
+    std::function<void()> showWizard;
+    std::function<void()> newList;
+    void PlayerFSCommand(const QString& command, const QString& args);
+    // --- end playback ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

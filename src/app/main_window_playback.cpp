@@ -1,5 +1,347 @@
+#include "app/main_window_playback.h"
+
 #include "app/main_window.h"
+#include "options/options_form.h"
+#include "playback/progress_bar.h"
+#include "platform/app_error.h"
 
-void TForm1::WirePlayback() {}
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
-bool TForm1::PlaybackKeys(QKeyEvent*) { return false; }
+namespace {
+
+// The list browser's hooks, wired when the browser offers them.
+template <typename Browser>
+void SelectBrowserRow(Browser& browser, int row, bool play) {
+    if constexpr (requires { browser.SelectRow(row, play); }) browser.SelectRow(row, play);
+}
+
+template <typename Browser>
+void HookBrowser(Browser& browser, TForm1& form, PlaybackWiring& wiring) {
+    if constexpr (requires { browser.playItem = std::function<void(const QString&)>(); })
+        browser.playItem = [&wiring](const QString& url) { wiring.PlayItem(url); };
+    if constexpr (requires { browser.setUserStartedPlay = std::function<void(bool)>(); })
+        browser.setUserStartedPlay = [&form](bool started) { form.userStartedPlay = started; };
+}
+
+template <typename Browser>
+void FreeBrowserRows(Browser& browser) {
+    if constexpr (requires { browser.FreeRows(); }) browser.FreeRows();
+}
+
+// Keys typed into a text field are text, whichever window the field is in.
+bool TypingText() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus))
+        return true;
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    return combo && combo->isEditable();
+}
+
+}  // namespace
+
+// ---- TForm1 ----
+
+void TForm1::WirePlayback() {
+    playbackWiring = new PlaybackWiring(*this);
+    IdHTTP1 = &playbackWiring->IdHTTP1;
+    playback = &playbackWiring->playback;
+}
+
+bool TForm1::PlaybackKeys(QKeyEvent* event) {
+    if (event->type() != QEvent::KeyPress || TypingText()) return false;
+    switch (event->key()) {
+        case Qt::Key_Space: playbackWiring->PlayCommand(); return true;
+        case Qt::Key_Comma: playback->SkipBack(); return true;
+        case Qt::Key_Period: playback->SkipForward(); return true;
+        default: return false;
+    }
+}
+
+void TForm1::PlayerFSCommand(const QString& command, const QString& args) {
+    playback->PlayerFSCommand(command, args);
+}
+
+// ---- PlaybackWiring ----
+
+PlaybackWiring::PlaybackWiring(TForm1& form) : QObject(&form), form_(form) {
+    SkinParts& p = form.parts;
+    IdHTTP1.OnRedirect = [this](const QString&) { resolver.IdHTTP1Redirect(); };
+    HookBrowser(form.browser, form, *this);
+    form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
+    connect(form.Player, &Player::FSCommand, this,
+            [this](const QString& command, const QString& args) { form_.PlayerFSCommand(command, args); });
+
+    // The skinned buttons.
+    playButton = new SkinButton(p.play1, p.play2, p.play3);
+    stopButton = new SkinButton(p.stop1, p.stop2, p.stop3);
+    exitButton = new SkinButton(p.next1, p.next2, p.next3);
+    menuButton = new SkinButton(p.back1, p.back2, p.back3);
+    playButton->action = [this] { PlayCommand(); };
+    stopButton->action = [this] { StopCommand(); };
+    exitButton->action = [this] {
+        form_.userStartedPlay = true;
+        form_.exitbuttonClick();
+    };
+    menuButton->action = [this] {
+        form_.userStartedPlay = true;
+        back3MenuOpen();
+    };
+
+    // Dragging and the background.
+    drag = std::make_unique<WindowDrag>(&form);
+    p.Image1->setMouseTracking(true);
+    connect(p.Image1, &SkinPicture::pressed, this, &PlaybackWiring::Image1MouseDown);
+    connect(p.Image1, &SkinPicture::moved, this, &PlaybackWiring::Image1MouseMove);
+    connect(p.Image1, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
+    connect(p.Image8, &SkinPicture::clicked, this, &PlaybackWiring::Image8Click);
+
+    // The progress bar.
+    connect(p.pbar, &SkinPicture::pressed, this, &PlaybackWiring::pbarMouseDown);
+    connect(p.pbar, &SkinPicture::moved, this, &PlaybackWiring::pbarMouseMove);
+    connect(p.pbar, &SkinPicture::released, this, &PlaybackWiring::pbarMouseUp);
+    connect(form.Timer1, &QTimer::timeout, this, &PlaybackWiring::Timer1Timer);
+    form.Timer1->start();
+
+    fullscreen = std::make_unique<FullscreenControl>(&form, p.Panel1, form.Player, form.savedWindowRect,
+                                                     form.isFullscreen);
+    fullscreen->showsPlayerMovie = [this] { return playback.ShowsPlayerMovie(); };
+    fullscreen->setOutline = [this](bool on) {
+        if (on) form_.setMask(form_.skins.Outline());
+        else form_.clearMask();
+    };
+    fullscreen->playerBounds = [this] { return form_.skins.playerBounds; };
+    fullscreen->setMovieVariable = [this](const QString& name, const QString& value) {
+        SetMovieVariable(name, value);
+    };
+
+    BuildMainMenu();
+    BuildPlayerMenu();
+    fullscreen->toggleEntry = form.CloseFullscreen1;
+}
+
+PlaybackWiring::~PlaybackWiring() = default;
+
+const ServiceSettings& PlaybackWiring::Services() {
+    if (!servicesRead_ && !form_.programDir.isEmpty()) {
+        services = ServiceSettings::Load(form_.programDir);
+        servicesRead_ = true;
+    }
+    return services;
+}
+
+void PlaybackWiring::BuildMainMenu() {
+    QMenu* menu = form_.PopupMenu2;
+    // The entries start-up fills (the skins and the list files) are kept.
+    QMenu* list = qobject_cast<QMenu*>(form_.LoadList1->parentWidget());
+    menu->clear();
+    auto page = [this](OptionsPage which) {
+        return [this, which] {
+            if (form_.showOptionsPage) form_.showOptionsPage(int(which));
+        };
+    };
+
+    menu->addAction("Add URL Wizzard...", this, [this] {
+        if (form_.showWizard) form_.showWizard();
+    });
+    if (!list) list = new QMenu(menu);
+    list->clear();
+    list->setTitle("List");
+    menu->addMenu(list);
+    list->addAction("&New List", this, [this] {
+        if (form_.newList) form_.newList();
+    });
+    list->addMenu(form_.LoadList1);
+    list->addAction("List Options...", this, page(OptionsPage::List));
+    list->addAction("Load Online List...", this, page(OptionsPage::OnlinePlaylists));
+
+    QMenu* player = menu->addMenu("Player");
+    player->setObjectName("Player1");
+    Play4 = player->addAction("Play", this, [this] { PlayCommand(); });
+    Play4->setObjectName("Play4");
+    Stop4 = player->addAction("Stop", this, [this] { StopCommand(); });
+    Stop4->setObjectName("Stop4");
+    player->addSeparator();
+    Fullscreen1 = player->addAction("Fullscreen", this, [this] { EnterFullscreen(); });
+    Fullscreen1->setObjectName("Fullscreen1");
+
+    menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
+    menu->addSeparator();
+    QMenu* options = menu->addMenu("Options");
+    options->addAction("General Options", this, page(OptionsPage::GeneralSettings));
+    options->addAction("List Options...", this, page(OptionsPage::List));
+    form_.Skin1->setTitle("Skin");
+    menu->addMenu(form_.Skin1);
+    menu->addAction("About...", this, page(OptionsPage::About));
+    menu->addSeparator();
+    menu->addAction("Exit", &form_, &TForm1::exitbuttonClick);
+    menu->addAction("test", this, [this] { FreeBrowserRows(form_.browser); });
+}
+
+void PlaybackWiring::BuildPlayerMenu() {
+    QMenu* menu = form_.PopupMenu3 = new QMenu(&form_);
+    menu->setObjectName("PopupMenu3");
+    auto mode = [this](const char* value) { return [this, value] { SetMovieVariable("cmdMode", value); }; };
+    Force1691 = menu->addAction("Force 16:9", this, mode("1"));
+    Force1691->setObjectName("Force1691");
+    Force431 = menu->addAction("Force 4:3", this, mode("2"));
+    Force431->setObjectName("Force431");
+    SmartStretch1 = menu->addAction("Smart Stretch", this, mode("3"));
+    SmartStretch1->setObjectName("SmartStretch1");
+    menu->addSeparator();
+    form_.CloseFullscreen1 = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
+    form_.CloseFullscreen1->setObjectName("CloseFullscreen1");
+    CloseMenu1 = menu->addAction("&Close Menu");
+    CloseMenu1->setObjectName("CloseMenu1");
+}
+
+// ---- the player host ----
+
+void PlaybackWiring::SetPlayerMode(const QString& mode) { playback.playerMode = mode; }
+void PlaybackWiring::SetPlayerLoaded(bool loaded) { playback.playerLoaded = loaded; }
+void PlaybackWiring::SetUserStartedPlay(bool started) { form_.userStartedPlay = started; }
+bool PlaybackWiring::UserStartedPlay() const { return form_.userStartedPlay; }
+
+void PlaybackWiring::ClearPlayer() {
+    ::Player* player = form_.Player;
+    form_.parts.Panel1->show();
+    player->show();
+    player->SetMovie(form_.programDir + "leeg.swf");
+    player->BringToFront();
+    player->Repaint();
+    player->SetFlashVars(QString());
+    player->Stop();
+}
+
+void PlaybackWiring::DropMovie() {
+    ::Player* player = form_.Player;
+    QWidget* panel = form_.parts.Panel1;
+    panel->show();
+    player->show();
+    player->SetMovie(form_.programDir + "fictionalswf.swf");
+    player->Repaint();
+    player->SetFlashVars(QString());
+    player->SetBounds(0, 0, panel->width(), panel->height());
+    player->SetFocus();
+    player->BringToFront();
+    panel->show();
+}
+
+QString PlaybackWiring::InformationLine() const {
+    return form_.model.openCategoryName + " // " + form_.model.openTitleName;
+}
+
+QString PlaybackWiring::SelectedTitle() const { return form_.model.shownItemNames.value(form_.model.selectedItem); }
+
+void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
+    ::Player* player = form_.Player;
+    QWidget* panel = form_.parts.Panel1;
+    player->SetFlashVars(StartupText(vars));
+    panel->show();
+    player->SetBounds(0, 0, panel->width(), panel->height());
+    player->SetFocus();
+    player->SetMovie(form_.programDir + "player.swf");
+}
+
+void PlaybackWiring::LoadMovie(const QString& address) { form_.Player->SetMovie(address); }
+
+void PlaybackWiring::SetMovieVariable(const QString& name, const QString& value) {
+    form_.Player->SetVariable(name, value);
+}
+
+QString PlaybackWiring::MovieVariable(const QString& name) const { return form_.Player->GetVariable(name); }
+QSize PlaybackWiring::PanelSize() const { return form_.parts.Panel1->size(); }
+bool PlaybackWiring::ShowLogo() const { return form_.showLogo->isChecked(); }
+bool PlaybackWiring::InfoDisplay() const { return form_.infoDisplay->isChecked(); }
+bool PlaybackWiring::PlayNextFile() const { return form_.playNextFile->isChecked(); }
+int PlaybackWiring::PlayingItem() const { return form_.model.playingItem; }
+void PlaybackWiring::SetPlayingItem(int item) { form_.model.playingItem = item; }
+int PlaybackWiring::FirstShown() const { return form_.browser.firstShown; }
+void PlaybackWiring::SelectRow(int row, bool play) { SelectBrowserRow(form_.browser, row, play); }
+
+void PlaybackWiring::ShowPlayerMenu(QPoint panelPoint) {
+    form_.PopupMenu3->popup(form_.pos() + form_.parts.Panel1->pos() + panelPoint);
+}
+
+void PlaybackWiring::EnterFullscreen() { fullscreen->Enter(); }
+void PlaybackWiring::LeaveFullscreen() { fullscreen->Leave(); }
+
+// ---- commands ----
+
+void PlaybackWiring::PlayItem(const QString& address) {
+    Services();
+    playback.PlayItem(address);
+}
+
+void PlaybackWiring::PlayCommand() {
+    playButton->BackToNormal();
+    playback.PlayCommand();
+}
+
+void PlaybackWiring::StopCommand() {
+    stopButton->BackToNormal();
+    playback.StopCommand();
+}
+
+void PlaybackWiring::back3MenuOpen() {
+    QWidget* menu = form_.parts.menu;
+    form_.PopupMenu2->popup(form_.pos() + menu->pos() + QPoint(0, menu->height()));
+}
+
+// ---- progress bar and time ----
+
+int PlaybackWiring::FieldNumber(const QString& name) const { return MovieNumber(*this, name); }
+
+void PlaybackWiring::DrawBar(int loadedPercent, int playedWidth) {
+    const SkinParts& p = form_.parts;
+    p.pbar->SetImage(DrawProgressBar(p.pbaroff->Image(), p.pbarload->Image(), p.pbaron->Image(), p.scrub->Image(),
+                                     loadedPercent, playedWidth));
+}
+
+void PlaybackWiring::Timer1Timer() {
+    if (!playback.playerLoaded) return;
+    if (!playback.ShowsPlayerMovie() || form_.Player->PercentLoaded() <= 0) return;
+    const QString time = MovieVariable("controls.timelbl.text");
+    const int played = FieldNumber("controls.pctlbl.text");
+    const int loaded = FieldNumber("controls.pctlbl2.text");
+    form_.parts.Label2->setText(time);
+    if (!form_.isScrubbing) DrawBar(loaded, PlayedWidth(played, form_.parts.pbaron->Image().width()));
+}
+
+void PlaybackWiring::pbarMouseDown(QMouseEvent*) { form_.isScrubbing = true; }
+
+void PlaybackWiring::pbarMouseMove(QMouseEvent* event) {
+    if (!form_.isScrubbing || !playback.playerLoaded) return;
+    const int loaded = form_.Player->PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
+    // The played part and the handle follow the pointer, two pixels to its left.
+    DrawBar(loaded, int(event->position().x()) - 2);
+}
+
+void PlaybackWiring::pbarMouseUp(QMouseEvent* event) {
+    const int percent = SeekPercent(int(event->position().x()), form_.parts.pbaron->Image().width());
+    if (form_.Player->PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
+    if (playback.ShowsPlayerMovie()) SetMovieVariable("cmdSeek", QString::number(percent));
+    form_.isScrubbing = false;
+}
+
+// ---- the window background, dragging and the fold ----
+
+void PlaybackWiring::Image1MouseDown(QMouseEvent* event) { drag->Pressed(event); }
+
+void PlaybackWiring::Image1MouseMove(QMouseEvent* event) {
+    drag->Moved(event);
+    for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) button->BackToNormal();
+    const QPoint corrected = LeftEdgeCorrected(form_.pos());
+    if (corrected != form_.pos()) form_.move(corrected);
+    form_.savedWindowRect.moveTopLeft(form_.pos());
+}
+
+void PlaybackWiring::Image8Click() { ToggleListFold(form_.parts, form_.skins); }

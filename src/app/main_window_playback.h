@@ -1,0 +1,98 @@
+#pragma once
+
+#include "playback/fullscreen.h"
+#include "playback/playback_control.h"
+#include "platform/http_client.h"
+#include "skin/skin_button.h"
+#include "skin/window_handling.h"
+#include "sources/service_settings.h"
+#include "sources/video_resolver.h"
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMouseEvent;
+class TForm1;
+
+// The main window's player side: it is the player's host for playback control
+// and the redirect continuation, and it handles the skinned buttons, the
+// progress bar, window dragging, the list fold, full screen and the menus.
+class PlaybackWiring : public QObject, public PlaybackHost {
+public:
+    explicit PlaybackWiring(TForm1& form);
+    ~PlaybackWiring() override;
+
+    // The service addresses come from the program folder, known only once
+    // start-up has found it; they are read on first use.
+    const ServiceSettings& Services();
+
+    // PlayerHost and PlaybackHost.
+    void SetPlayerMode(const QString& mode) override;
+    void SetPlayerLoaded(bool loaded) override;
+    void SetUserStartedPlay(bool started) override;
+    bool UserStartedPlay() const override;
+    void ClearPlayer() override;
+    void DropMovie() override;
+    QString InformationLine() const override;
+    QString SelectedTitle() const override;
+    void LoadPlayer(const StartupVariables& vars) override;
+    void LoadMovie(const QString& address) override;
+    void SetMovieVariable(const QString& name, const QString& value) override;
+    QString MovieVariable(const QString& name) const override;
+    QSize PanelSize() const override;
+    bool ShowLogo() const override;
+    bool InfoDisplay() const override;
+    bool PlayNextFile() const override;
+    int PlayingItem() const override;
+    void SetPlayingItem(int item) override;
+    int FirstShown() const override;
+    void SelectRow(int row, bool play) override;
+    void ShowPlayerMenu(QPoint panelPoint) override;
+    void EnterFullscreen() override;
+    void LeaveFullscreen() override;
+
+    // The window's handlers.
+    void PlayItem(const QString& address);
+    void PlayCommand();
+    void StopCommand();
+    void Timer1Timer();
+    void pbarMouseDown(QMouseEvent* event);
+    void pbarMouseMove(QMouseEvent* event);
+    void pbarMouseUp(QMouseEvent* event);
+    void Image1MouseDown(QMouseEvent* event);
+    void Image1MouseMove(QMouseEvent* event);
+    void Image8Click();
+    void back3MenuOpen();
+    void DrawBar(int loadedPercent, int playedWidth);
+
+    HttpClient IdHTTP1;
+    ServiceSettings services;
+    VideoResolver resolver{IdHTTP1, services, this};
+    PlaybackControl playback{*this, resolver, services};
+    std::unique_ptr<FullscreenControl> fullscreen;
+    std::unique_ptr<WindowDrag> drag;
+    SkinButton* playButton = nullptr;
+    SkinButton* stopButton = nullptr;
+    SkinButton* exitButton = nullptr;
+    SkinButton* menuButton = nullptr;
+
+    // The main menu's entries, by their names.
+    QAction* Play4 = nullptr;
+    QAction* Stop4 = nullptr;
+    QAction* Fullscreen1 = nullptr;
+    // The player menu's entries.
+    QAction* Force1691 = nullptr;
+    QAction* Force431 = nullptr;
+    QAction* SmartStretch1 = nullptr;
+    QAction* CloseMenu1 = nullptr;
+
+private:
+    void BuildMainMenu();
+    void BuildPlayerMenu();
+    int FieldNumber(const QString& name) const;
+
+    TForm1& form_;
+    bool servicesRead_ = false;
+};

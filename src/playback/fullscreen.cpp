@@ -1,0 +1,58 @@
+#include "playback/fullscreen.h"
+
+#include "platform/player.h"
+
+#include <QAction>
+#include <QScreen>
+#include <QWidget>
+
+void FullscreenControl::TellPanelSize() {
+    setMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel_->width()));
+    setMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel_->height()));
+}
+
+void FullscreenControl::Enter() {
+    if (isFullscreen_ || !showsPlayerMovie()) return;
+    setOutline(false);
+    player_->hide();
+    panel_->raise();
+    savedWindowRect_ = QRect(window_->x(), window_->y(), window_->width(), window_->height());
+
+    // The skin fixes the window's size; full screen needs it free. The window
+    // system sizes the window asynchronously, so the screen gives the size now.
+    const QRect screen = window_->screen() ? window_->screen()->geometry() : window_->geometry();
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->showFullScreen();
+    isFullscreen_ = true;
+
+    panel_->setGeometry(-kOverhang, -kOverhang, screen.width() + 2 * kOverhang, screen.height() + 2 * kOverhang);
+    if (toggleEntry) toggleEntry->setText(QStringLiteral("Close Fullscreen"));
+    panel_->raise();
+    player_->Zoom(100);
+    player_->SetBounds(0, 0, panel_->width(), panel_->height());
+    TellPanelSize();
+    player_->show();
+    player_->SetFocus();
+    setMovieVariable(QStringLiteral("cmdMouse"), QStringLiteral("hide"));
+}
+
+void FullscreenControl::Leave() {
+    if (savedWindowRect_.left() <= kNothingSaved) return;
+    setOutline(true);
+    player_->hide();
+    window_->showNormal();
+    panel_->setGeometry(playerBounds());
+    player_->SetBounds(0, 0, panel_->width(), panel_->height());
+    isFullscreen_ = false;
+    window_->setFixedSize(savedWindowRect_.size());
+    window_->move(savedWindowRect_.topLeft());
+    TellPanelSize();
+    if (toggleEntry) toggleEntry->setText(QStringLiteral("Fullscreen"));
+    if (showsPlayerMovie()) {
+        player_->Refresh();
+        player_->show();
+        player_->SetFocus();
+        setMovieVariable(QStringLiteral("cmdMouse"), QStringLiteral("show"));
+    }
+}

@@ -1,0 +1,97 @@
+#include "playback/playback_control.h"
+
+#include "platform/app_error.h"
+#include "platform/http_client.h"
+#include "sources/video_resolver.h"
+
+#include <QUrl>
+
+namespace {
+
+QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+}  // namespace
+
+int MovieNumber(const PlaybackHost& host, const QString& name) {
+    const QString text = host.MovieVariable(name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+QString StartupText(const StartupVariables& vars) {
+    return "url=" + vars.url + "&informatie=" + Encoded(vars.informatie) + "&titel=" + Encoded(vars.titel) +
+           "&host=" + Encoded(vars.host);
+}
+
+PlaybackControl::PlaybackControl(PlaybackHost& host, VideoResolver& resolver, const ServiceSettings& services)
+    : host_(host), resolver_(resolver), services_(services) {}
+
+void PlaybackControl::PlayItem(const QString& address) {
+    host_.DropMovie();
+    const QString information = host_.InformationLine();
+
+    if (!services_.ououMatch.isEmpty() && address.contains(services_.ououMatch)) {
+        host_.LoadMovie(address);
+        playerMode = QStringLiteral("swffile");
+    } else {
+        QString resolved;
+        try {
+            resolved = resolver_.ResolveVideoAddress(address);
+        } catch (const RequestCanceled&) {
+            // A later play request took over; it has the player now.
+            return;
+        }
+        playerMode = QStringLiteral("swf");
+        StartupVariables vars;
+        vars.url = resolved;
+        vars.informatie = information;
+        vars.titel = host_.SelectedTitle();
+        vars.host = resolver_.siteName;
+        host_.LoadPlayer(vars);
+        const QSize panel = host_.PanelSize();
+        host_.SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel.width()));
+        host_.SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel.height()));
+        // A video the user started shows the intro and the info panel as the
+        // settings say; one reached by moving on shows neither.
+        const bool user = host_.UserStartedPlay();
+        host_.SetMovieVariable(QStringLiteral("cmdLogo"), user && host_.ShowLogo() ? "yes" : "no");
+        host_.SetMovieVariable(QStringLiteral("cmdInfo"), user && host_.InfoDisplay() ? "yes" : "no");
+    }
+    playerLoaded = true;
+    host_.SetUserStartedPlay(false);
+}
+
+void PlaybackControl::PlayNextItem() {
+    host_.SetUserStartedPlay(false);
+    host_.SetPlayingItem(host_.PlayingItem() + 1);
+    host_.SelectRow(host_.PlayingItem() - host_.FirstShown(), true);
+}
+
+void PlaybackControl::PlayerFSCommand(const QString& command, const QString&) {
+    if (command == QLatin1String("end")) {
+        if (!host_.UserStartedPlay() && host_.PlayNextFile()) PlayNextItem();
+    } else if (command == QLatin1String("closefs")) {
+        host_.LeaveFullscreen();
+    } else if (command == QLatin1String("openfs")) {
+        host_.EnterFullscreen();
+    } else if (command == QLatin1String("playerclick")) {
+        const int x = MovieNumber(host_, QStringLiteral("controls.mousex.text"));
+        const int y = MovieNumber(host_, QStringLiteral("controls.mousey.text"));
+        host_.ShowPlayerMenu(QPoint(x, y));
+    }
+}
+
+void PlaybackControl::PlayCommand() {
+    if (ShowsPlayerMovie()) host_.SetMovieVariable(QStringLiteral("cmdPlay"), QStringLiteral("1"));
+}
+
+void PlaybackControl::StopCommand() {
+    if (ShowsPlayerMovie()) host_.SetMovieVariable(QStringLiteral("cmdStop"), QStringLiteral("1"));
+}
+
+// The skips are written whatever the player shows; only the player movie reads them.
+void PlaybackControl::SkipBack() { host_.SetMovieVariable(QStringLiteral("cmdSkip5bw"), QStringLiteral("1")); }
+
+void PlaybackControl::SkipForward() { host_.SetMovieVariable(QStringLiteral("cmdSkip5fw"), QStringLiteral("1")); }

@@ -1,0 +1,190 @@
+#include "playback/playback_control.h"
+#include "platform/app_error.h"
+#include "platform/flash_vars.h"
+#include "platform/http_client.h"
+#include "sources/video_resolver.h"
+
+#include <QTcpServer>
+#include <ostream>
+#include <gtest/gtest.h>
+
+namespace {
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+// Playback control's window, as a record of what it was asked to do.
+struct FakeHost : PlaybackHost {
+    QString playerMode;  // what the continuation sets
+    bool loaded = false;
+    bool userStarted = true;
+    bool logo = true, info = true, next = true;
+    int playingItem = 0, firstShown = 0;
+    QStringList calls;
+    QMap<QString, QString> movie;  // variables written, and status fields read
+    StartupVariables loadedVars;
+
+    void SetPlayerMode(const QString& mode) override { playerMode = mode; }
+    void SetPlayerLoaded(bool l) override { loaded = l; }
+    void SetUserStartedPlay(bool s) override { userStarted = s; }
+    bool UserStartedPlay() const override { return userStarted; }
+    void ClearPlayer() override { calls << "clear"; }
+    void DropMovie() override { calls << "drop"; }
+    QString InformationLine() const override { return "Cat // Sub"; }
+    QString SelectedTitle() const override { return "Title"; }
+    void LoadPlayer(const StartupVariables& vars) override {
+        calls << "load player.swf";
+        loadedVars = vars;
+    }
+    void LoadMovie(const QString& address) override { calls << "load " + address; }
+    void SetMovieVariable(const QString& name, const QString& value) override {
+        calls << name + "=" + value;
+        movie[name] = value;
+    }
+    QString MovieVariable(const QString& name) const override { return movie.value(name); }
+    QSize PanelSize() const override { return {579, 322}; }
+    bool ShowLogo() const override { return logo; }
+    bool InfoDisplay() const override { return info; }
+    bool PlayNextFile() const override { return next; }
+    int PlayingItem() const override { return playingItem; }
+    void SetPlayingItem(int item) override { playingItem = item; }
+    int FirstShown() const override { return firstShown; }
+    void SelectRow(int row, bool play) override { calls << QString("select %1 %2").arg(row).arg(play); }
+    void ShowPlayerMenu(QPoint p) override { calls << QString("menu %1,%2").arg(p.x()).arg(p.y()); }
+    void EnterFullscreen() override { calls << "enter fullscreen"; }
+    void LeaveFullscreen() override { calls << "leave fullscreen"; }
+};
+
+struct Rig {
+    FakeHost host;
+    HttpClient client;
+    ServiceSettings services;
+    VideoResolver resolver{client, services, &host};
+    PlaybackControl control{host, resolver, services};
+};
+
+TEST(PlaybackControl, PlayItemShowsIntroAndInfoOnlyForTheUsersOwnStart) {
+    const struct {
+        bool userStarted, logo, info;
+        const char *cmdLogo, *cmdInfo;
+    } cases[] = {
+        {true, true, true, "yes", "yes"},  {true, false, true, "no", "yes"}, {true, true, false, "yes", "no"},
+        {false, true, true, "no", "no"},   {false, false, false, "no", "no"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.host.userStarted = c.userStarted;
+        rig.host.logo = c.logo;
+        rig.host.info = c.info;
+        rig.control.PlayItem("/videos/a&b.flv");
+        EXPECT_EQ(rig.host.calls, (QStringList{"drop", "load player.swf", "cmdWidth=579", "cmdHeight=322",
+                                               QString("cmdLogo=") + c.cmdLogo, QString("cmdInfo=") + c.cmdInfo}))
+            << c.userStarted << c.logo << c.info;
+        EXPECT_EQ(rig.host.loadedVars.url, "/videos/a%26b.flv");
+        EXPECT_EQ(rig.host.loadedVars.informatie, "Cat // Sub");
+        EXPECT_EQ(rig.host.loadedVars.titel, "Title");
+        EXPECT_EQ(rig.control.playerMode, "swf");
+        EXPECT_TRUE(rig.control.playerLoaded);
+        EXPECT_FALSE(rig.host.userStarted);
+    }
+}
+
+TEST(PlaybackControl, AnOuouMovieIsLoadedAsItIsAndTakesNoCommands) {
+    Rig rig;
+    const QString address = "http://www." + rig.services.ououMatch + "/movie.swf";
+    rig.control.PlayItem(address);
+    EXPECT_EQ(rig.host.calls, (QStringList{"drop", "load " + address}));
+    EXPECT_EQ(rig.control.playerMode, "swffile");
+    EXPECT_TRUE(rig.control.playerLoaded);
+    EXPECT_FALSE(rig.host.userStarted);
+
+    rig.host.calls.clear();
+    rig.control.PlayCommand();
+    rig.control.StopCommand();
+    rig.control.SkipBack();
+    rig.control.SkipForward();
+    // Only the skips are written whatever the player shows.
+    EXPECT_EQ(rig.host.calls, (QStringList{"cmdSkip5bw=1", "cmdSkip5fw=1"}));
+}
+
+TEST(PlaybackControl, AFailedResolveLeavesTheStateAsItWas) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    Rig rig;
+    rig.control.playerMode = "swffile";
+    rig.host.userStarted = true;
+    EXPECT_THROW(rig.control.PlayItem(QString("http://127.0.0.1:%1/page").arg(port)), AppError);
+    EXPECT_EQ(rig.host.calls, QStringList{"drop"});
+    EXPECT_EQ(rig.control.playerMode, "swffile");
+    EXPECT_FALSE(rig.control.playerLoaded);
+    EXPECT_TRUE(rig.host.userStarted);
+}
+
+TEST(PlaybackControl, StartupTextKeepsTitlesWithAmpersandsAndEqualsWhole) {
+    StartupVariables vars;
+    vars.url = "http://h/v.php?a=1%26b=2%26.flv";
+    vars.informatie = "Tom & Jerry // Part=1";
+    vars.titel = QString::fromUtf8("A&B=C 100% \xC3\xA9");
+    vars.host = "guba & co";
+    const FlashVarList parsed = ParseFlashVars(StartupText(vars));
+    EXPECT_EQ(parsed, (FlashVarList{{"url", "http://h/v.php?a=1&b=2&.flv"},
+                                    {"informatie", vars.informatie},
+                                    {"titel", vars.titel},
+                                    {"host", vars.host}}));
+}
+
+TEST(PlaybackControl, MovieEvents) {
+    const struct {
+        const char* command;
+        bool userStarted, playNext;
+        int playingItem, firstShown;
+        QStringList calls;
+        int playingAfter;
+    } cases[] = {
+        {"end", false, true, 8, 5, {"select 4 1"}, 9},
+        {"end", false, true, 0, 0, {"select 1 1"}, 1},
+        {"end", false, false, 3, 0, {}, 3},
+        {"end", true, true, 3, 0, {}, 3},  // right after the menu or exit button
+        {"openfs", false, true, 0, 0, {"enter fullscreen"}, 0},
+        {"closefs", false, true, 0, 0, {"leave fullscreen"}, 0},
+        {"End", false, true, 0, 0, {}, 0},
+        {"playerclick", false, true, 0, 0, {"menu 12,34"}, 0},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.host.userStarted = c.userStarted;
+        rig.host.next = c.playNext;
+        rig.host.playingItem = c.playingItem;
+        rig.host.firstShown = c.firstShown;
+        rig.host.movie["controls.mousex.text"] = "12";
+        rig.host.movie["controls.mousey.text"] = "34";
+        rig.control.PlayerFSCommand(c.command, "true");
+        EXPECT_EQ(rig.host.calls, c.calls) << c.command;
+        EXPECT_EQ(rig.host.playingItem, c.playingAfter) << c.command;
+        if (!c.calls.isEmpty() && c.calls[0].startsWith("select")) {
+            EXPECT_FALSE(rig.host.userStarted);
+        }
+    }
+}
+
+TEST(PlaybackControl, APlayerClickWithoutNumbersOpensNoMenu) {
+    Rig rig;
+    rig.host.movie["controls.mousex.text"] = "12";
+    rig.host.movie["controls.mousey.text"] = "x";
+    EXPECT_THROW(rig.control.PlayerFSCommand("playerclick", "false"), AppError);
+    EXPECT_TRUE(rig.host.calls.isEmpty());
+}
+
+TEST(PlaybackControl, PlayAndStopActOnlyOnThePlayerMovie) {
+    for (const QString mode : {"", "swffile", "swf"}) {
+        Rig rig;
+        rig.control.playerMode = mode;
+        rig.control.PlayCommand();
+        rig.control.StopCommand();
+        EXPECT_EQ(rig.host.calls, mode == "swf" ? QStringList({"cmdPlay=1", "cmdStop=1"}) : QStringList()) << mode.toStdString();
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "skin/skin_loader.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -72,8 +73,34 @@ public:
     QTimer* Timer1 = nullptr;
 
     ListModel model;
-    ListBrowser browser{model};
+    ListBrowser browser{model, parts, skins};
     QString executablePath;
+
+    // The list: its menus, the browser's events and the list commands.
+    // Defined in main_window_list.cpp.
+    void CreateListMenus();
+    void WireBrowser();
+    void Delete1Click();
+    void SaveListAs1Click();
+    void Button2Click();
+    void LoadOnlineList1Click();
+    void AddWizzard1Click();
+    void LoadList1Click() {}
+    // The application-wide event filter: the wheel scrolls the list, keys go to
+    // the player.
+    bool ApplicationEvents1Message(QObject* watched, QEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QAction* Playfile1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QMenu* List1 = nullptr;
+    QAction* SaveListAs1 = nullptr;
+    // Where "New List" writes; the save dialog unless a test answers instead.
+    std::function<QString()> chooseNewListPath;
+    // Shows the options window on a page ("TabSheet1".."TabSheet6"), and the
+    // add-URL wizard, modal or not.
+    std::function<void(const QString& page)> showOptionsPage;
+    std::function<void(bool modal)> showWizard;
 
     // Playback: the player's events, the play/stop commands, the progress bar,
     // full screen, the skinned buttons and the main menu's playback entries.

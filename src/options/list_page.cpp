@@ -45,7 +45,7 @@ ListPage::ListPage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(
     grid->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    grid->addWidget(NewPageHeading("List Manager", this), 0, 0, 1, 2);
+    grid->addWidget(NewPageHeading("Edit List", this), 0, 0, 1, 2);
 
     Label3 = BoldLabel("Label3", "Add Main Category:", this);
     Edit1 = NewEdit("Edit1", this);

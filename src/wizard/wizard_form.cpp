@@ -155,10 +155,10 @@ void TForm4::BuildItemPage() {
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName("TabSheet4");
     auto* layout = new QVBoxLayout(TabSheet4);
-    layout->setContentsMargins(8, 12, 8, 4);
-    layout->setSpacing(3);
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->setSpacing(2);
     layout->addWidget(new QLabel("You can add a file or URL here:", TabSheet4));
-    layout->addSpacing(6);
+    layout->addSpacing(4);
 
     LabeledEdit1 = new QLineEdit(TabSheet4);
     LabeledEdit1->setObjectName("LabeledEdit1");
@@ -170,11 +170,11 @@ void TForm4::BuildItemPage() {
 
     LabeledEdit2 = new QLineEdit(TabSheet4);
     LabeledEdit2->setObjectName("LabeledEdit2");
-    auto* caption2 = new QLabel("URL or path to file (Youtube Googlevid and dailymotion only)", TabSheet4);
+    QLabel* caption2 = WrappedLabel("URL or path to file (Youtube Googlevid and dailymotion only)", TabSheet4);
     caption2->setBuddy(LabeledEdit2);
     layout->addWidget(caption2);
     layout->addWidget(LabeledEdit2);
-    layout->addSpacing(8);
+    layout->addSpacing(6);
 
     layout->addWidget(BoldLabel("Please Note:", TabSheet4));
     layout->addWidget(WrappedLabel("You can add an url from one of the sites below. You can also add a direct link to a "
@@ -272,12 +272,12 @@ void TForm4::TabSheet2Show() {
 
 void TForm4::ComboBox2Change() {
     model_.LoadTitleLevel(ComboBox2->currentIndex());
-    RadioButton4->setChecked(true);
+    SelectOption(RadioButton4);
 }
 
 void TForm4::ComboBox1Change() {
     model_.LoadItemLevel();
-    RadioButton1->setChecked(true);
+    SelectOption(RadioButton1);
 }
 
 void TForm4::RadioButton4Click() {
@@ -290,9 +290,16 @@ void TForm4::RadioButton2Click() {
     Edit1->setEnabled(true);
 }
 
-void TForm4::Edit2Click() { RadioButton3->setChecked(true); }
+void TForm4::Edit2Click() { SelectOption(RadioButton3); }
 
-void TForm4::Edit1Click() { RadioButton2->setChecked(true); }
+void TForm4::Edit1Click() { SelectOption(RadioButton2); }
+
+void TForm4::SelectOption(QRadioButton* option) {
+    // Choosing an option for the user does what a click on it would do.
+    option->setChecked(true);
+    if (option == RadioButton4) RadioButton4Click();
+    else if (option == RadioButton3 || option == RadioButton2) RadioButton2Click();
+}
 
 void TForm4::Button1Click() {
     QWidget* page = PageControl1->currentWidget();
@@ -320,6 +327,10 @@ bool TForm4::Finish() {
     }
     if (newTitle && IsBlank(Edit1->text())) {
         MessageBox::Show("Please enter a name for the new sub category.");
+        return false;
+    }
+    if (!newMain && ComboBox2->currentIndex() < 0) {
+        MessageBox::Show("There is no main category to add the item to. Please choose \"New Category\" and enter a name.");
         return false;
     }
     if (!newTitle && (newMain || ComboBox1->currentIndex() < 0)) {

@@ -72,6 +72,7 @@ private:
     void BuildTitlePage();
     void BuildItemPage();
     void ShowPage(QWidget* page);
+    void SelectOption(QRadioButton* option);
     // The finish steps; false (with a message) when the choices cannot make an item.
     bool Finish();
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,15 @@ TEST_F(OptionsTest, IsAFixedDialogThatStartsOnTheAboutPage) {
     EXPECT_EQ(form.PageControl1->size(), QSize(399, 328));
     EXPECT_EQ(form.Image1->size(), QSize(139, 331));
     EXPECT_FALSE(form.Image1->pixmap().isNull());
+}
+
+TEST_F(OptionsTest, BothWindowsOpenCentredOnTheScreen) {
+    for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&wizard)}) {
+        window->show();
+        const QPoint offset = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << qPrintable(window->objectName());
+        window->close();
+    }
 }
 
 // Each way in from the main window's menus.

@@ -235,6 +235,18 @@ TEST_F(WizardTest, ANewMainCategoryLeavesOnlyANewSubCategory) {
     EXPECT_TRUE(wizard->ComboBox1->isEnabled());
 }
 
+TEST_F(WizardTest, ClickingANewNameFieldChoosesItsOptionAndLocksTheChoice) {
+    Open(kList);
+    Next();
+    Next();
+    NewTitle("Live");
+    EXPECT_TRUE(wizard->RadioButton2->isChecked());
+    EXPECT_FALSE(wizard->ComboBox1->isEnabled());
+    wizard->Button2->click();
+    Choose(wizard->ComboBox2, 1);  // an existing category unlocks the choice again
+    EXPECT_TRUE(wizard->ComboBox1->isEnabled());
+}
+
 TEST_F(WizardTest, ChoosingAnotherSubCategoryBringsTheItemCountUpToDate) {
     Open(kList);
     ToItemPage([] {}, [] {});
@@ -248,6 +260,7 @@ TEST_F(WizardTest, ChoosingAnotherSubCategoryBringsTheItemCountUpToDate) {
 
 struct RefusalCase {
     const char* name;
+    const QByteArray* list;
     int main;                // position in ComboBox2, -1: a new main category
     const char* mainName;
     bool newTitle;
@@ -259,7 +272,7 @@ class WizardRefusalTest : public WizardTest, public ::testing::WithParamInterfac
 
 TEST_P(WizardRefusalTest, StaysOnTheItemPageAndWritesNothing) {
     const RefusalCase& c = GetParam();
-    Open(kList);
+    Open(*c.list);
     ToItemPage(
         [&] {
             if (c.main < 0) NewMain(c.mainName);
@@ -272,14 +285,17 @@ TEST_P(WizardRefusalTest, StaysOnTheItemPageAndWritesNothing) {
     Next();
     EXPECT_EQ(Shown(), wizard->TabSheet4);
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_EQ(fixture->Dump(), DumpOf(kList));
+    EXPECT_EQ(fixture->Dump(), DumpOf(*c.list));
 }
 
+const QByteArray kEmpty = "";
+
 INSTANTIATE_TEST_SUITE_P(Wizard, WizardRefusalTest,
-                         ::testing::Values(RefusalCase{"EmptyNewMainName", -1, "", true, "Vure"},
-                                           RefusalCase{"BlankNewMainName", -1, "  ", true, "Vure"},
-                                           RefusalCase{"EmptyNewSubName", 0, "", true, ""},
-                                           RefusalCase{"NoSubCategoryToTake", 2, "", false, ""}),
+                         ::testing::Values(RefusalCase{"EmptyNewMainName", &kList, -1, "", true, "Vure"},
+                                           RefusalCase{"BlankNewMainName", &kList, -1, "  ", true, "Vure"},
+                                           RefusalCase{"EmptyNewSubName", &kList, 0, "", true, ""},
+                                           RefusalCase{"NoSubCategoryToTake", &kList, 2, "", false, ""},
+                                           RefusalCase{"NoMainCategoryToTake", &kEmpty, 0, "", true, "Vure"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WizardTest, AFailedWriteKeepsTheWizardOpen) {

@@ -38,14 +38,15 @@ QImage Draw() {
     // Drawn as a path so the letters do not depend on hinting at this size.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(54);
+    font.setPixelSize(40);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     QPainterPath name;
     name.addText(0, 0, font, QStringLiteral("TVRPlayer"));
     const QRectF box = name.boundingRect();
 
     p.save();
-    p.translate(kWidth / 2.0 - 4, kHeight / 2.0);
+    // Centred across, and a little above the middle to leave the foot free.
+    p.translate(kWidth / 2.0 - 3, kHeight / 2.0 - 12);
     p.rotate(-90);
     p.translate(-box.center());
     // Soft shadow first, then the letters.
@@ -56,12 +57,14 @@ QImage Draw() {
     p.drawPath(name);
     p.restore();
 
-    // Small print at the foot, upright.
+    // Small print at the foot, upright, under a hairline.
+    p.setPen(QColor(0xA8, 0xA8, 0xA8));
+    p.drawLine(QPointF(24, kHeight - 30.5), QPointF(kWidth - 30, kHeight - 30.5));
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(10);
     p.setFont(small);
-    p.setPen(QColor(0x70, 0x70, 0x70));
-    p.drawText(QRect(0, kHeight - 22, kWidth - 6, 16), Qt::AlignCenter, QStringLiteral("video player"));
+    p.setPen(QColor(0x6A, 0x6A, 0x6A));
+    p.drawText(QRect(0, kHeight - 26, kWidth - 6, 16), Qt::AlignCenter, QStringLiteral("video player"));
     p.end();
     return image;
 }

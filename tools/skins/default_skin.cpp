@@ -189,13 +189,13 @@ protected:
     }
 
     void PaintDirUp(QPainter& p, const QRectF& box) const override {
+        Q_UNUSED(box);  // the button keeps to the left; the level name starts at x 22
         const QPainterPath button = Rounded(QRectF(1, 2, 19, 12), 3);
         p.fillPath(button, Vertical(2, 14, {{0, QColor(58, 60, 65)}, {1, QColor(36, 37, 40)}}));
         StrokeEdge(p, button, QColor(255, 255, 255, 40), QColor(0, 0, 0, 120), 1);
         const QPainterPath arrow = GlyphPath(Glyph::Up, QRectF(6, 4, 9, 9));
         p.fillPath(arrow.translated(0, 1), QColor(0, 0, 0, 150));
         p.fillPath(arrow, kAmber);
-        Q_UNUSED(box);
     }
 
     void PaintOptionsBack(QPainter& p, const QRectF& box) const override {

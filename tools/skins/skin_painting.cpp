@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QtMath>
 #include <cstdlib>
+#include <vector>
 
 QColor Mix(const QColor& a, const QColor& b, qreal t) {
     auto lerp = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };

@@ -60,9 +60,6 @@ QPainterPath Fillet(QPointF corner, qreal r, int dx, int dy);
 // the body on one side (onLeft: out of the body's left edge).
 QPainterPath FoldTab(const QRectF& handle, bool onLeft, qreal radius);
 
-// Pixel-exact rectangle for 1px-wide strokes.
-inline QRectF Hairline(const QRectF& r) { return r.adjusted(0.5, 0.5, -0.5, -0.5); }
-
 // Colours of a progress bar: a rounded groove, and the loaded and played
 // fills inset two pixels into it.
 struct BarPalette {

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "options/list_page.h"
 #include "platform/app_error.h"
 #include "platform/message_box.h"
 
@@ -40,6 +41,12 @@ void TForm1::CreateListMenus() {
     LoadList1->setObjectName("LoadList1");
     List1->addAction("List Options...", this, &TForm1::Button2Click)->setObjectName("ListOptions2");
     List1->addAction("Load Online List...", this, &TForm1::LoadOnlineList1Click)->setObjectName("LoadOnlineList1");
+}
+
+void TForm1::ConnectWindows(TForm5& options, TForm4& wizard) {
+    browser.listPage = options.TabSheet2;
+    showOptionsPage = [&options](OptionsPage page) { options.ShowPage(page); };
+    showWizard = [&wizard] { wizard.ShowModal(); };
 }
 
 void TForm1::WireBrowser() {
@@ -109,13 +116,13 @@ void TForm1::SaveListAs1Click() {
 }
 
 void TForm1::Button2Click() {
-    if (showOptionsPage) showOptionsPage("TabSheet2");
+    if (showOptionsPage) showOptionsPage(OptionsPage::List);
 }
 
 void TForm1::LoadOnlineList1Click() {
-    if (showOptionsPage) showOptionsPage("TabSheet5");
+    if (showOptionsPage) showOptionsPage(OptionsPage::OnlinePlaylists);
 }
 
 void TForm1::AddWizzard1Click() {
-    if (showWizard) showWizard(true);
+    if (showWizard) showWizard();
 }

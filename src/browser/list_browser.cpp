@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -165,19 +164,18 @@ void ListBrowser::SelectRow(int row, bool play) {
     rowImages[row]->SetImage(HighlightedRow());
     SetTextColor(rowLabels[row], Qt::white);
     highlightedRow = row;
-    QString name, url;
     if (model_.currentLevel == ListModel::kMain) {
         model_.selectedMain = row + firstShown;
-        name = model_.mainNames.value(model_.selectedMain);
+        if (listPage) listPage->RowSelected(model_.mainNames.value(model_.selectedMain));
     } else if (model_.currentLevel == ListModel::kTitles) {
         model_.selectedTitle = row + firstShown;
-        name = model_.shownTitleNames.value(model_.selectedTitle);
+        if (listPage) listPage->RowSelected(model_.shownTitleNames.value(model_.selectedTitle));
     } else {
         model_.selectedItem = row + firstShown;
-        name = model_.shownItemNames.value(model_.selectedItem);
-        if (listPage.Edit6) listPage.Edit6->setText(model_.shownItemUrls.value(model_.selectedItem));
+        if (listPage)
+            listPage->ItemSelected(model_.shownItemNames.value(model_.selectedItem),
+                                   model_.shownItemUrls.value(model_.selectedItem));
     }
-    if (listPage.Edit3) listPage.Edit3->setText(name);
     if (play && playItem) playItem(model_.shownItemUrls.value(model_.selectedItem));
     if (setUserStartedPlay) setUserStartedPlay(false);
 }
@@ -223,15 +221,6 @@ void ListBrowser::ShowLevel() {
     const bool main = model_.currentLevel == ListModel::kMain;
     const bool items = model_.currentLevel == ListModel::kItems;
     SetVisible(playFileEntry, items);
-    if (listPage.Label3)
-        listPage.Label3->setText(main ? "Add Main Category:" : items ? "ADD FILE - File Title:" : "Add Sub Category:");
-    for (QWidget* control : {static_cast<QWidget*>(listPage.Edit2), static_cast<QWidget*>(listPage.Edit6),
-                             static_cast<QWidget*>(listPage.Label4), static_cast<QWidget*>(listPage.Label1)})
-        SetVisible(control, items);
-    // At the items level an item can be added, and its address corrected, from
-    // the list manager.
-    for (QLineEdit* box : {listPage.Edit2, listPage.Edit6})
-        if (box && items) box->setEnabled(true);
     parts_.catname->setText(main ? QString() : items ? QString(8, ' ') : QString(7, ' '));
     if (main) model_.LoadMainLevel();
     else if (items) model_.LoadItemLevel();
@@ -241,13 +230,13 @@ void ListBrowser::ShowLevel() {
     highlightedRow = 0;
     firstShown = 0;
     FillRows(0);
+    if (listPage) listPage->LevelShown();
 }
 
 void ListBrowser::ResetToMain() {
     model_.currentLevel = ListModel::kMain;
     ShowLevel();
-    for (QLineEdit* box : {listPage.Edit2, listPage.Edit6})
-        if (box) box->setEnabled(false);
+    if (listPage) listPage->ListOpened();
     ClearHighlight();
 }
 

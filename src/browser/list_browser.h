@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/list_page_view.h"
 #include "playlist/list_model.h"
 #include "skin/skin_loader.h"
 
@@ -9,18 +10,7 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
-
-// The list manager's fields that follow the level shown and the row selected.
-struct ListPageControls {
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label1 = nullptr;
-};
 
 // The column of skinned rows that shows one level of the list model at a time.
 // The rows are a fixed pool, made once per skin and refilled: row r shows entry
@@ -85,7 +75,7 @@ public:
     // Wiring from the window.
     QMenu* rowMenu = nullptr;            // the list's popup menu
     QAction* playFileEntry = nullptr;    // its "Play file" entry
-    ListPageControls listPage;
+    ListPageView* listPage = nullptr;
     std::function<void(const QString& url)> playItem;
     std::function<void(bool)> setUserStartedPlay;
 

@@ -60,6 +60,9 @@ public:
     void ScrollbarMouseMove(int y);
     void ScrollbarMouseUp();
 
+    // The level's highlighted row picture (what a selected row shows).
+    const QImage& HighlightedRowImage() const { return HighlightedRow(); }
+
     int rowCount = 0;
     int entryCount = 0;
     int filledRows = 0;

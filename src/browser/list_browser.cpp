@@ -89,8 +89,8 @@ void ListBrowser::BuildRows() {
     }
     PlaceRows();
     for (int r = 0; r < rowCount; ++r) rowImages[r]->resize(rowPanels[r]->size());
-    parts_.dirup->raise();
-    parts_.catname->raise();
+    // The rows lie above the back button and the level label, which at the top
+    // level sits over the first row with an empty caption.
     FillRows(0);
 }
 

@@ -2,6 +2,7 @@
 // against the floor (read the bytes, count the lines), QSettings reading every
 // key, and writing the same bytes through QSaveFile.
 #include "playlist/list_model.h"
+#include "support/big_list.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,25 +17,6 @@ namespace {
 QTemporaryDir* folder = nullptr;
 
 QString ListPath() { return folder->path() + "/big.tvr"; }
-
-void WriteBigList() {
-    ListModel m;
-    m.SetListPath(ListPath());
-    for (int i = 0; i < ListModel::kMaxEntries; ++i) {
-        m.mainNames << QString("Category number %1").arg(i);
-        m.titleNames << QString("Sub-category %1").arg(i);
-        m.titleMainIds << QString::number(i % 100);
-        m.itemNames << QString("Item title %1").arg(i);
-        m.itemTitleIds << QString::number(i % 500);
-        m.itemUrls << QString("http://www.example.com/watch?v=%1abcdef").arg(i);
-    }
-    m.titleNames << QString();
-    m.titleMainIds << QString();
-    m.itemNames << QString();
-    m.itemTitleIds << "-1";
-    m.itemUrls << QString();
-    m.Button3Click();
-}
 
 void Floor(benchmark::State& state) {
     for (auto _ : state) {
@@ -97,7 +79,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     folder = &dir;
-    WriteBigList();
+    WriteBigList(ListPath());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 #include "app/runtime_pieces.h"
 #include "platform/zip_package.h"
 #include "skin/skin_loader.h"
+#include "support/big_list.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -44,13 +45,9 @@ BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSkin)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir;
     folder = &dir;
-    WriteBuiltInSkins(dir.path() + "/skins/");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [&] {
+        WriteBuiltInSkins(dir.path() + "/skins/");
+    });
 }

@@ -21,7 +21,7 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir)
     CreateControls();
     WirePlayback();
     skins.rebuildRows = [this] {
-        if (browser.rowsBuilt) browser.RebuildRows(parts.Main->height(), parts.file->Image().height());
+        if (browser.rowsBuilt) browser.RebuildRows();
     };
     // 2. Shell state.
     buildNumber = 1008;
@@ -94,27 +94,17 @@ void TForm1::CreateControls() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
+    CreateListMenus();
     Skin1 = PopupMenu2->addMenu("Skin");
     Skin1->setObjectName("Skin1");
-    QMenu* list1 = PopupMenu2->addMenu("List");
-    LoadList1 = list1->addMenu("&Load List");
-    LoadList1->setObjectName("LoadList1");
     PopupMenu2->addSeparator();
     PopupMenu2->addAction("Exit", this, &TForm1::exitbuttonClick);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    QMenu* list2 = PopupMenu1->addMenu("List");
-    LoadList2 = list2->addMenu("Load List");
-    LoadList2->setObjectName("LoadList2");
     Player = new ::Player(parts.Panel1);
     Player->setObjectName("Player");
     InstallPlayerMovie(*Player);
     skins.player = Player;
 
-    parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(parts.listimageback, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { PopupMenu1->popup(parts.listimageback->mapToGlobal(at)); });
+    WireBrowser();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

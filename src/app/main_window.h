@@ -1,12 +1,16 @@
 #pragma once
 
 #include "browser/list_browser.h"
+#include "options/options_host.h"
+#include "options/options_form.h"
+#include "wizard/wizard_form.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
 #include "platform/player.h"
 #include "skin/skin_loader.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,13 +22,21 @@
 
 // The main window: frameless, its whole look from the skin. It owns one object
 // per subsystem and forwards its widgets' events to them.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public OptionsHost {
     Q_OBJECT
 public:
     // `arguments` are the command-line arguments after the program name;
     // `executableDir` is where the executable lives.
     TForm1(const QStringList& arguments, const QString& executableDir);
     ~TForm1() override;
+
+    // What the options window reaches of this window.
+    ListModel& Model() override { return model; }
+    ListView& Browser() override { return browser; }
+    QCheckBox* InfoDisplayBox() override { return infoDisplay; }
+    QCheckBox* PlayNextFileBox() override { return playNextFile; }
+    QCheckBox* ShowLogoBox() override { return showLogo; }
+    QString ProgramDir() const override { return programDir; }
 
     // Commands.
     void exitbuttonClick();
@@ -72,8 +84,35 @@ public:
     QTimer* Timer1 = nullptr;
 
     ListModel model;
-    ListBrowser browser{model};
+    ListBrowser browser{model, parts, skins};
     QString executablePath;
+
+    // The list: its menus, the browser's events and the list commands.
+    // Defined in main_window_list.cpp.
+    void CreateListMenus();
+    // The options window and the wizard, once they exist.
+    void ConnectWindows(TForm5& options, TForm4& wizard);
+    void WireBrowser();
+    void Delete1Click();
+    void SaveListAs1Click();
+    void Button2Click();
+    void LoadOnlineList1Click();
+    void AddWizzard1Click();
+    void LoadList1Click() {}
+    // The application-wide event filter: the wheel scrolls the list, keys go to
+    // the player.
+    bool ApplicationEvents1Message(QObject* watched, QEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QAction* Playfile1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QMenu* List1 = nullptr;
+    QAction* SaveListAs1 = nullptr;
+    // Where "New List" writes; the save dialog unless a test answers instead.
+    std::function<QString()> chooseNewListPath;
+    // The options window on one of its pages, and the add-URL wizard (modal).
+    std::function<void(OptionsPage page)> showOptionsPage;
+    std::function<void()> showWizard;
 
     // Playback: the player's events, the play/stop commands, the progress bar,
     // full screen, the skinned buttons and the main menu's playback entries.

@@ -1,34 +1,330 @@
 #include "browser/list_browser.h"
 
+#include "browser/scroll_math.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+void SetTextColor(QLabel* label, QColor color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+template <class T>
+void SetVisible(T* control, bool visible) {
+    if (control) control->setVisible(visible);
+}
+
+}  // namespace
+
+ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
+    : model_(model), parts_(parts), skin_(skin) {
+    model_.SetView(this);
+}
 
 int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight) {
     if (rowBitmapHeight <= 0) return 0;
     return std::clamp(listAreaHeight / rowBitmapHeight - 1, 0, kMaxRows);
 }
 
-void ListBrowser::RebuildRows(int listAreaHeight, int rowBitmapHeight) {
-    rowCount = rowBitmapHeight > 0 ? std::clamp(listAreaHeight / rowBitmapHeight + 1, 0, kMaxRows) : 0;
-    ShowLevel();
+int ListBrowser::RowOf(QObject* control) { return control->objectName().right(2).toInt(); }
+
+QString ListBrowser::EntryName(int entry) const {
+    if (model_.currentLevel == ListModel::kTitles) return model_.shownTitleNames.value(entry);
+    if (model_.currentLevel == ListModel::kItems) return model_.shownItemNames.value(entry);
+    return model_.mainNames.value(entry);
+}
+
+const QImage& ListBrowser::NormalRow() const {
+    return (model_.currentLevel == ListModel::kItems ? parts_.file2 : parts_.item2)->Image();
+}
+
+const QImage& ListBrowser::HighlightedRow() const {
+    return (model_.currentLevel == ListModel::kItems ? parts_.file : parts_.item)->Image();
+}
+
+void ListBrowser::PlaceRows() {
+    const QRect list = parts_.Main->geometry();
+    const int pitch = parts_.item->Image().height() - 2;
+    const int top = list.top() + (model_.currentLevel == ListModel::kMain ? 0 : kLevelOffset);
+    for (int r = 0; r < rowCount; ++r)
+        if (rowPanels[r]) rowPanels[r]->setGeometry(list.left() + 1, top + r * pitch, list.width() - 3, pitch);
 }
 
 void ListBrowser::BuildRows() {
     rowsBuilt = true;
     model_.LoadMainLevel();
-    model_.LoadTitleLevel(model_.selectedMain);
+    model_.LoadTitleLevel(0);
     model_.LoadItemLevel();
+    QFont font = parts_.catname->font();
+    const int labelHeight = 14;
+    for (int r = 0; r < rowCount; ++r) {
+        const QString number = QStringLiteral("%1").arg(r, 2, 10, QChar('0'));
+        auto* panel = new QWidget(parts_.window);
+        panel->setObjectName("pan" + number);
+        auto* image = new SkinPicture(panel, qPrintable("plt" + number), false);
+        auto* label = new QLabel(panel);
+        label->setObjectName("lbl" + number);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setGeometry(20, parts_.item->Image().height() / 2 - labelHeight / 2, parts_.Main->width(), labelHeight);
+        for (QWidget* control : {static_cast<QWidget*>(image), static_cast<QWidget*>(label)}) {
+            control->setCursor(Qt::PointingHandCursor);
+            control->setContextMenuPolicy(Qt::PreventContextMenu);
+            control->installEventFilter(this);
+        }
+        image->SetImage(parts_.item2->Image());
+        panel->hide();
+        rowPanels[r] = panel;
+        rowImages[r] = image;
+        rowLabels[r] = label;
+    }
+    PlaceRows();
+    for (int r = 0; r < rowCount; ++r) rowImages[r]->resize(rowPanels[r]->size());
+    // The rows lie above the back button and the level label, which at the top
+    // level sits over the first row with an empty caption.
+    FillRows(0);
+}
+
+void ListBrowser::FreeRows() {
+    for (int r = 0; r < kMaxRows; ++r) {
+        delete rowPanels[r];
+        rowPanels[r] = nullptr;
+        rowImages[r] = nullptr;
+        rowLabels[r] = nullptr;
+    }
+    // Without rows nothing is shown; the next build starts afresh.
+    filledRows = 0;
+}
+
+void ListBrowser::RebuildRows() {
+    FreeRows();
+    const int rowHeight = parts_.file->Image().height();
+    rowCount = rowHeight > 0 ? std::clamp(parts_.Main->height() / rowHeight + 1, 0, kMaxRows) : 0;
+    BuildRows();
     ShowLevel();
 }
 
+void ListBrowser::FillRows(int first) {
+    if (model_.currentLevel == ListModel::kTitles) entryCount = model_.shownTitleCount;
+    else if (model_.currentLevel == ListModel::kItems) entryCount = model_.shownItemCount;
+    else entryCount = model_.mainCount;
+    int built = 0;
+    while (built < rowCount && rowPanels[built]) ++built;
+    filledRows = std::min(entryCount, built);
+    const QColor text = SkinColor(skin_.rowTextColor), highlight = SkinColor(skin_.rowHighlightColor);
+    for (int r = 0; r < built; ++r) {
+        rowImages[r]->SetImage(r == highlightedRow ? HighlightedRow() : NormalRow());
+        SetTextColor(rowLabels[r], r == highlightedRow ? highlight : text);
+        rowPanels[r]->hide();
+    }
+    for (int e = first; e < first + filledRows; ++e) {
+        const int r = e - first;
+        const QString name = EntryName(e);
+        rowLabels[r]->setText(name);
+        rowLabels[r]->setToolTip(name);
+        rowPanels[r]->show();
+    }
+    DrawScrollbar(first, -1);
+}
+
+void ListBrowser::DrawScrollbar(int first, int thumbTop) {
+    const QImage& track = parts_.Image7->Image();
+    if (track.isNull()) return;
+    QImage bar = track.copy();
+    if (entryCount > filledRows) {
+        QPainter p(&bar);
+        p.drawImage(0, thumbTop >= 0 ? thumbTop : ScrollMath::ThumbTop(track.height(), first, Last()),
+                    parts_.Image4->Image());
+    }
+    parts_.Scrollbar->SetImage(bar);
+}
+
+void ListBrowser::ClearHighlight() {
+    const QColor text = SkinColor(skin_.rowTextColor);
+    for (int r = 0; r < filledRows; ++r) {
+        if (!rowImages[r]) continue;
+        rowImages[r]->SetImage(NormalRow());
+        SetTextColor(rowLabels[r], text);
+    }
+}
+
+void ListBrowser::SelectRow(int row, bool play) {
+    if (row > filledRows - 1) row = filledRows - 1;
+    ClearHighlight();
+    if (row < 0 || !rowImages[row]) return;
+    rowImages[row]->SetImage(HighlightedRow());
+    SetTextColor(rowLabels[row], Qt::white);
+    highlightedRow = row;
+    if (model_.currentLevel == ListModel::kMain) {
+        model_.selectedMain = row + firstShown;
+        if (listPage) listPage->RowSelected(model_.mainNames.value(model_.selectedMain));
+    } else if (model_.currentLevel == ListModel::kTitles) {
+        model_.selectedTitle = row + firstShown;
+        if (listPage) listPage->RowSelected(model_.shownTitleNames.value(model_.selectedTitle));
+    } else {
+        model_.selectedItem = row + firstShown;
+        if (listPage)
+            listPage->ItemSelected(model_.shownItemNames.value(model_.selectedItem),
+                                   model_.shownItemUrls.value(model_.selectedItem));
+    }
+    if (play && playItem) playItem(model_.shownItemUrls.value(model_.selectedItem));
+    if (setUserStartedPlay) setUserStartedPlay(false);
+}
+
+void ListBrowser::MainMouseDown(QObject* sender) { SelectRow(RowOf(sender), false); }
+void ListBrowser::MainlblMouseDown(QObject* sender) { SelectRow(RowOf(sender), false); }
+void ListBrowser::MainClick(QObject* sender) { SelectRow(RowOf(sender), false); }
+void ListBrowser::MainlblClick(QObject* sender) { SelectRow(RowOf(sender), false); }
+void ListBrowser::MainDblClick(QObject* sender) { DoubleClickRow(RowOf(sender)); }
+void ListBrowser::MainlblDblClick(QObject* sender) { DoubleClickRow(RowOf(sender)); }
+
+void ListBrowser::DoubleClickRow(int row) {
+    const int e = row + firstShown;
+    if (model_.currentLevel == ListModel::kMain) {
+        model_.selectedMain = e;
+        model_.openCategoryName = model_.mainNames.value(e);
+        model_.currentLevel = ListModel::kTitles;
+        ShowLevel();
+    } else if (model_.currentLevel == ListModel::kTitles) {
+        model_.selectedTitle = model_.shownTitleSections.value(e).toInt();
+        model_.openTitleName = model_.shownTitleNames.value(e);
+        model_.currentLevel = ListModel::kItems;
+        ShowLevel();
+    } else {
+        model_.selectedItem = e;
+        model_.playingItem = e;
+        if (setUserStartedPlay) setUserStartedPlay(true);
+        if (playItem) playItem(model_.shownItemUrls.value(e));
+        ShowLevel();
+    }
+}
+
+void ListBrowser::backClick() {
+    if (model_.currentLevel == ListModel::kTitles) model_.currentLevel = ListModel::kMain;
+    else if (model_.currentLevel == ListModel::kItems) model_.currentLevel = ListModel::kTitles;
+    ShowLevel();
+}
+
+void ListBrowser::Playfile1Click() { SelectRow(highlightedRow, true); }
+
 void ListBrowser::ShowLevel() {
-    if (model_.currentLevel == ListModel::kTitles) model_.LoadTitleLevel(model_.selectedMain);
-    else if (model_.currentLevel == ListModel::kItems) model_.LoadItemLevel();
-    else model_.LoadMainLevel();
+    ClearHighlight();
+    const bool main = model_.currentLevel == ListModel::kMain;
+    const bool items = model_.currentLevel == ListModel::kItems;
+    SetVisible(playFileEntry, items);
+    parts_.catname->setText(main ? QString() : items ? QString(8, ' ') : QString(7, ' '));
+    if (main) model_.LoadMainLevel();
+    else if (items) model_.LoadItemLevel();
+    else model_.LoadTitleLevel(model_.selectedMain);
+    parts_.dirup->setVisible(!main);
+    PlaceRows();
+    highlightedRow = 0;
+    firstShown = 0;
+    FillRows(0);
+    if (listPage) listPage->LevelShown();
 }
 
 void ListBrowser::ResetToMain() {
     model_.currentLevel = ListModel::kMain;
-    highlightedRow = 0;
-    firstShown = 0;
     ShowLevel();
+    if (listPage) listPage->ListOpened();
+    ClearHighlight();
+}
+
+void ListBrowser::ScrollDownOne() {
+    ClearHighlight();
+    ++firstShown;
+    FillRows(firstShown);
+}
+
+void ListBrowser::ScrollUpOne() {
+    ClearHighlight();
+    --firstShown;
+    FillRows(firstShown);
+}
+
+void ListBrowser::DownBtnClick() {
+    const int s = firstShown + highlightedRow;
+    if (s >= entryCount - 1) return;
+    if (highlightedRow == filledRows - 1) {
+        ScrollDownOne();
+        SelectRow(highlightedRow, false);
+    } else {
+        SelectRow(highlightedRow + 1, false);
+    }
+}
+
+void ListBrowser::upBtnClick() {
+    const int s = firstShown + highlightedRow;
+    if (s <= 0) return;
+    if (highlightedRow == 0) {
+        ScrollUpOne();
+        SelectRow(0, false);
+    } else {
+        SelectRow(highlightedRow - 1, false);
+    }
+}
+
+void ListBrowser::WheelStep(int direction) {
+    if (direction < 0) {
+        if (firstShown >= Last()) return;
+        ++firstShown;
+        FillRows(firstShown);
+        SelectRow(highlightedRow - 1, false);
+    } else if (direction > 0) {
+        if (firstShown <= 0) return;
+        --firstShown;
+        FillRows(firstShown);
+        SelectRow(highlightedRow + 1, false);
+    }
+}
+
+void ListBrowser::ScrollbarMouseDown() { scrollDragging = true; }
+void ListBrowser::ScrollbarMouseUp() { scrollDragging = false; }
+
+void ListBrowser::ScrollbarMouseMove(int y) {
+    if (!scrollDragging || entryCount <= filledRows) return;
+    const int trackHeight = parts_.Scrollbar->Image().height();
+    const int thumbHeight = parts_.Image4->Image().height();
+    const int e = ScrollMath::DragEntry(&y, trackHeight, thumbHeight, Last());
+    if (e != firstShown) {
+        const bool down = e > firstShown;
+        firstShown = e;
+        FillRows(e);
+        SelectRow(down ? highlightedRow - 1 : highlightedRow + 1, false);
+    }
+    DrawScrollbar(firstShown, y - thumbHeight / 2);
+}
+
+bool ListBrowser::eventFilter(QObject* watched, QEvent* event) {
+    const bool label = watched->objectName().startsWith("lbl");
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            label ? MainlblMouseDown(watched) : MainMouseDown(watched);
+            // A right press selects the row, then the list's menu opens on it.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && rowMenu)
+                rowMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease:
+            // The release that ends a double click is no click of its own.
+            if (std::exchange(afterDoubleClick_, false)) return true;
+            if (static_cast<QWidget*>(watched)->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                label ? MainlblClick(watched) : MainClick(watched);
+            return true;
+        case QEvent::MouseButtonDblClick:
+            afterDoubleClick_ = true;
+            label ? MainlblDblClick(watched) : MainDblClick(watched);
+            return true;
+        default:
+            return false;
+    }
 }

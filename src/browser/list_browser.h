@@ -1,30 +1,102 @@
 #pragma once
 
+#include "browser/list_page_view.h"
 #include "playlist/list_model.h"
+#include "skin/skin_loader.h"
 
-// Shows one level of the list model at a time and moves between the levels.
-class ListBrowser : public ListView {
+#include <QObject>
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+// The column of skinned rows that shows one level of the list model at a time.
+// The rows are a fixed pool, made once per skin and refilled: row r shows entry
+// `firstShown` + r of the level's table. Rows are named pan00..pan19 (panel),
+// plt.. (picture) and lbl.. (label); handlers find their row from the last two
+// characters of the name.
+class ListBrowser : public QObject, public ListView {
+    Q_OBJECT
 public:
     static constexpr int kMaxRows = 20;
+    // Rows at the lower levels sit this much lower, below the back button.
+    static constexpr int kLevelOffset = 15;
 
-    explicit ListBrowser(ListModel& model) : model_(model) { model_.SetView(this); }
+    ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin);
 
-    // Rows that fit a list area: its height over the row bitmap's height, less one
-    // row, never negative and never more than the pool holds.
+    // Rows that fit a list area at the first showing: its height over the row
+    // bitmap's height, less one, never negative and never more than the pool.
     static int RowCountFor(int listAreaHeight, int rowBitmapHeight);
 
-    // First showing: reads every level of the list and shows the top one.
     void BuildRows();
-    // A new skin: the rows are made again for its list area and row height.
-    void RebuildRows(int listAreaHeight, int rowBitmapHeight);
+    void FreeRows();
+    void RebuildRows();
+    void FillRows(int first);
+    void ClearHighlight();
+    void SelectRow(int row, bool play);
     void ShowLevel() override;
     void ResetToMain() override;
 
-    bool rowsBuilt = false;
+    // Row events; `sender` is the row's picture or label.
+    void MainMouseDown(QObject* sender);
+    void MainlblMouseDown(QObject* sender);
+    void MainClick(QObject* sender);
+    void MainlblClick(QObject* sender);
+    void MainDblClick(QObject* sender);
+    void MainlblDblClick(QObject* sender);
+    void backClick();
+    void Playfile1Click();
+
+    // Scrolling.
+    void ScrollDownOne();
+    void ScrollUpOne();
+    void DownBtnClick();
+    void upBtnClick();
+    // One wheel step: below 0 turned towards the user (further down the list).
+    void WheelStep(int direction);
+    void ScrollbarMouseDown();
+    void ScrollbarMouseMove(int y);
+    void ScrollbarMouseUp();
+
+    // The level's highlighted row picture (what a selected row shows).
+    const QImage& HighlightedRowImage() const { return HighlightedRow(); }
+
     int rowCount = 0;
+    int entryCount = 0;
+    int filledRows = 0;
     int highlightedRow = 0;
     int firstShown = 0;
+    bool rowsBuilt = false;
+    bool scrollDragging = false;
+
+    std::array<QWidget*, kMaxRows> rowPanels{};
+    std::array<SkinPicture*, kMaxRows> rowImages{};
+    std::array<QLabel*, kMaxRows> rowLabels{};
+
+    // Wiring from the window.
+    QMenu* rowMenu = nullptr;            // the list's popup menu
+    QAction* playFileEntry = nullptr;    // its "Play file" entry
+    ListPageView* listPage = nullptr;
+    std::function<void(const QString& url)> playItem;
+    std::function<void(bool)> setUserStartedPlay;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static int RowOf(QObject* control);
+    QString EntryName(int entry) const;
+    const QImage& NormalRow() const;
+    const QImage& HighlightedRow() const;
+    void PlaceRows();
+    void DrawScrollbar(int first, int thumbTop);
+    void DoubleClickRow(int row);
+    int Last() const { return entryCount - filledRows; }
+
     ListModel& model_;
+    bool afterDoubleClick_ = false;
+    SkinParts& parts_;
+    SkinLoader& skin_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/list_page_view.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -12,20 +14,20 @@ class QToolButton;
 // The list manager page: adds an entry at the level the list browser shows and
 // renames (at the item level also re-addresses) the entry selected there. It
 // keeps no list data; the browser tells it what it shows and selects.
-class ListPage : public QWidget {
+class ListPage : public QWidget, public ListPageView {
     Q_OBJECT
 public:
     ListPage(OptionsHost& host, QWidget* parent = nullptr);
 
     // Told by the list browser.
     // A level was shown (the model's `currentLevel`): captions and address rows follow it.
-    void LevelShown();
+    void LevelShown() override;
     // A row of the "Main" or "Titels" level was selected.
-    void RowSelected(const QString& name);
+    void RowSelected(const QString& name) override;
     // A row of the "Afleveringen" level was selected.
-    void ItemSelected(const QString& name, const QString& url);
+    void ItemSelected(const QString& name, const QString& url) override;
     // A list was opened: the address fields are locked until the item level shows.
-    void ListOpened();
+    void ListOpened() override;
 
     void Button5Click();  // "&Add"
     void Button6Click();  // "&Edit"

@@ -6,6 +6,7 @@
 
 namespace {
 bool silent = false;
+bool silentAnswer = true;
 
 bool Interactive() {
     return !silent && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -17,6 +18,16 @@ const char* kTitle = "TVRPlayer";
 namespace MessageBox {
 
 void SetSilent(bool value) { silent = value; }
+void SetSilentAnswer(bool answer) { silentAnswer = answer; }
+
+bool Confirm(const QString& caption, const QString& text) {
+    if (!Interactive()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return silentAnswer;
+    }
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
 bool IsSilent() { return silent; }
 
 void Show(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // What the list model asks of whoever shows it (the list browser).
@@ -47,6 +48,17 @@ public:
     // The save: rewrites the whole file from the tables, numbered from 0, then
     // shows the current level again. An empty model leaves no file.
     void Button3Click();
+    // Deleting: the tables change, the save writes them.
+    void DeleteCategory(int category);
+    void DeleteTitlesOfCategory(int category);
+    void DeleteTitle(int section);
+    void DeleteItemsOfTitle(int section);
+    void DeleteItem(int section);
+    // Deletes the entry selected last at the level shown, once `confirm` agrees
+    // to the question it is given, and saves. Nothing happens when the selection
+    // is not a shown entry. True when something was deleted.
+    bool Delete1Click(const std::function<bool(const QString&)>& confirm);
+
     // The bytes the save writes (empty for an empty model).
     QByteArray SaveImage() const;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "browser/list_browser.h"
 #include "options/list_page.h"
 #include "options/options_host.h"
 #include "playlist/list_model.h"
@@ -15,14 +14,15 @@
 // opening a list locks the address boxes.
 class PageBrowser : public ListView {
 public:
-    explicit PageBrowser(ListModel& model) : model_(model), inner_(model) { model.SetView(this); }
+    explicit PageBrowser(ListModel& model) : model_(model) { model.SetView(this); }
 
     void ShowLevel() override {
-        inner_.ShowLevel();
+        LoadLevel();
         if (page) page->LevelShown();
     }
     void ResetToMain() override {
-        inner_.ResetToMain();
+        model_.currentLevel = ListModel::kMain;
+        LoadLevel();
         if (page) {
             page->LevelShown();
             page->ListOpened();
@@ -38,8 +38,13 @@ public:
     ListPage* page = nullptr;
 
 private:
+    // Reads the table of the level shown, as the real browser does.
+    void LoadLevel() {
+        if (model_.currentLevel == ListModel::kTitles) model_.LoadTitleLevel(model_.selectedMain);
+        else if (model_.currentLevel == ListModel::kItems) model_.LoadItemLevel();
+        else model_.LoadMainLevel();
+    }
     ListModel& model_;
-    ListBrowser inner_;
 };
 
 class TestHost : public OptionsHost {

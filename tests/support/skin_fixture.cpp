@@ -62,7 +62,9 @@ bool SkinFixture::Write(const QString& path) const {
     for (const char* b : {"play", "stop", "exit", "menu"})
         for (int s = 1; s <= 3; ++s) pictures[QString("%1%2.bmp").arg(b).arg(s)] = solid(8, 6, qRgb(40 * s, 20, 20));
     pictures["dirup.bmp"] = solid(6, 4, qRgb(1, 2, 3));
-    for (const char* r : {"item0.bmp", "item.bmp", "file0.bmp", "file.bmp"}) pictures[r] = solid(20, 8, qRgb(9, 9, 9));
+    // Normal and highlighted rows differ, so a test can tell them apart.
+    for (const char* r : {"item0.bmp", "file0.bmp"}) pictures[r] = solid(20, 8, qRgb(9, 9, 9));
+    for (const char* r : {"item.bmp", "file.bmp"}) pictures[r] = solid(20, 8, qRgb(200, 100, 0));
     pictures["scrollbar.bmp"] = solid(3, 30, qRgb(5, 5, 5));
     pictures["scrubber.bmp"] = solid(3, 3, qRgb(6, 6, 6));
     for (const char* p : {"progbar.bmp", "progbarloaded.bmp", "progbarfull.bmp"}) pictures[p] = solid(30, 3, qRgb(7, 7, 7));

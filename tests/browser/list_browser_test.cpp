@@ -1,0 +1,231 @@
+#include "app/main_window.h"
+#include "platform/message_box.h"
+#include "support/skin_fixture.h"
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Five rows of pitch 6 in a list area at 34,4 (the fixture skin with a taller list).
+QByteArray FiveRowSkin() {
+    QByteArray ini = SkinFixture::DefaultIni();
+    ini.replace("height=30\ndirupleft", "height=48\ndirupleft");
+    return ini;
+}
+
+QByteArray Items(int count, int titleId = 0) {
+    QByteArray text = "[main]\nname0=Music\n[Title0]\nname=Concerts\nmainid=0\n";
+    for (int i = 0; i < count; ++i)
+        text += "[URL" + QByteArray::number(i) + "]\nname=Clip " + QByteArray::number(i) + "\ntitelid=" +
+                QByteArray::number(titleId) + "\nurl=http://clips/" + QByteArray::number(i) + "\n";
+    return text;
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+    void Start(const QByteArray& list) {
+        QDir().mkpath(home.File("skins"));
+        SkinFixture skin;
+        skin.ini = FiveRowSkin();
+        ASSERT_TRUE(skin.Write(home.File("skins/metal.tsz")));
+        home.Write("data/data.tvr", list);
+        form = std::make_unique<TForm1>(QStringList{}, home.Dir());
+        form->browser.playItem = [this](const QString& url) { played << url; };
+        form->show();
+    }
+    void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* w = form->findChild<QWidget*>(control);
+        ASSERT_NE(w, nullptr) << control;
+        QMouseEvent event(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &event);
+    }
+    void Press(const char* control, Qt::MouseButton button = Qt::LeftButton) {
+        Send(control, QEvent::MouseButtonPress, button);
+        Send(control, QEvent::MouseButtonRelease, button);
+    }
+    void DoubleClick(const char* control) {
+        Press(control);
+        Send(control, QEvent::MouseButtonDblClick);
+        Send(control, QEvent::MouseButtonRelease);
+    }
+    void Wheel(int delta) {
+        QWheelEvent event(QPointF(1, 1), QPointF(1, 1), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form->parts.Main, &event);
+    }
+    QStringList Shown() const {
+        QStringList names;
+        for (int r = 0; r < form->browser.rowCount; ++r)
+            if (form->browser.rowPanels[r]->isVisible()) names << form->browser.rowLabels[r]->text();
+        return names;
+    }
+    bool Highlighted(int row) const {
+        return form->browser.rowImages[row]->Image() == form->browser.HighlightedRowImage();
+    }
+
+    TempHome home;
+    std::unique_ptr<TForm1> form;
+    QStringList played;
+};
+
+TEST_F(BrowserTest, ALevelWithFewerEntriesThanRowsHidesTheRest) {
+    Start("[main]\nname0=Music\nname1=Comedy with a name far too long for its row\nname2=News\n");
+    EXPECT_EQ(form->browser.rowCount, 5);
+    EXPECT_EQ(form->findChild<QWidget*>("pan04")->objectName(), "pan04");
+    EXPECT_EQ(Shown(), (QStringList{"Music", "Comedy with a name far too long for its row", "News"}));
+    EXPECT_EQ(form->browser.rowLabels[1]->toolTip(), "Comedy with a name far too long for its row");
+    EXPECT_FALSE(form->browser.rowPanels[3]->isVisible());
+    // Rows sit in the list area at the row pitch (item bitmap height less 2).
+    EXPECT_EQ(form->browser.rowPanels[2]->geometry(), QRect(35, 4 + 2 * 6, 17, 6));
+}
+
+TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
+    Start("[main]\nname0=A\nname1=B\n[Title0]\nname=A1\nmainid=1\n[Title1]\nname=B1\nmainid=1\n"
+          "[Title2]\nname=B2\nmainid=1\n");
+    Press("plt01");
+    EXPECT_EQ(form->model.selectedMain, 1);
+    form->model.selectedTitle = 5;
+    DoubleClick("lbl01");
+    EXPECT_EQ(form->model.currentLevel, "Titels");
+    EXPECT_EQ(Shown(), (QStringList{"A1", "B1", "B2"}));
+    EXPECT_TRUE(Highlighted(0));
+    EXPECT_EQ(form->model.selectedTitle, 5);
+    // The lower levels sit below the back button.
+    EXPECT_EQ(form->browser.rowPanels[0]->y(), 4 + 15);
+    EXPECT_TRUE(form->parts.dirup->isVisible());
+    form->browser.backClick();
+    EXPECT_EQ(form->model.currentLevel, "Main");
+    EXPECT_EQ(form->browser.rowPanels[0]->y(), 4);
+}
+
+TEST_F(BrowserTest, ARightPressSelectsTheRowBeforeTheMenuOpens) {
+    Start("[main]\nname0=A\nname1=B\nname2=C\nname3=D\n");
+    Send("plt03", QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_EQ(form->model.selectedMain, 3);
+    EXPECT_TRUE(Highlighted(3));
+    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    form->PopupMenu1->hide();
+}
+
+TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
+    QByteArray list = "[main]\nname0=A\nname1=B\n";
+    for (int n = 0; n < 8; ++n)
+        list += "[Title" + QByteArray::number(n) + "]\nname=T" + QByteArray::number(n) + "\nmainid=" +
+                (n == 7 || n == 2 ? "1" : "0") + "\n";
+    list += "[URL0]\nname=seven\ntitelid=7\nurl=u7\n[URL1]\nname=two\ntitelid=2\nurl=u2\n";
+    Start(list);
+    DoubleClick("plt01");
+    EXPECT_EQ(Shown(), (QStringList{"T2", "T7"}));
+    DoubleClick("plt01");
+    EXPECT_EQ(form->model.selectedTitle, 7);
+    EXPECT_EQ(Shown(), QStringList{"seven"});
+    EXPECT_TRUE(form->Playfile1->isVisible());
+    DoubleClick("lbl00");
+    EXPECT_EQ(played, QStringList{"u7"});
+    EXPECT_EQ(form->model.playingItem, 0);
+}
+
+TEST_F(BrowserTest, ANewSkinShowsTheSameLevelFromItsFirstEntry) {
+    Start(Items(3));
+    DoubleClick("plt00");
+    SkinFixture other;
+    other.ini = FiveRowSkin();
+    other.ini.replace("left=34\ntop=4", "left=30\ntop=6");
+    ASSERT_TRUE(other.Write(home.File("skins/other.tsz")));
+    form->LoadSkin(home.File("skins/other.tsz"));
+    EXPECT_EQ(form->model.currentLevel, "Titels");
+    EXPECT_EQ(Shown(), QStringList{"Concerts"});
+    EXPECT_EQ(form->browser.rowCount, 48 / 8 + 1);
+    EXPECT_EQ(form->browser.rowPanels[0]->pos(), QPoint(31, 6 + 15));
+}
+
+TEST_F(BrowserTest, NoRowIsHighlightedAfterAListIsOpened) {
+    Start("[main]\nname0=A\nname1=B\n");
+    home.Write("data/other.tvr", "[main]\nname0=X\nname1=Y\n");
+    form->model.OpenList(home.File("data/other.tvr"));
+    EXPECT_EQ(Shown(), (QStringList{"X", "Y"}));
+    EXPECT_FALSE(Highlighted(0));
+    EXPECT_FALSE(Highlighted(1));
+    EXPECT_FALSE(form->Playfile1->isVisible());
+}
+
+TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
+    Start(Items(30));
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    ListBrowser& b = form->browser;
+    EXPECT_EQ(b.entryCount, 30);
+    EXPECT_EQ(b.filledRows, 5);
+    // Down past the last row three times: entries 3 onwards, the last row selected.
+    for (int i = 0; i < 4 + 3; ++i) b.DownBtnClick();
+    EXPECT_EQ(b.firstShown, 3);
+    EXPECT_EQ(b.highlightedRow, 4);
+    EXPECT_EQ(form->model.selectedItem, 7);
+    EXPECT_EQ(Shown().first(), "Clip 3");
+    // The wheel moves the rows and keeps the highlight on its entry.
+    Wheel(-120);
+    EXPECT_EQ(b.firstShown, 4);
+    EXPECT_EQ(b.highlightedRow, 3);
+    EXPECT_EQ(form->model.selectedItem, 7);
+    Wheel(120);
+    Wheel(120);
+    EXPECT_EQ(b.firstShown, 2);
+    EXPECT_EQ(b.highlightedRow, 5 - 1);  // the row past the last filled row is the last one
+    // Dragging the thumb to the bottom shows the last window of entries.
+    b.ScrollbarMouseDown();
+    b.ScrollbarMouseMove(1000);
+    b.ScrollbarMouseUp();
+    EXPECT_EQ(b.firstShown, 25);
+    EXPECT_EQ(Shown().last(), "Clip 29");
+    // Down on the last entry does nothing; Up at entry 0 does nothing.
+    b.SelectRow(4, false);
+    b.DownBtnClick();
+    EXPECT_EQ(form->model.selectedItem, 29);
+    b.ShowLevel();
+    b.upBtnClick();
+    EXPECT_EQ(b.firstShown, 0);
+    EXPECT_EQ(b.highlightedRow, 0);
+}
+
+TEST_F(BrowserTest, FreedRowsLeaveNothingToCrashOn) {
+    Start(Items(3));
+    form->browser.FreeRows();
+    form->browser.ShowLevel();
+    form->browser.SelectRow(1, false);
+    form->browser.WheelStep(-1);
+    form->browser.DownBtnClick();
+    EXPECT_EQ(form->browser.filledRows, 0);
+}
+
+TEST_F(BrowserTest, DeletingAskAndCancelLeavesTheFileByteForByte) {
+    const QByteArray list = "[main]\nname0=A\nname1=B\n; a comment\n";
+    Start(list);
+    Press("plt01");
+    MessageBox::SetSilentAnswer(false);
+    form->Delete1Click();
+    MessageBox::SetSilentAnswer(true);
+    EXPECT_EQ(home.Read("data/data.tvr"), list);
+    form->Delete1Click();
+    EXPECT_EQ(home.Read("data/data.tvr"), "[main]\nname0=A\n");
+    EXPECT_EQ(Shown(), QStringList{"A"});
+}
+
+TEST_F(BrowserTest, NewListReplacesTheFileAndOpensIt) {
+    Start("[main]\nname0=A\n");
+    home.Write("data/mine.tvr", "[main]\nname0=Old\n");
+    form->chooseNewListPath = [this] { return home.File("data/mine"); };
+    form->SaveListAs1Click();
+    EXPECT_EQ(home.Read("data/mine.tvr"), "[main]\nname0=New Folder\n");
+    EXPECT_EQ(form->model.listPath, home.File("data/mine.tvr"));
+    EXPECT_EQ(Shown(), QStringList{"New Folder"});
+    form->chooseNewListPath = [] { return QString(); };  // the dialog cancelled
+    form->SaveListAs1Click();
+    EXPECT_EQ(form->model.listPath, home.File("data/mine.tvr"));
+}
+
+}  // namespace

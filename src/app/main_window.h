@@ -107,12 +107,8 @@ public:
     QAction* Playfile1 = nullptr;
     QAction* Delete1 = nullptr;
     QMenu* List1 = nullptr;
-    QAction* SaveListAs1 = nullptr;
     // Where "New List" writes; the save dialog unless a test answers instead.
     std::function<QString()> chooseNewListPath;
-    // The options window on one of its pages, and the add-URL wizard (modal).
-    std::function<void(OptionsPage page)> showOptionsPage;
-    std::function<void()> showWizard;
 
     // Playback: the player's events, the play/stop commands, the progress bar,
     // full screen, the skinned buttons and the main menu's playback entries.

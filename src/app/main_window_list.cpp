@@ -5,11 +5,8 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QSaveFile>
-#include <QTextEdit>
 #include <QWheelEvent>
 
 void TForm1::CreateListMenus() {
@@ -31,21 +28,18 @@ void TForm1::CreateListMenus() {
     PopupMenu1->addAction("Edit Item...", this, &TForm1::Button2Click)->setObjectName("EditItem1");
     PopupMenu1->addAction("Add Item...", this, &TForm1::Button2Click)->setObjectName("ListOptions3");
 
-    // The list entries of the main menu.
-    PopupMenu2->addAction("Add URL Wizzard...", this, &TForm1::AddWizzard1Click)->setObjectName("AddWizzard1");
-    List1 = PopupMenu2->addMenu("List");
+    // The main menu's "List" submenu; the main menu puts its entries around the
+    // list files, which start-up fills in.
+    List1 = new QMenu("List", PopupMenu2);
     List1->setObjectName("List1");
-    SaveListAs1 = List1->addAction("&New List", this, &TForm1::SaveListAs1Click);
-    SaveListAs1->setObjectName("SaveListAs1");
     LoadList1 = List1->addMenu("&Load List");
     LoadList1->setObjectName("LoadList1");
-    List1->addAction("List Options...", this, &TForm1::Button2Click)->setObjectName("ListOptions2");
-    List1->addAction("Load Online List...", this, &TForm1::LoadOnlineList1Click)->setObjectName("LoadOnlineList1");
+    newList = [this] { SaveListAs1Click(); };
 }
 
 void TForm1::ConnectWindows(TForm5& options, TForm4& wizard) {
     browser.listPage = options.TabSheet2;
-    showOptionsPage = [&options](OptionsPage page) { options.ShowPage(page); };
+    showOptionsPage = [&options](int page) { options.ShowPage(OptionsPage(page)); };
     showWizard = [&wizard] { wizard.ShowModal(); };
 }
 
@@ -74,15 +68,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return ApplicationEvents1Message(watched, event);
 }
 
-namespace {
-// Keys typed into a text field are text, not commands.
-bool TypingIntoText() {
-    QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-           (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable());
-}
-}  // namespace
-
 bool TForm1::ApplicationEvents1Message(QObject*, QEvent* event) {
     if (event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
@@ -90,8 +75,7 @@ bool TForm1::ApplicationEvents1Message(QObject*, QEvent* event) {
         browser.WheelStep(delta < 0 ? -1 : 1);
         return true;  // one step per turn, however many widgets would see it
     }
-    if (event->type() == QEvent::KeyPress && !TypingIntoText())
-        return PlaybackKeys(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress) return PlaybackKeys(static_cast<QKeyEvent*>(event));
     return false;
 }
 
@@ -116,11 +100,11 @@ void TForm1::SaveListAs1Click() {
 }
 
 void TForm1::Button2Click() {
-    if (showOptionsPage) showOptionsPage(OptionsPage::List);
+    if (showOptionsPage) showOptionsPage(int(OptionsPage::List));
 }
 
 void TForm1::LoadOnlineList1Click() {
-    if (showOptionsPage) showOptionsPage(OptionsPage::OnlinePlaylists);
+    if (showOptionsPage) showOptionsPage(int(OptionsPage::OnlinePlaylists));
 }
 
 void TForm1::AddWizzard1Click() {

@@ -12,6 +12,7 @@ namespace {
 struct IntegerCase {
     const char* text;
     int32_t expected;  // 77 is the default passed in
+    friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class IniIntegerTest : public ::testing::TestWithParam<IntegerCase> {};

@@ -16,25 +16,6 @@
 
 namespace {
 
-// The list browser's hooks, wired when the browser offers them.
-template <typename Browser>
-void SelectBrowserRow(Browser& browser, int row, bool play) {
-    if constexpr (requires { browser.SelectRow(row, play); }) browser.SelectRow(row, play);
-}
-
-template <typename Browser>
-void HookBrowser(Browser& browser, TForm1& form, PlaybackWiring& wiring) {
-    if constexpr (requires { browser.playItem = std::function<void(const QString&)>(); })
-        browser.playItem = [&wiring](const QString& url) { wiring.PlayItem(url); };
-    if constexpr (requires { browser.setUserStartedPlay = std::function<void(bool)>(); })
-        browser.setUserStartedPlay = [&form](bool started) { form.userStartedPlay = started; };
-}
-
-template <typename Browser>
-void FreeBrowserRows(Browser& browser) {
-    if constexpr (requires { browser.FreeRows(); }) browser.FreeRows();
-}
-
 // Keys typed into a text field are text, whichever window the field is in.
 bool TypingText() {
     QWidget* focus = QApplication::focusWidget();
@@ -75,7 +56,8 @@ void TForm1::PlayerFSCommand(const QString& command, const QString& args) {
 PlaybackWiring::PlaybackWiring(TForm1& form) : QObject(&form), form_(form) {
     SkinParts& p = form.parts;
     IdHTTP1.OnRedirect = [this](const QString&) { resolver.IdHTTP1Redirect(); };
-    HookBrowser(form.browser, form, *this);
+    form.browser.playItem = [this](const QString& url) { PlayItem(url); };
+    form.browser.setUserStartedPlay = [this](bool started) { form_.userStartedPlay = started; };
     form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
     connect(form.Player, &Player::FSCommand, this,
             [this](const QString& command, const QString& args) { form_.PlayerFSCommand(command, args); });
@@ -140,8 +122,7 @@ const ServiceSettings& PlaybackWiring::Services() {
 
 void PlaybackWiring::BuildMainMenu() {
     QMenu* menu = form_.PopupMenu2;
-    // The entries start-up fills (the skins and the list files) are kept.
-    QMenu* list = qobject_cast<QMenu*>(form_.LoadList1->parentWidget());
+    // The list files (LoadList1) and the skins (Skin1) are filled in by start-up.
     menu->clear();
     auto page = [this](OptionsPage which) {
         return [this, which] {
@@ -149,19 +130,16 @@ void PlaybackWiring::BuildMainMenu() {
         };
     };
 
-    menu->addAction("Add URL Wizzard...", this, [this] {
-        if (form_.showWizard) form_.showWizard();
-    });
-    if (!list) list = new QMenu(menu);
+    menu->addAction("Add URL Wizzard...", &form_, &TForm1::AddWizzard1Click)->setObjectName("AddURLWizzard1");
+    QMenu* list = form_.List1;
     list->clear();
-    list->setTitle("List");
     menu->addMenu(list);
     list->addAction("&New List", this, [this] {
         if (form_.newList) form_.newList();
-    });
+    })->setObjectName("NewList2");
     list->addMenu(form_.LoadList1);
-    list->addAction("List Options...", this, page(OptionsPage::List));
-    list->addAction("Load Online List...", this, page(OptionsPage::OnlinePlaylists));
+    list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("ListOptions2");
+    list->addAction("Load Online List...", &form_, &TForm1::LoadOnlineList1Click)->setObjectName("LoadOnlineList1");
 
     QMenu* player = menu->addMenu("Player");
     player->setObjectName("Player1");
@@ -183,7 +161,7 @@ void PlaybackWiring::BuildMainMenu() {
     menu->addAction("About...", this, page(OptionsPage::About));
     menu->addSeparator();
     menu->addAction("Exit", &form_, &TForm1::exitbuttonClick);
-    menu->addAction("test", this, [this] { FreeBrowserRows(form_.browser); });
+    menu->addAction("test", this, [this] { form_.browser.FreeRows(); });
 }
 
 void PlaybackWiring::BuildPlayerMenu() {
@@ -265,7 +243,7 @@ bool PlaybackWiring::PlayNextFile() const { return form_.playNextFile->isChecked
 int PlaybackWiring::PlayingItem() const { return form_.model.playingItem; }
 void PlaybackWiring::SetPlayingItem(int item) { form_.model.playingItem = item; }
 int PlaybackWiring::FirstShown() const { return form_.browser.firstShown; }
-void PlaybackWiring::SelectRow(int row, bool play) { SelectBrowserRow(form_.browser, row, play); }
+void PlaybackWiring::SelectRow(int row, bool play) { form_.browser.SelectRow(row, play); }
 
 void PlaybackWiring::ShowPlayerMenu(QPoint panelPoint) {
     form_.PopupMenu3->popup(form_.pos() + form_.parts.Panel1->pos() + panelPoint);

@@ -1,0 +1,283 @@
+#include "app/main_window.h"
+#include "app/main_window_playback.h"
+#include "playback/playback_control.h"
+#include "platform/player.h"
+#include "platform/video_component.h"
+#include "support/temp_home.h"
+#include "playback_control/spy_movie.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+// A video engine that never plays: the window tests need only the movie.
+class SilentVideo : public VideoComponent {
+public:
+    void Load(const QString&) override {}
+    void Play() override {}
+    void Pause() override {}
+    void Stop() override {}
+    void Seek(double) override {}
+    double Playhead() const override { return 0; }
+    double TotalTime() const override { return 0; }
+    double BytesLoaded() const override { return 0; }
+    double BytesTotal() const override { return 0; }
+    bool IsPlaying() const override { return false; }
+    QSize VideoSize() const override { return {}; }
+    bool HasFrame() const override { return false; }
+    QImage Frame(QSize) override { return {}; }
+};
+
+struct Window {
+    TempHome home;
+    TForm1 form{{}, home.Dir()};
+    std::shared_ptr<QStringList> log;
+
+    Window() {
+        form.Player->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+        log = SpyOn(*form.Player);
+    }
+    // Plays a local file, as a double click on an item does.
+    void Play() {
+        form.userStartedPlay = true;
+        form.playbackWiring->PlayItem(home.File("clip.flv"));
+    }
+};
+
+void Send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove && button == Qt::NoButton
+                                      ? Qt::NoButton
+                                      : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(to, &event);
+}
+
+TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
+    Window w;
+    SkinParts& p = w.form.parts;
+    PlaybackWiring& wiring = *w.form.playbackWiring;
+    const int W = p.play1->width();
+    auto lefts = [&] { return QList<int>{p.play1->x(), p.play2->x(), p.play3->x()}; };
+    EXPECT_EQ(wiring.playButton->Showing(), SkinButton::Look::Normal);
+
+    struct Step {
+        QWidget* to;
+        QEvent::Type type;
+        SkinButton::Look look;
+    };
+    // Hover, press, release (reported to the pressed picture, also outside the button).
+    const Step steps[] = {
+        {p.play1, QEvent::MouseMove, SkinButton::Look::Over},
+        {p.play2, QEvent::MouseButtonPress, SkinButton::Look::Pressed},
+        {p.play2, QEvent::MouseButtonRelease, SkinButton::Look::Normal},
+    };
+    for (bool played : {false, true}) {
+        if (played) w.Play();
+        w.log->clear();
+        for (const Step& s : steps) {
+            Send(s.to, s.type, s.type == QEvent::MouseButtonRelease ? QPoint(500, 500) : QPoint(2, 2),
+                 s.type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton);
+            EXPECT_EQ(wiring.playButton->Showing(), s.look) << int(s.type);
+        }
+        EXPECT_EQ(lefts(), (QList<int>{0, W, W}));
+        // The movie is told only while the player shows the player movie.
+        EXPECT_EQ(*w.log, played ? QStringList{"cmdPlay=1"} : QStringList{});
+    }
+
+    // Over a button, then straight onto the player: the over picture stays; the
+    // window background brings every button back.
+    Send(p.stop1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(w.form.Player, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Over);
+    Send(p.Image1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Normal);
+    EXPECT_EQ((QList<int>{p.stop1->x(), p.stop2->x(), p.stop3->x()}),
+              (QList<int>{0, p.stop2->width(), p.stop3->width()}));
+
+    // A release after a press that reached the pressed picture directly runs nothing.
+    w.form.userStartedPlay = false;
+    wiring.menuButton->PressedOnOver();
+    Send(p.back3, QEvent::MouseButtonRelease, {1, 1});
+    EXPECT_FALSE(w.form.userStartedPlay);
+    EXPECT_FALSE(w.form.PopupMenu2->isVisible());
+    // The menu button's release marks the user's own start and opens the main menu below it.
+    Send(p.back1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(p.back2, QEvent::MouseButtonPress, {1, 1});
+    Send(p.back2, QEvent::MouseButtonRelease, {1, 1});
+    EXPECT_TRUE(w.form.userStartedPlay);
+    EXPECT_TRUE(w.form.PopupMenu2->isVisible());
+    w.form.PopupMenu2->hide();
+}
+
+TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
+    Window w;
+    w.Play();
+    EXPECT_TRUE(w.log->contains("cmdLogo=yes"));
+    EXPECT_TRUE(w.log->contains("cmdInfo=yes"));
+    w.log->clear();
+
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(QChar(k)));
+        return w.form.PlaybackKeys(&press);
+    };
+    w.form.show();
+    w.form.activateWindow();
+    QLineEdit field(&w.form);
+    field.show();
+    // Typed into a text field, the keys are text.
+    field.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &field);
+    for (int k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) EXPECT_FALSE(key(k));
+    EXPECT_TRUE(w.log->isEmpty());
+
+    w.form.Player->setFocus();
+    QApplication::processEvents();
+    for (int k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) EXPECT_TRUE(key(k));
+    EXPECT_FALSE(key(Qt::Key_A));
+    w.form.playbackWiring->Play4->trigger();
+    w.form.playbackWiring->Stop4->trigger();
+    EXPECT_EQ(*w.log, (QStringList{"cmdPlay=1", "cmdSkip5bw=1", "cmdSkip5fw=1", "cmdPlay=1", "cmdStop=1"}));
+}
+
+TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
+    Window w;
+    SkinParts& p = w.form.parts;
+    QImage bar(404, 6, QImage::Format_RGB32);
+    bar.fill(Qt::green);
+    p.pbaron->SetImage(bar);
+    p.pbaroff->SetImage(bar);
+    p.pbarload->SetImage(bar);
+
+    // Nothing loaded: the timer leaves the label alone.
+    p.Label2->setText("before");
+    w.form.playbackWiring->Timer1Timer();
+    EXPECT_EQ(p.Label2->text(), "before");
+
+    w.Play();
+    w.form.playbackWiring->Timer1Timer();
+    EXPECT_EQ(p.Label2->text(), "00:00:00 / 00:00:00");
+
+    const struct {
+        int x;
+        const char* seek;
+    } releases[] = {{101, "25"}, {0, "0"}, {500, "123"}};
+    for (const auto& r : releases) {
+        w.log->clear();
+        Send(p.pbar, QEvent::MouseButtonPress, {r.x, 2});
+        EXPECT_TRUE(w.form.isScrubbing);
+        Send(p.pbar, QEvent::MouseButtonRelease, {r.x, 2});
+        EXPECT_FALSE(w.form.isScrubbing);
+        EXPECT_EQ(*w.log, (QStringList{QString("controls.pctlbl.text=") + r.seek, QString("cmdSeek=") + r.seek}));
+    }
+}
+
+TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
+    Window w;
+    w.form.show();
+    const QRect before = w.form.geometry();
+    const QRect panel = w.form.parts.Panel1->geometry();
+    // Nothing played yet: refused.
+    w.form.playbackWiring->Fullscreen1->trigger();
+    EXPECT_FALSE(w.form.isFullscreen);
+    EXPECT_EQ(w.form.CloseFullscreen1->text(), "Fullscreen");
+
+    w.Play();
+    w.log->clear();
+    w.form.CloseFullscreen1->trigger();
+    ASSERT_TRUE(w.form.isFullscreen);
+    const QSize screen = w.form.screen()->geometry().size();
+    EXPECT_EQ(w.form.parts.Panel1->geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
+    EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), w.form.parts.Panel1->size()));
+    EXPECT_EQ(w.form.CloseFullscreen1->text(), "Close Fullscreen");
+    EXPECT_TRUE(w.form.mask().isEmpty());
+    EXPECT_EQ(w.form.savedWindowRect, before);
+    EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
+                                   QString("cmdHeight=%1").arg(screen.height() + 10), "cmdMouse=hide"}));
+
+    w.log->clear();
+    w.form.PlayerFSCommand("closefs", "");
+    EXPECT_FALSE(w.form.isFullscreen);
+    EXPECT_EQ(w.form.geometry(), before);
+    EXPECT_EQ(w.form.parts.Panel1->geometry(), panel);
+    EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), panel.size()));
+    EXPECT_EQ(w.form.mask(), w.form.skins.Outline());
+    EXPECT_EQ(w.form.CloseFullscreen1->text(), "Fullscreen");
+    EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()),
+                                   QString("cmdHeight=%1").arg(panel.height()), "cmdMouse=show"}));
+}
+
+TEST(MainWindowPlayback, TheBackgroundKeepsTheWindowOnScreenAndRemembersItsPlace) {
+    Window w;
+    w.form.move(-30, 40);
+    Send(w.form.parts.Image1, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    EXPECT_EQ(w.form.pos(), QPoint(0, 40));
+    EXPECT_EQ(w.form.savedWindowRect.topLeft(), QPoint(0, 40));
+    w.form.move(20, -15);
+    Send(w.form.parts.Image1, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    EXPECT_EQ(w.form.pos(), QPoint(20, -15));
+}
+
+TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
+    Window w;
+    SkinParts& p = w.form.parts;
+    const QImage first = p.Image1->Image();
+    const QRegion outline = w.form.mask();
+    const QPoint out = p.Image8->pos();
+    w.form.playbackWiring->Image8Click();
+    EXPECT_EQ(w.form.listFolded, 1);
+    EXPECT_EQ(p.Image8->pos(), QPoint(w.form.skins.foldInLeft, w.form.skins.foldInTop));
+    EXPECT_FALSE(p.Panel3->isVisibleTo(&w.form));
+    EXPECT_FALSE(p.Image2->isVisibleTo(&w.form));
+    EXPECT_NE(w.form.mask(), outline);
+    w.form.playbackWiring->Image8Click();
+    EXPECT_EQ(w.form.listFolded, 0);
+    EXPECT_EQ(p.Image8->pos(), out);
+    EXPECT_TRUE(p.Panel3->isVisibleTo(&w.form));
+    EXPECT_EQ(w.form.mask(), outline);
+    EXPECT_EQ(p.Image1->Image(), first);
+}
+
+QStringList Captions(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        out << (a->isSeparator() ? "-" : a->text());
+        // The skin and list entries are the program folder's files: only the frame is fixed.
+        const QString name = a->menu() ? a->menu()->objectName() : QString();
+        if (a->menu() && name != "Skin1" && name != "LoadList1") {
+            const QStringList inner = Captions(a->menu());
+            for (const QString& c : inner) out << "  " + c;
+        }
+    }
+    return out;
+}
+
+TEST(MainWindowPlayback, MenusInTheirOrder) {
+    Window w;
+    EXPECT_EQ(Captions(w.form.PopupMenu2), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
+                                 "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
+                                 "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
+                                 "About...", "-", "Exit", "test"}));
+    EXPECT_EQ(Captions(w.form.PopupMenu3),
+              (QStringList{"Force 16:9", "Force 4:3", "Smart Stretch", "-", "Fullscreen", "&Close Menu"}));
+
+    int page = -1;
+    w.form.showOptionsPage = [&](int p) { page = p; };
+    for (QAction* a : w.form.PopupMenu2->actions())
+        if (a->text() == "About...") a->trigger();
+    EXPECT_EQ(page, int(OptionsPage::About));
+
+    w.Play();
+    w.log->clear();
+    for (QAction* a : w.form.PopupMenu3->actions()) a->trigger();
+    // The modes whatever the player shows; the toggle enters full screen; "Close Menu" does nothing.
+    EXPECT_EQ(w.log->mid(0, 3), (QStringList{"cmdMode=1", "cmdMode=2", "cmdMode=3"}));
+    EXPECT_TRUE(w.form.isFullscreen);
+}
+
+}  // namespace

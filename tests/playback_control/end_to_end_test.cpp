@@ -1,0 +1,106 @@
+// The main job, whole: a list of loopback clips, a double click on the first
+// item, and the player moving on through the list as each clip ends.
+#include "app/main_window.h"
+#include "app/main_window_playback.h"
+#include "platform/mpv/mpv_video_component.h"
+#include "platform_player/loopback_server.h"
+#include "platform_player/test_clips.h"
+#include "playback_control/spy_movie.h"
+#include "sources/fixture_server.h"
+#include "support/temp_home.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+int Loads(const QStringList& log) { return int(log.count("load")); }
+
+// What the host wrote into load number `n` (from 1).
+QStringList LoadNumber(const QStringList& log, int n) {
+    int seen = 0;
+    QStringList out;
+    for (const QString& line : log) {
+        if (line == "load") ++seen;
+        else if (seen == n) out << line;
+    }
+    return out;
+}
+
+TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
+    const QByteArray clip = MakeClip(1);
+    if (clip.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the clips";
+    LoopbackServer videos;
+    videos.Serve("/one.flv", clip);
+    videos.Serve("/download/flash/two.avi.flv", clip);
+    videos.Serve("/three.flv", clip);
+    // The second item is a page of a video site, whose recipe cuts the clip's address out.
+    FixtureServer site;
+    FixtureServer::Response page;
+    page.body = "<a href=\"" + videos.Url("/download/original/two.avi?x=1").toUtf8() + "\">get</a>";
+    site.Route("/watch/two", page);
+
+    TempHome home;
+    home.Write("services.ini", "[services]\ngubaWatchMatch=" + site.Authority().toUtf8() +
+                                   "/watch/\ngubaDownloadPrefix=" + videos.Url("/download/").toUtf8() +
+                                   "\ngubaSiteName=Loopback Video\n");
+    home.Write("data/data.tvr", "[main]\nname0=Demo\n[Title0]\nname=Clips\nmainid=0\n"
+                                "[URL0]\nname=One & only\ntitelid=0\nurl=" + videos.Url("/one.flv").toUtf8() +
+                                "\n[URL1]\nname=Two\ntitelid=0\nurl=" + site.Url("/watch/two").toUtf8() +
+                                "\n[URL2]\nname=Three\ntitelid=0\nurl=" + videos.Url("/three.flv").toUtf8() + "\n");
+    TForm1 form({}, home.Dir());
+    form.Player->SetVideoFactory([] {
+        MpvOptions options;
+        options.audioOutput = "null";
+        return CreateMpvVideoComponent(options);
+    });
+    const auto log = SpyOn(*form.Player);
+    QStringList events;
+    QObject::connect(form.Player, &Player::FSCommand, [&](const QString& c, const QString&) { events << c; });
+    form.show();
+    ASSERT_TRUE(form.playNextFile->isChecked());
+
+    // Into the category, into the sub-category, and a double click on the first item.
+    for (int level = 0; level < 3; ++level) form.browser.MainDblClick(form.browser.rowImages[0]);
+    ASSERT_EQ(Loads(*log), 1);
+    const QStringList first = LoadNumber(*log, 1);
+    EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
+    EXPECT_TRUE(first.contains("start titel=One & only"));
+    EXPECT_TRUE(first.contains("start informatie=Demo // Clips"));
+    EXPECT_TRUE(first.contains("cmdLogo=yes"));
+    EXPECT_TRUE(first.contains("cmdInfo=yes"));
+    EXPECT_FALSE(form.userStartedPlay);
+
+    // The clip ends; the next item (behind the site's page) starts without intro or info.
+    ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 2; }, 20000)) << events.join(',').toStdString();
+    const QStringList second = LoadNumber(*log, 2);
+    EXPECT_TRUE(second.contains("start url=" + videos.Url("/download/flash/two.avi.flv"))) << second.join('|').toStdString();
+    EXPECT_TRUE(second.contains("start host=Loopback Video"));
+    EXPECT_TRUE(second.contains("cmdLogo=no"));
+    EXPECT_TRUE(second.contains("cmdInfo=no"));
+    EXPECT_EQ(form.browser.highlightedRow, 1);
+    EXPECT_EQ(form.model.playingItem, 1);
+    EXPECT_EQ(form.model.selectedItem, 1);
+    ASSERT_TRUE(WaitFor([&] { return form.parts.Label2->text() != "00:00:00 / 00:00:00"; }, 10000));
+
+    // With "play next file" off, an end leaves the player alone.
+    form.playNextFile->setChecked(false);
+    const int ends = int(events.count("end"));
+    ASSERT_TRUE(WaitFor([&] { return events.count("end") > ends; }, 20000));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(Loads(*log), 2);
+
+    // An end right after the menu button's release is ignored, even with the box ticked.
+    form.playNextFile->setChecked(true);
+    form.playbackWiring->menuButton->action();
+    form.PopupMenu2->hide();
+    form.PlayerFSCommand("end", "true");
+    EXPECT_EQ(Loads(*log), 2);
+    form.userStartedPlay = false;
+    form.PlayerFSCommand("end", "true");
+    EXPECT_EQ(Loads(*log), 3);
+    EXPECT_EQ(form.browser.highlightedRow, 2);
+}
+
+}  // namespace

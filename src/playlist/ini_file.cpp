@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <utility>
 #include <sys/stat.h>
@@ -447,22 +448,45 @@ void IniFile::Store(const QByteArray& bytes) {
 
 // ---------------------------------------------------------------------------
 
+char* IniWriter::Room(qsizetype bytes) {
+    if (size_ + bytes > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, size_ + bytes));
+    char* at = bytes_.data() + size_;
+    size_ += bytes;
+    return at;
+}
+
+void IniWriter::Put(std::string_view text) { std::memcpy(Room(qsizetype(text.size())), text.data(), text.size()); }
+
 void IniWriter::Section(std::string_view name) {
-    bytes_.append('[').append(name.data(), qsizetype(name.size())).append("]\n");
+    Put("[");
+    Put(name);
+    Put("]\n");
 }
 
 void IniWriter::Value(std::string_view key, const QString& value) {
-    bytes_.append(key.data(), qsizetype(key.size())).append('=');
-    // Encode straight into the buffer; a full save writes tens of thousands of values.
-    const qsizetype start = bytes_.size();
-    bytes_.resize(start + encoder_.requiredSpace(value.size()));
-    char* end = encoder_.appendToBuffer(bytes_.data() + start, value);
-    bytes_.truncate(end - bytes_.constData());
-    for (char* c = bytes_.data() + start; c != end; ++c)
+    Put(key);
+    Put("=");
+    const qsizetype most = encoder_.requiredSpace(value.size());
+    char* start = Room(most);
+    char* end = encoder_.appendToBuffer(start, value);
+    size_ -= most - (end - start);
+    // Line breaks would start new lines, and could forge sections.
+    for (char* c = start; c != end; ++c)
         if (*c == '\r' || *c == '\n') *c = ' ';
-    bytes_.append('\n');
+    Put("\n");
 }
 
 void IniWriter::Value(std::string_view key, int32_t value) {
-    bytes_.append(key.data(), qsizetype(key.size())).append('=').append(QByteArray::number(value)).append('\n');
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    Put(key);
+    Put("=");
+    Put({digits, size_t(r.ptr - digits)});
+    Put("\n");
+}
+
+QByteArray IniWriter::Take() {
+    bytes_.truncate(size_);
+    size_ = 0;
+    return std::exchange(bytes_, QByteArray());
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -207,17 +208,23 @@ private:
     mutable std::optional<QByteArray> written_;
 };
 
-// Composes a whole file, section after section, for a full rewrite.
+// Composes a whole file, section after section, for a full rewrite. Writes into
+// one growing buffer: a full save of a big list writes tens of thousands of values.
 class IniWriter {
 public:
     void Section(std::string_view name);
     void Value(std::string_view key, const QString& value);
     void Value(std::string_view key, int32_t value);
-    void Reserve(qsizetype bytes) { bytes_.reserve(bytes); }
-    const QByteArray& Bytes() const { return bytes_; }
-    bool IsEmpty() const { return bytes_.isEmpty(); }
+    void Reserve(qsizetype bytes) { bytes_.resize(std::max(bytes_.size(), bytes)); }
+    bool IsEmpty() const { return size_ == 0; }
+    // The file's bytes; the writer is empty afterwards.
+    QByteArray Take();
 
 private:
+    char* Room(qsizetype bytes);
+    void Put(std::string_view text);
+
     QByteArray bytes_;
+    qsizetype size_ = 0;
     QStringEncoder encoder_{QStringEncoder::Utf8};
 };

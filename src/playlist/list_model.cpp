@@ -62,12 +62,12 @@ void ListModel::LoadMainLevel() {
     NumberedName key("name");
     mainNames.clear();
     for (int i = 0; i < kMaxEntries; ++i) {
-        const QString name = doc->ReadString("main", key(i), QString());
+        QString name = doc->ReadString("main", key(i), QString());
         if (name.isEmpty()) {
             mainCount = i;
             return;
         }
-        mainNames.append(name);
+        mainNames.append(std::move(name));
     }
     // Full to the limit: every entry read counts, so a save keeps them all.
     mainCount = kMaxEntries;
@@ -90,18 +90,19 @@ void ListModel::LoadTitleLevel(int category) {
     for (int n = 0; n < kMaxEntries; ++n) {
         IniDocument::Value found[2];
         doc->FindKeys(section(n), {"name", "mainid"}, found);
-        const QString name = IniDocument::TextOf(found[0], QString());
-        const QString mainId = numbers.Text(found[1]);
-        titleNames.append(name);
-        titleMainIds.append(mainId);
-        if (name.isEmpty()) {
-            titleCount = n;
-            return;
-        }
-        if (mainId == categoryText) {
+        QString name = IniDocument::TextOf(found[0], QString());
+        QString mainId = numbers.Text(found[1]);
+        const bool end = name.isEmpty();
+        if (!end && mainId == categoryText) {
             ++shownTitleCount;
             shownTitleNames.append(name);
             shownTitleSections.append(numbers.Of(n));
+        }
+        titleNames.append(std::move(name));
+        titleMainIds.append(std::move(mainId));
+        if (end) {
+            titleCount = n;
+            return;
         }
     }
     // No end marker within the limit: all entries count, and the tables still end
@@ -196,7 +197,7 @@ QByteArray ListModel::SaveImage() const {
         out.Value("name", titleNames[n]);
         out.Value("mainid", titleMainIds.value(n));
     }
-    return out.Bytes();
+    return out.Take();
 }
 
 void ListModel::Button3Click() {

@@ -24,6 +24,8 @@ void FullscreenControl::Enter() {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_->showFullScreen();
+    // Without a window manager nobody carries out the full-screen state.
+    window_->setGeometry(screen);
     isFullscreen_ = true;
 
     panel_->setGeometry(-kOverhang, -kOverhang, screen.width() + 2 * kOverhang, screen.height() + 2 * kOverhang);

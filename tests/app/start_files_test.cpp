@@ -34,8 +34,12 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndListsAndSkinsAreCopied) {
         };
         EXPECT_EQ(f.listPath, expect(c.list, "/stored.tvr")) << c.what;
         EXPECT_EQ(f.skinPath, expect(c.skin, "/stored.tsz")) << c.what;
-        if (QString(c.list) != "stored") EXPECT_EQ(home.Read(c.list), "[main]\nname0=mine\n") << c.what;
-        if (QString(c.skin) != "stored") EXPECT_EQ(home.Read(c.skin), "zip") << c.what;
+        if (QString(c.list) != "stored") {
+            EXPECT_EQ(home.Read(c.list), "[main]\nname0=mine\n") << c.what;
+        }
+        if (QString(c.skin) != "stored") {
+            EXPECT_EQ(home.Read(c.skin), "zip") << c.what;
+        }
     }
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 // A video engine that never plays: the window tests need only the movie.
 class SilentVideo : public VideoComponent {
 public:
@@ -50,7 +48,7 @@ struct Window {
 };
 
 void Send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove && button == Qt::NoButton
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && button == Qt::NoButton)
                                       ? Qt::NoButton
                                       : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, Qt::NoModifier);

@@ -10,8 +10,6 @@
 
 namespace {
 
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 // Playback control's window, as a record of what it was asked to do.
 struct FakeHost : PlaybackHost {
     QString playerMode;  // what the continuation sets

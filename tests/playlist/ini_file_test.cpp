@@ -137,7 +137,7 @@ TEST(IniFile, ReadsSeeChangesMadeBehindItsBack) {
 TEST(IniFile, AWriteThatCannotHappenRaisesTheWriteError) {
     TempHome home;
     QDir().mkpath(home.File("folder.ini"));
-    for (const QString path : {home.File("no/such/folder/a.ini"), home.File("folder.ini")}) {
+    for (const QString& path : {home.File("no/such/folder/a.ini"), home.File("folder.ini")}) {
         IniFile ini(path);
         try {
             ini.WriteString("s", "k", "v");

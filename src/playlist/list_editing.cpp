@@ -14,22 +14,28 @@ bool ReferenceOf(const QString& text, int* value) {
     return true;
 }
 
+// Removes every entry (the end marker aside) whose reference is `removed`,
+// calling `remove` with its position, then lowers the references above it.
+template <class Remove>
+void RemoveReferring(QStringList& references, int removed, Remove remove) {
+    int id;
+    for (qsizetype k = 0; k < references.size() - 1;) {
+        if (ReferenceOf(references[k], &id) && id == removed) remove(k);  // the next entry moves into k
+        else ++k;
+    }
+    for (qsizetype k = 0; k < references.size() - 1; ++k)
+        if (ReferenceOf(references[k], &id) && id > removed) references[k] = QString::number(id - 1);
+}
+
 }  // namespace
 
 void ListModel::DeleteItemsOfTitle(int section) {
-    int id;
-    for (qsizetype k = 0; k < itemNames.size() - 1;) {
-        if (ReferenceOf(itemTitleIds[k], &id) && id == section) {
-            itemNames.removeAt(k);
-            itemUrls.removeAt(k);
-            itemTitleIds.removeAt(k);
-            --itemCount;
-            continue;
-        }
-        ++k;
-    }
-    for (qsizetype k = 0; k < itemNames.size() - 1; ++k)
-        if (ReferenceOf(itemTitleIds[k], &id) && id > section) itemTitleIds[k] = QString::number(id - 1);
+    RemoveReferring(itemTitleIds, section, [this](qsizetype k) {
+        itemNames.removeAt(k);
+        itemUrls.removeAt(k);
+        itemTitleIds.removeAt(k);
+        --itemCount;
+    });
 }
 
 void ListModel::DeleteTitle(int section) {
@@ -41,19 +47,12 @@ void ListModel::DeleteTitle(int section) {
 }
 
 void ListModel::DeleteTitlesOfCategory(int category) {
-    int id;
-    for (qsizetype n = 0; n < titleNames.size() - 1;) {
-        if (ReferenceOf(titleMainIds[n], &id) && id == category) {
-            titleNames.removeAt(n);
-            titleMainIds.removeAt(n);
-            DeleteItemsOfTitle(int(n));
-            --titleCount;
-            continue;
-        }
-        ++n;
-    }
-    for (qsizetype n = 0; n < titleNames.size() - 1; ++n)
-        if (ReferenceOf(titleMainIds[n], &id) && id > category) titleMainIds[n] = QString::number(id - 1);
+    RemoveReferring(titleMainIds, category, [this](qsizetype n) {
+        titleNames.removeAt(n);
+        titleMainIds.removeAt(n);
+        DeleteItemsOfTitle(int(n));
+        --titleCount;
+    });
 }
 
 void ListModel::DeleteCategory(int category) {

@@ -1,6 +1,7 @@
 #include "skin/skin_loader.h"
 
 #include <QPainter>
+#include <tuple>
 
 #include "skin/window_outline.h"
 
@@ -74,22 +75,21 @@ SkinParts::SkinParts(QWidget* w) : window(w) {
     Image2->setGeometry(174, 24, 12, 16);
     Image3->setGeometry(158, 24, 13, 14);
 
-    Panel6 = Panel(w, "Panel6");
-    play1 = new SkinPicture(Panel6, "play1");
-    play2 = new SkinPicture(Panel6, "play2");
-    play3 = new SkinPicture(Panel6, "play3");
-    Panel7 = Panel(w, "Panel7");
-    stop1 = new SkinPicture(Panel7, "stop1");
-    stop2 = new SkinPicture(Panel7, "stop2");
-    stop3 = new SkinPicture(Panel7, "stop3");
-    Panel8 = Panel(w, "Panel8");
-    next1 = new SkinPicture(Panel8, "next1");
-    next2 = new SkinPicture(Panel8, "next2");
-    next3 = new SkinPicture(Panel8, "next3");
-    menu = Panel(w, "menu");
-    back1 = new SkinPicture(menu, "back1");
-    back2 = new SkinPicture(menu, "back2");
-    back3 = new SkinPicture(menu, "back3");
+    // A button is a panel holding its normal, over and pressed pictures.
+    const auto button = [w](const char* panel, const char* picture, SkinPicture** states) {
+        QWidget* holder = Panel(w, panel);
+        for (int i = 0; i < 3; ++i) states[i] = new SkinPicture(holder, qPrintable(QString("%1%2").arg(picture).arg(i + 1)));
+        return holder;
+    };
+    SkinPicture* states[3];
+    Panel6 = button("Panel6", "play", states);
+    std::tie(play1, play2, play3) = std::tuple(states[0], states[1], states[2]);
+    Panel7 = button("Panel7", "stop", states);
+    std::tie(stop1, stop2, stop3) = std::tuple(states[0], states[1], states[2]);
+    Panel8 = button("Panel8", "next", states);
+    std::tie(next1, next2, next3) = std::tuple(states[0], states[1], states[2]);
+    menu = button("menu", "back", states);
+    std::tie(back1, back2, back3) = std::tuple(states[0], states[1], states[2]);
 
     Panel9 = Panel(w, "Panel9");
     pbar = new SkinPicture(Panel9, "pbar");

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/demo.h"
 #include "app/settings.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
@@ -48,13 +49,16 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir)
     showLogo->setChecked(settings.logo);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
+    // A true first start shows the demo list instead of an empty window.
+    const QString listPath =
+        FirstStartList(QFile::exists(settingsIni->Path()), files.listPath, programDir + "data/demo.tvr");
     // 13-16.
     LoadStartSkin(files.skinPath);
     CheckForUpdate();
     BuildSkinMenu();
     BuildListMenus();
     // 17. The list is opened but not read yet.
-    model.SetListPath(files.listPath);
+    model.SetListPath(listPath);
     // 18. The window takes the size of its picture.
     setFixedSize(parts.skin->Image().isNull() ? QSize(615, 431) : parts.skin->Image().size());
     // 19. Nothing remembered yet for leaving full screen.
@@ -115,7 +119,10 @@ void TForm1::CreateControls() {
 // install before the window can host it.
 void TForm1::EnsureFlashControl() {}
 
-void TForm1::WriteBuiltInSkins() { ::WriteBuiltInSkins(programDir + "skins/"); }
+void TForm1::WriteBuiltInSkins() {
+    ::WriteBuiltInSkins(programDir + "skins/");
+    WriteDemo(programDir);
+}
 
 void TForm1::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
 

@@ -4,6 +4,7 @@
 #include "options/options_form.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
+#include "platform/mpv/mpv_video_component.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -61,6 +62,12 @@ PlaybackWiring::PlaybackWiring(TForm1& form) : QObject(&form), form_(form) {
     form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
     connect(form.Player, &Player::FSCommand, this,
             [this](const QString& command, const QString& args) { form_.PlayerFSCommand(command, args); });
+    // The engine is made at the first play, when the service settings are known.
+    form.Player->SetVideoFactory([this] {
+        MpvOptions options;
+        options.ytdl = Services().ytdl;
+        return CreateMpvVideoComponent(options);
+    });
 
     // The skinned buttons.
     playButton = new SkinButton(p.play1, p.play2, p.play3);

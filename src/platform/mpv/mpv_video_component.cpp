@@ -46,6 +46,8 @@ public:
     bool HasFrame() const override { return hasFrame_; }
     QImage Frame(QSize size) override;
 
+    QString Property(const char* name) const;
+
 private:
     static void OnWakeup(void* self);
     static void OnRenderUpdate(void* self);
@@ -92,12 +94,13 @@ MpvVideoComponent::MpvVideoComponent(const MpvOptions& options) : gui_(std::make
     const std::pair<const char*, const char*> settings[] = {
         {"vo", "libmpv"},     {"idle", "yes"},          {"keep-open", "yes"},
         {"keepaspect", "no"}, {"volume", "100"},        {"cache", "yes"},
-        {"cache-pause-wait", "0.1"}, {"hwdec", "no"},   {"ytdl", "no"},
+        {"cache-pause-wait", "0.1"}, {"hwdec", "no"},
         {"osc", "no"},        {"load-scripts", "no"},   {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"sub-auto", "no"},
         {"audio-display", "no"}, {"sw-fast", "yes"},
     };
     for (const auto& [name, value] : settings) mpv_set_option_string(mpv_, name, value);
+    mpv_set_option_string(mpv_, "ytdl", options.ytdl ? "yes" : "no");
     if (!options.audioOutput.isEmpty())
         mpv_set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData());
     if (mpv_initialize(mpv_) < 0) {
@@ -364,8 +367,20 @@ QImage MpvVideoComponent::Frame(QSize size) {
     return frame_;
 }
 
+QString MpvVideoComponent::Property(const char* name) const {
+    char* value = mpv_get_property_string(mpv_, name);
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    mpv_free(value);
+    return text;
+}
+
 }  // namespace
 
 std::unique_ptr<VideoComponent> CreateMpvVideoComponent(const MpvOptions& options) {
     return std::make_unique<MpvVideoComponent>(options);
+}
+
+QString MpvProperty(const VideoComponent& engine, const char* name) {
+    const auto* mpv = dynamic_cast<const MpvVideoComponent*>(&engine);
+    return mpv ? mpv->Property(name) : QString();
 }

@@ -8,9 +8,16 @@
 struct MpvOptions {
     // mpv's audio output; empty picks the system's default ("null" is silent).
     QString audioOutput;
+    // Whether libmpv may hand addresses it cannot open itself to yt-dlp. Off
+    // unless asked for: the program passes the user's service setting.
+    bool ytdl = false;
 };
 
 // The video engine on libmpv: software rendering into images, progressive
 // HTTP, plays any address libmpv can open. Throws AppError when libmpv cannot
 // be started.
 std::unique_ptr<VideoComponent> CreateMpvVideoComponent(const MpvOptions& options = {});
+
+// The current value of one of libmpv's properties of an engine made above, as
+// text; empty for any other engine or an unknown property. For diagnostics.
+QString MpvProperty(const VideoComponent& engine, const char* name);

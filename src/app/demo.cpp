@@ -42,8 +42,3 @@ bool WriteDemo(const QString& programDir) {
     text.replace(kFolderMark, SanitizeIniText(clipFolder));
     return WriteNew(programDir + "data/" + kListName, text);
 }
-
-QString FirstStartList(bool settingsExisted, const QString& startList, const QString& demoList) {
-    if (settingsExisted || QFileInfo::exists(startList) || !QFileInfo::exists(demoList)) return startList;
-    return demoList;
-}

@@ -49,16 +49,13 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir)
     showLogo->setChecked(settings.logo);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
-    // A true first start shows the demo list instead of an empty window.
-    const QString listPath =
-        FirstStartList(QFile::exists(settingsIni->Path()), files.listPath, programDir + "data/demo.tvr");
     // 13-16.
     LoadStartSkin(files.skinPath);
     CheckForUpdate();
     BuildSkinMenu();
     BuildListMenus();
     // 17. The list is opened but not read yet.
-    model.SetListPath(listPath);
+    model.SetListPath(files.listPath);
     // 18. The window takes the size of its picture.
     setFixedSize(parts.skin->Image().isNull() ? QSize(615, 431) : parts.skin->Image().size());
     // 19. Nothing remembered yet for leaving full screen.

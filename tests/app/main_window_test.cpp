@@ -27,14 +27,13 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
         EXPECT_EQ(form.buildNumber, 1008);
         EXPECT_TRUE(QFileInfo(home.File("data")).isDir());
         EXPECT_TRUE(QFileInfo(home.File("skins")).isDir());
-        // The first start opens the demo list.
-        EXPECT_EQ(form.model.listPath, home.File("data/demo.tvr"));
+        EXPECT_EQ(form.model.listPath, home.File("data/data.tvr"));
         form.show();
         EXPECT_EQ(form.model.currentLevel, "Main");
-        EXPECT_EQ(form.model.mainCount, 1);
+        EXPECT_EQ(form.model.mainCount, 0);
         form.playNextFile->setChecked(false);
     }
-    EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/demo.tvr").toUtf8() +
+    EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                                              "\ndisplay=1\nnext=0\nlogo=1\nskin=" +
                                              home.File("skins/metal.tsz").toUtf8() + "\n");
 }

@@ -52,40 +52,19 @@ TEST(Demo, NeverWritesOverTheUsersFiles) {
     EXPECT_TRUE(home.Read("demo/life.webm").startsWith("\x1A\x45\xDF\xA3"));
 }
 
-TEST(Demo, OnlyATrueFirstStartOpensTheDemoList) {
-    TempHome home;
-    home.Write("data/data.tvr", "[main]\n");
-    home.Write("data/demo.tvr", "[main]\n");
-    const QString existing = home.File("data/data.tvr"), missing = home.File("data/none.tvr");
-    const QString demo = home.File("data/demo.tvr"), noDemo = home.File("data/nodemo.tvr");
-    const struct {
-        bool settingsExisted;
-        QString startList, demoList, expected;
-    } cases[] = {
-        {false, missing, demo, demo},
-        {true, missing, demo, missing},      // the user's choice, even a list now gone
-        {false, existing, demo, existing},   // a list file already there (or from the command line)
-        {false, missing, noDemo, missing},   // the demo could not be written
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.startList.toStdString() + (c.settingsExisted ? " with settings" : ""));
-        EXPECT_EQ(FirstStartList(c.settingsExisted, c.startList, c.demoList), c.expected);
-    }
-}
-
-TEST(Demo, FirstStartShowsTheDemoListAndTheCommandLineStillWins) {
+TEST(Demo, AFirstStartWritesTheDemoAndTheRunScriptCanOpenIt) {
     TempHome home;
     {
         TForm1 form({}, home.Dir());
-        EXPECT_EQ(form.model.listPath, home.File("data/demo.tvr"));
-        form.show();
-        EXPECT_EQ(form.model.mainNames, QStringList{"Demo clips"});
+        // The documented first start keeps data.tvr; the demo waits beside it.
+        EXPECT_EQ(form.model.listPath, home.File("data/data.tvr"));
+        EXPECT_TRUE(QFileInfo::exists(home.File("data/demo.tvr")));
     }
-    TempHome other;
-    const QString given = home.File("given.tvr");
-    home.Write("given.tvr", "[main]\nname0=Given\n");
-    TForm1 form({given}, other.Dir());
-    EXPECT_EQ(form.model.listPath, other.File("data/given.tvr"));
+    // What the run script does on a fresh build: name the demo list.
+    TForm1 form({home.File("data/demo.tvr")}, home.Dir());
+    EXPECT_EQ(form.model.listPath, home.File("data/demo.tvr"));
+    form.show();
+    EXPECT_EQ(form.model.mainNames, QStringList{"Demo clips"});
 }
 
 }  // namespace

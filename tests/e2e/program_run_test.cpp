@@ -33,7 +33,7 @@ TEST(ProgramRun, EndedBySignalWritesTheSettingsInOrder) {
         TempHome home;
         RunAndEnd(home, {}, signal);
         EXPECT_EQ(home.Read("settings.ini"),
-                  "[main]\nleft=434\ntop=234\nlist=" + home.File("data/demo.tvr").toUtf8() +
+                  "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                       "\ndisplay=1\nnext=1\nlogo=1\nskin=" + home.File("skins/metal.tsz").toUtf8() + "\n")
             << "signal " << signal;
     }

@@ -5,7 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
 #include "bare_mpv.h"
-#include "loopback_server.h"
+#include "clip_server.h"
 #include "platform/mpv/mpv_video_component.h"
 #include "platform/player.h"
 #include "test_clips.h"
@@ -56,17 +56,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playback_bench: ffmpeg cannot make the clip\n");
         return 1;
     }
-    // The server has a thread of its own: the bare client blocks the main thread.
-    QThread serverThread;
-    serverThread.start();
-    LoopbackServer* server = nullptr;
-    QObject anchor;
-    anchor.moveToThread(&serverThread);
-    QMetaObject::invokeMethod(&anchor, [&] {
-        server = new LoopbackServer;
-        server->Serve("/clip.flv", clip);
-    }, Qt::BlockingQueuedConnection);
-    const QString url = server->Url("/clip.flv");
+    const ThreadedClipServer server(clip);
+    const QString url = server.Url();
 
     std::vector<double> ours, bare;
     for (int i = 0; i < runs; ++i) {
@@ -76,8 +67,5 @@ int main(int argc, char** argv) {
     const double oursMs = Median(ours), bareMs = Median(bare);
     std::printf("double click to first frame: window %.1f ms, bare libmpv %.1f ms, ratio %.2f (limit 1.30)\n",
                 oursMs, bareMs, oursMs / bareMs);
-    QMetaObject::invokeMethod(&anchor, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

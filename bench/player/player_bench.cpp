@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bare_mpv.h"
-#include "loopback_server.h"
+#include "clip_server.h"
 #include "platform/movie/write_player_movie.h"
 #include "platform/mpv/mpv_video_component.h"
 #include "platform/player.h"
@@ -85,18 +85,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player_bench: ffmpeg cannot make the clip\n");
         return 1;
     }
-    // The server runs in a thread of its own so that a child process blocked on
-    // the main thread never starves it.
-    QThread serverThread;
-    serverThread.start();
-    LoopbackServer* server = nullptr;
-    QObject anchor;
-    anchor.moveToThread(&serverThread);
-    QMetaObject::invokeMethod(&anchor, [&] {
-        server = new LoopbackServer;
-        server->Serve("/clip.flv", clip);
-    }, Qt::BlockingQueuedConnection);
-    const QString url = server->Url("/clip.flv");
+    const ThreadedClipServer server(clip);
+    const QString url = server.Url();
 
     QTemporaryDir programDir;
     WritePlayerMovie(programDir.path() + "/");
@@ -121,8 +111,5 @@ int main(int argc, char** argv) {
                     oursKiB, mpvKiB, double(oursKiB) / mpvKiB);
     }
 
-    QMetaObject::invokeMethod(&anchor, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

@@ -16,8 +16,7 @@
 #include <QFile>
 #include <QPainter>
 
-TForm1::TForm1(const QStringList& arguments, const QString& executableDir)
-    : executablePath(QCoreApplication::applicationFilePath()) {
+TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
     // 1. The window and its designed controls.
     CreateControls();
     WirePlayback();
@@ -125,7 +124,7 @@ void TForm1::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
 
 void TForm1::RegisterFileTypes() {
     // A desktop that cannot take the registration still gets a running player.
-    if (!::RegisterFileTypes(executablePath, DataHome()))
+    if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), DataHome()))
         qWarning("could not register the list and skin file types");
 }
 

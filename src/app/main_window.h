@@ -85,7 +85,6 @@ public:
 
     ListModel model;
     ListBrowser browser{model, parts, skins};
-    QString executablePath;
 
     // The list: its menus, the browser's events and the list commands.
     // Defined in main_window_list.cpp.
@@ -98,7 +97,6 @@ public:
     void Button2Click();
     void LoadOnlineList1Click();
     void AddWizzard1Click();
-    void LoadList1Click() {}
     // The application-wide event filter: the wheel scrolls the list, keys go to
     // the player.
     bool ApplicationEvents1Message(QObject* watched, QEvent* event);

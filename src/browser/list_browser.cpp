@@ -10,29 +10,14 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-void SetTextColor(QLabel* label, QColor color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-template <class T>
-void SetVisible(T* control, bool visible) {
-    if (control) control->setVisible(visible);
-}
-
-}  // namespace
-
 ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
     : model_(model), parts_(parts), skin_(skin) {
     model_.SetView(this);
 }
 
-int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight) {
+int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight, int extraRows) {
     if (rowBitmapHeight <= 0) return 0;
-    return std::clamp(listAreaHeight / rowBitmapHeight - 1, 0, kMaxRows);
+    return std::clamp(listAreaHeight / rowBitmapHeight + extraRows, 0, kMaxRows);
 }
 
 int ListBrowser::RowOf(QObject* control) { return control->objectName().right(2).toInt(); }
@@ -107,8 +92,8 @@ void ListBrowser::FreeRows() {
 
 void ListBrowser::RebuildRows() {
     FreeRows();
-    const int rowHeight = parts_.file->Image().height();
-    rowCount = rowHeight > 0 ? std::clamp(parts_.Main->height() / rowHeight + 1, 0, kMaxRows) : 0;
+    // A new skin's pool has two rows more than the first showing gives.
+    rowCount = RowCountFor(parts_.Main->height(), parts_.file->Image().height(), +1);
     BuildRows();
     ShowLevel();
 }
@@ -220,7 +205,7 @@ void ListBrowser::ShowLevel() {
     ClearHighlight();
     const bool main = model_.currentLevel == ListModel::kMain;
     const bool items = model_.currentLevel == ListModel::kItems;
-    SetVisible(playFileEntry, items);
+    if (playFileEntry) playFileEntry->setVisible(items);
     parts_.catname->setText(main ? QString() : items ? QString(8, ' ') : QString(7, ' '));
     if (main) model_.LoadMainLevel();
     else if (items) model_.LoadItemLevel();

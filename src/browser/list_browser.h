@@ -26,9 +26,10 @@ public:
 
     ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin);
 
-    // Rows that fit a list area at the first showing: its height over the row
-    // bitmap's height, less one, never negative and never more than the pool.
-    static int RowCountFor(int listAreaHeight, int rowBitmapHeight);
+    // Rows for a list area: its height over the row bitmap's height, less one at
+    // the first showing (plus one after a skin change), never negative and never
+    // more than the pool; a bitmap of height 0 gives none.
+    static int RowCountFor(int listAreaHeight, int rowBitmapHeight, int extraRows = -1);
 
     void BuildRows();
     void FreeRows();

@@ -28,7 +28,6 @@ bool Confirm(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
-bool IsSilent() { return silent; }
 
 void Show(const QString& text) {
     if (!Interactive()) {
@@ -44,17 +43,6 @@ void Error(const QString& text) {
         return;
     }
     QMessageBox::critical(QApplication::activeWindow(), kTitle, text);
-}
-
-bool Ask(const QString& text, bool defaultAnswer) {
-    if (!Interactive()) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return defaultAnswer;
-    }
-    return QMessageBox::question(QApplication::activeWindow(), kTitle, text,
-                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                 defaultAnswer ? QMessageBox::Ok : QMessageBox::Cancel) ==
-           QMessageBox::Ok;
 }
 
 }  // namespace MessageBox

@@ -10,12 +10,10 @@ class QWidget;
 namespace MessageBox {
 void Show(const QString& text);
 void Error(const QString& text);
-bool Ask(const QString& text, bool defaultAnswer = false);
 // OK and Cancel under a caption of its own, no icon; true for OK.
 bool Confirm(const QString& caption, const QString& text);
 // What Confirm answers while boxes are silent (tests); OK unless told otherwise.
 void SetSilentAnswer(bool answer);
 // Tests switch boxes off so that nothing waits for a click.
 void SetSilent(bool silent);
-bool IsSilent();
 }  // namespace MessageBox

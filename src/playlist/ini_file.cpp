@@ -214,17 +214,6 @@ bool IniDocument::Find(std::string_view section, std::string_view key, std::stri
     return true;
 }
 
-std::vector<QString> IniDocument::Keys(std::string_view section) const {
-    std::vector<QString> keys;
-    if (const Section* s = FindSection(section))
-        for (int i = s->firstEntry; i < s->firstEntry + s->entryCount; ++i)
-            {
-            const std::string_view key = KeyOf(entries_[size_t(i)]);
-            keys.push_back(QString::fromUtf8(key.data(), qsizetype(key.size())));
-        }
-    return keys;
-}
-
 void IniDocument::FindKeys(std::string_view section, std::initializer_list<std::string_view> keys,
                            Value* values) const {
     for (size_t i = 0; i < keys.size(); ++i) values[i].reset();

@@ -99,8 +99,6 @@ public:
     // Raw lookup on UTF-8 names: the trimmed value, quotes still on.
     bool Find(std::string_view section, std::string_view key, std::string_view* value) const;
     bool HasSection(std::string_view section) const;
-    // Key names of a section in file order (first section of that name).
-    std::vector<QString> Keys(std::string_view section) const;
 
     // A value as found (trimmed, quotes still on), or nothing.
     using Value = std::optional<std::string_view>;
@@ -216,7 +214,6 @@ public:
     void Value(std::string_view key, const QString& value);
     void Value(std::string_view key, int32_t value);
     void Reserve(qsizetype bytes) { bytes_.resize(std::max(bytes_.size(), bytes)); }
-    bool IsEmpty() const { return size_ == 0; }
     // The file's bytes; the writer is empty afterwards.
     QByteArray Take();
 

@@ -34,13 +34,13 @@ void FitText(QLabel* label) {
     label->setFont(font);
 }
 
+}  // namespace
+
 void SetTextColor(QLabel* label, QColor color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
-
-}  // namespace
 
 SkinParts::SkinParts(QWidget* w) : window(w) {
     Image1 = new SkinPicture(w, "Image1");

@@ -43,6 +43,9 @@ struct SkinParts {
     QLabel* Label2;  // time
 };
 
+// Sets a label's text colour (skins give each label its own).
+void SetTextColor(QLabel* label, QColor color);
+
 // Applies skin packages to the main window and keeps what the rest of the window
 // needs from the skin.
 class SkinLoader {

@@ -32,15 +32,15 @@ double WindowFirstFrameMs(const QString& url) {
     list.write("[main]\nname0=Bench\n[Title0]\nname=Clips\nmainid=0\n[URL0]\nname=Clip\ntitelid=0\nurl=" +
                url.toUtf8() + "\n");
     list.close();
-    TForm1 form({}, home.path() + "/");
+    MainWindow form({}, home.path() + "/");
     form.Player->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
     form.show();
-    for (int level = 0; level < 2; ++level) form.browser.MainDblClick(form.browser.rowImages[0]);
+    for (int level = 0; level < 2; ++level) form.browser.OpenRowOf(form.browser.rowImages[0]);
     bool painted = false;
     QObject::connect(form.Player, &Player::VideoPainted, [&] { painted = true; });
     QElapsedTimer clock;
     clock.start();
-    form.browser.MainDblClick(form.browser.rowImages[0]);
+    form.browser.OpenRowOf(form.browser.rowImages[0]);
     if (!WaitFor([&] { return painted; }, 20000)) return -1;
     return clock.nsecsElapsed() / 1e6;
 }

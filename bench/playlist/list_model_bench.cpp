@@ -51,7 +51,7 @@ void QSettingsEveryKey(benchmark::State& state) {
 void Save(benchmark::State& state) {
     ListModel m;
     m.OpenList(ListPath());
-    for (auto _ : state) m.Button3Click();
+    for (auto _ : state) m.SaveList();
 }
 
 void SaveFileSameBytes(benchmark::State& state) {

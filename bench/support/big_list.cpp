@@ -18,7 +18,7 @@ void WriteBigList(const QString& path) {
     m.itemNames << QString();
     m.itemTitleIds << "-1";
     m.itemUrls << QString();
-    m.Button3Click();
+    m.SaveList();
 }
 
 #include <QApplication>

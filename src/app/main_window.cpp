@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QPainter>
 
-TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
+MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir) {
     // 1. The window and its designed controls.
     CreateControls();
     WirePlayback();
@@ -67,16 +67,16 @@ TForm1::TForm1(const QStringList& arguments, const QString& executableDir) {
     browser.firstShown = 0;
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     try {
-        FormDestroy();
+        SaveSettings();
     } catch (...) {
         Application::ShowException(std::current_exception());
     }
 }
 
-void TForm1::CreateControls() {
-    setObjectName("Form1");
+void MainWindow::CreateControls() {
+    setObjectName("mainWindow");
     setWindowTitle("TRVPlayer");
     setWindowFlag(Qt::FramelessWindowHint);
     // Keyed pixels are fully transparent, so where the window system cannot cut
@@ -92,47 +92,47 @@ void TForm1::CreateControls() {
         box->hide();
     }
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
+    mainMenu = new QMenu(this);
+    mainMenu->setObjectName("mainMenu");
     CreateListMenus();
-    Skin1 = PopupMenu2->addMenu("Skin");
-    Skin1->setObjectName("Skin1");
-    PopupMenu2->addSeparator();
-    PopupMenu2->addAction("Exit", this, &TForm1::exitbuttonClick);
-    Player = new ::Player(parts.Panel1);
+    skinMenu = mainMenu->addMenu("Skin");
+    skinMenu->setObjectName("skinMenu");
+    mainMenu->addSeparator();
+    mainMenu->addAction("Exit", this, &MainWindow::ExitProgram);
+    Player = new ::Player(parts.playerPanel);
     Player->setObjectName("Player");
     InstallPlayerMovie(*Player);
     skins.player = Player;
 
     WireBrowser();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(500);
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName("progressTimer");
+    progressTimer->setInterval(500);
 }
 
 // The video engine is linked into the program: there is no player control to
 // install before the window can host it.
-void TForm1::EnsureFlashControl() {}
+void MainWindow::EnsureFlashControl() {}
 
-void TForm1::WriteBuiltInSkins() {
+void MainWindow::WriteBuiltInSkins() {
     ::WriteBuiltInSkins(programDir + "skins/");
     WriteDemo(programDir);
 }
 
-void TForm1::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
+void MainWindow::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
 
-void TForm1::RegisterFileTypes() {
+void MainWindow::RegisterFileTypes() {
     // A desktop that cannot take the registration still gets a running player.
     if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), DataHome()))
         qWarning("could not register the list and skin file types");
 }
 
-void TForm1::CheckForUpdate() {}
+void MainWindow::CheckForUpdate() {}
 
-void TForm1::LoadSkin(const QString& path) { skins.LoadSkin(path, programDir + "skins/~tmp"); }
+void MainWindow::LoadSkin(const QString& path) { skins.LoadSkin(path, programDir + "skins/~tmp"); }
 
-void TForm1::LoadStartSkin(const QString& path) {
+void MainWindow::LoadStartSkin(const QString& path) {
     try {
         LoadSkin(path);
         return;
@@ -151,8 +151,8 @@ void TForm1::LoadStartSkin(const QString& path) {
     skins.skinPath = path;
 }
 
-void TForm1::InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
-                               void (TForm1::*command)(QAction*)) {
+void MainWindow::InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
+                               void (MainWindow::*command)(QAction*)) {
     const QStringList names = MenuFiles(folder, extension);
     for (int i = 0; i < names.size(); ++i) {
         auto* entry = new QAction(MenuCaption(names[i]), menu);
@@ -164,38 +164,38 @@ void TForm1::InsertFileEntries(QMenu* menu, const QString& folder, const QString
     }
 }
 
-void TForm1::BuildSkinMenu() {
-    InsertFileEntries(Skin1, programDir + "skins/", ".tsz", &TForm1::loadskinmenuClick);
+void MainWindow::BuildSkinMenu() {
+    InsertFileEntries(skinMenu, programDir + "skins/", ".tsz", &MainWindow::LoadSkinFromMenu);
 }
 
-void TForm1::BuildListMenus() {
-    InsertFileEntries(LoadList1, programDir + "data/", ".tvr", &TForm1::loadlistmenuClick);
-    InsertFileEntries(LoadList2, programDir + "data/", ".tvr", &TForm1::loadlistmenuClick);
+void MainWindow::BuildListMenus() {
+    InsertFileEntries(mainListFilesMenu, programDir + "data/", ".tvr", &MainWindow::OpenListFromMenu);
+    InsertFileEntries(listFilesMenu, programDir + "data/", ".tvr", &MainWindow::OpenListFromMenu);
 }
 
-void TForm1::loadskinmenuClick(QAction* entry) { LoadSkin(entry->data().toString()); }
+void MainWindow::LoadSkinFromMenu(QAction* entry) { LoadSkin(entry->data().toString()); }
 
-void TForm1::loadlistmenuClick(QAction* entry) { model.OpenList(entry->data().toString()); }
+void MainWindow::OpenListFromMenu(QAction* entry) { model.OpenList(entry->data().toString()); }
 
-void TForm1::FormShow() {
+void MainWindow::BuildRows() {
     if (browser.rowCount == 0)
         browser.rowCount = ListBrowser::RowCountFor(parts.Main->height(), parts.file->Image().height());
     browser.BuildRows();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) BuildRows();
 }
 
-void TForm1::contextMenuEvent(QContextMenuEvent* event) { PopupMenu2->popup(event->globalPos()); }
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) { mainMenu->popup(event->globalPos()); }
 
-void TForm1::exitbuttonClick() {
+void MainWindow::ExitProgram() {
     QFile::remove(programDir + "player.swf");
     QCoreApplication::quit();
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::SaveSettings() {
     if (destroyed_) return;
     destroyed_ = true;
     model.ClearListTables();

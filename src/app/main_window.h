@@ -2,8 +2,8 @@
 
 #include "browser/list_browser.h"
 #include "options/options_host.h"
-#include "options/options_form.h"
-#include "wizard/wizard_form.h"
+#include "options/options_window.h"
+#include "wizard/add_url_wizard.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
 #include "platform/player.h"
@@ -22,13 +22,13 @@
 
 // The main window: frameless, its whole look from the skin. It owns one object
 // per subsystem and forwards its widgets' events to them.
-class TForm1 : public QWidget, public OptionsHost {
+class MainWindow : public QWidget, public OptionsHost {
     Q_OBJECT
 public:
     // `arguments` are the command-line arguments after the program name;
     // `executableDir` is where the executable lives.
-    TForm1(const QStringList& arguments, const QString& executableDir);
-    ~TForm1() override;
+    MainWindow(const QStringList& arguments, const QString& executableDir);
+    ~MainWindow() override;
 
     // What the options window reaches of this window.
     ListModel& Model() override { return model; }
@@ -39,11 +39,11 @@ public:
     QString ProgramDir() const override { return programDir; }
 
     // Commands.
-    void exitbuttonClick();
-    void loadskinmenuClick(QAction* entry);
-    void loadlistmenuClick(QAction* entry);
-    void FormShow();
-    void FormDestroy();
+    void ExitProgram();
+    void LoadSkinFromMenu(QAction* entry);
+    void OpenListFromMenu(QAction* entry);
+    void BuildRows();
+    void SaveSettings();
 
     // Start-up pieces.
     void EnsureFlashControl();
@@ -75,13 +75,13 @@ public:
     // Controls. The skinned ones are in `parts`.
     SkinParts parts{this};
     SkinLoader skins{parts};
-    ::Player* Player = nullptr;  // fills Panel1
-    QMenu* PopupMenu1 = nullptr;  // list context menu
-    QMenu* PopupMenu2 = nullptr;  // main menu
-    QMenu* Skin1 = nullptr;
-    QMenu* LoadList1 = nullptr;
-    QMenu* LoadList2 = nullptr;
-    QTimer* Timer1 = nullptr;
+    ::Player* Player = nullptr;  // fills playerPanel
+    QMenu* listMenu = nullptr;  // list context menu
+    QMenu* mainMenu = nullptr;  // main menu
+    QMenu* skinMenu = nullptr;
+    QMenu* mainListFilesMenu = nullptr;
+    QMenu* listFilesMenu = nullptr;
+    QTimer* progressTimer = nullptr;
 
     ListModel model;
     ListBrowser browser{model, parts, skins};
@@ -90,21 +90,21 @@ public:
     // Defined in main_window_list.cpp.
     void CreateListMenus();
     // The options window and the wizard, once they exist.
-    void ConnectWindows(TForm5& options, TForm4& wizard);
+    void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
     void WireBrowser();
-    void Delete1Click();
-    void SaveListAs1Click();
-    void Button2Click();
-    void LoadOnlineList1Click();
-    void AddWizzard1Click();
+    void DeleteSelected();
+    void CreateNewList();
+    void ShowListManager();
+    void ShowOnlineLists();
+    void ShowAddUrlWizard();
     // The application-wide event filter: the wheel scrolls the list, keys go to
     // the player.
-    bool ApplicationEvents1Message(QObject* watched, QEvent* event);
+    bool HandleApplicationEvent(QObject* watched, QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QAction* Playfile1 = nullptr;
-    QAction* Delete1 = nullptr;
-    QMenu* List1 = nullptr;
+    QAction* playFileAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QMenu* mainListMenu = nullptr;
     // Where "New List" writes; the save dialog unless a test answers instead.
     std::function<QString()> chooseNewListPath;
 
@@ -121,10 +121,10 @@ public:
     // update check and the options window, and playback control
     // (main_window_playback.h). Owned by the window.
     class PlaybackWiring* playbackWiring = nullptr;
-    class HttpClient* IdHTTP1 = nullptr;
+    class HttpClient* http = nullptr;
     class PlaybackControl* playback = nullptr;
-    QMenu* PopupMenu3 = nullptr;          // the player's menu
-    QAction* CloseFullscreen1 = nullptr;  // its full-screen toggle
+    QMenu* playerMenu = nullptr;          // the player's menu
+    QAction* fullscreenToggle = nullptr;  // its full-screen toggle
     bool isScrubbing = false;
     // Windows that belong to the options window and the wizard, and list
     // commands of the list editing; set once those exist. `page` is an OptionsPage.
@@ -141,6 +141,6 @@ protected:
 private:
     void CreateControls();
     void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
-                           void (TForm1::*command)(QAction*));
+                           void (MainWindow::*command)(QAction*));
     bool destroyed_ = false;
 };

@@ -9,66 +9,66 @@
 #include <QSaveFile>
 #include <QWheelEvent>
 
-void TForm1::CreateListMenus() {
+void MainWindow::CreateListMenus() {
     // The list's popup menu, on the rows and on empty list space.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Playfile1 = PopupMenu1->addAction("Play file", this, [this] { browser.Playfile1Click(); });
-    Playfile1->setObjectName("Playfile1");
-    Playfile1->setVisible(false);
-    Delete1 = PopupMenu1->addAction("&Delete Item", this, &TForm1::Delete1Click);
-    Delete1->setObjectName("Delete1");
-    PopupMenu1->addSeparator()->setObjectName("N3");
-    QMenu* listOptions1 = PopupMenu1->addMenu("List");
-    listOptions1->setObjectName("ListOptions1");
-    LoadList2 = listOptions1->addMenu("Load List");
-    LoadList2->setObjectName("LoadList2");
-    listOptions1->addAction("Load Online List...", this, &TForm1::LoadOnlineList1Click)->setObjectName("LoadOnlineList2");
-    listOptions1->addAction("New List", this, &TForm1::SaveListAs1Click)->setObjectName("NewList1");
-    PopupMenu1->addAction("Edit Item...", this, &TForm1::Button2Click)->setObjectName("EditItem1");
-    PopupMenu1->addAction("Add Item...", this, &TForm1::Button2Click)->setObjectName("ListOptions3");
+    listMenu = new QMenu(this);
+    listMenu->setObjectName("listMenu");
+    playFileAction = listMenu->addAction("Play file", this, [this] { browser.PlayHighlightedRow(); });
+    playFileAction->setObjectName("playFileAction");
+    playFileAction->setVisible(false);
+    deleteAction = listMenu->addAction("&Delete Item", this, &MainWindow::DeleteSelected);
+    deleteAction->setObjectName("deleteAction");
+    listMenu->addSeparator()->setObjectName("listMenuSeparator");
+    QMenu* listOptions1 = listMenu->addMenu("List");
+    listOptions1->setObjectName("listSubmenu");
+    listFilesMenu = listOptions1->addMenu("Load List");
+    listFilesMenu->setObjectName("listFilesMenu");
+    listOptions1->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListSubAction");
+    listOptions1->addAction("New List", this, &MainWindow::CreateNewList)->setObjectName("newListSubAction");
+    listMenu->addAction("Edit Item...", this, &MainWindow::ShowListManager)->setObjectName("editItemAction");
+    listMenu->addAction("Add Item...", this, &MainWindow::ShowListManager)->setObjectName("addItemAction");
 
     // The main menu's "List" submenu; the main menu puts its entries around the
     // list files, which start-up fills in.
-    List1 = new QMenu("List", PopupMenu2);
-    List1->setObjectName("List1");
-    LoadList1 = List1->addMenu("&Load List");
-    LoadList1->setObjectName("LoadList1");
-    newList = [this] { SaveListAs1Click(); };
+    mainListMenu = new QMenu("List", mainMenu);
+    mainListMenu->setObjectName("mainListMenu");
+    mainListFilesMenu = mainListMenu->addMenu("&Load List");
+    mainListFilesMenu->setObjectName("mainListFilesMenu");
+    newList = [this] { CreateNewList(); };
 }
 
-void TForm1::ConnectWindows(TForm5& options, TForm4& wizard) {
-    browser.listPage = options.TabSheet2;
+void MainWindow::ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard) {
+    browser.listPage = options.listPage;
     showOptionsPage = [&options](int page) { options.ShowPage(OptionsPage(page)); };
     showWizard = [&wizard] { wizard.ShowModal(); };
 }
 
-void TForm1::WireBrowser() {
-    browser.rowMenu = PopupMenu1;
-    browser.playFileEntry = Playfile1;
+void MainWindow::WireBrowser() {
+    browser.rowMenu = listMenu;
+    browser.playFileEntry = playFileAction;
     parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(parts.listimageback, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { PopupMenu1->popup(parts.listimageback->mapToGlobal(at)); });
-    connect(parts.Image2, &SkinPicture::clicked, this, [this] { browser.upBtnClick(); });
-    connect(parts.Image3, &SkinPicture::clicked, this, [this] { browser.DownBtnClick(); });
-    connect(parts.dirup, &SkinPicture::clicked, this, [this] { browser.backClick(); });
+            [this](QPoint at) { listMenu->popup(parts.listimageback->mapToGlobal(at)); });
+    connect(parts.scrollUpButton, &SkinPicture::clicked, this, [this] { browser.HighlightPreviousRow(); });
+    connect(parts.scrollDownButton, &SkinPicture::clicked, this, [this] { browser.HighlightNextRow(); });
+    connect(parts.dirup, &SkinPicture::clicked, this, [this] { browser.GoUpOneLevel(); });
     parts.catname->installEventFilter(this);
-    connect(parts.Scrollbar, &SkinPicture::pressed, this, [this] { browser.ScrollbarMouseDown(); });
+    connect(parts.Scrollbar, &SkinPicture::pressed, this, [this] { browser.BeginThumbDrag(); });
     connect(parts.Scrollbar, &SkinPicture::moved, this,
-            [this](QMouseEvent* e) { browser.ScrollbarMouseMove(int(e->position().y())); });
-    connect(parts.Scrollbar, &SkinPicture::released, this, [this] { browser.ScrollbarMouseUp(); });
+            [this](QMouseEvent* e) { browser.DragThumb(int(e->position().y())); });
+    connect(parts.Scrollbar, &SkinPicture::released, this, [this] { browser.EndThumbDrag(); });
     qApp->installEventFilter(this);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parts.catname && event->type() == QEvent::MouseButtonRelease) {
-        browser.backClick();
+        browser.GoUpOneLevel();
         return true;
     }
-    return ApplicationEvents1Message(watched, event);
+    return HandleApplicationEvent(watched, event);
 }
 
-bool TForm1::ApplicationEvents1Message(QObject*, QEvent* event) {
+bool MainWindow::HandleApplicationEvent(QObject*, QEvent* event) {
     if (event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (delta == 0) return false;
@@ -79,11 +79,11 @@ bool TForm1::ApplicationEvents1Message(QObject*, QEvent* event) {
     return false;
 }
 
-void TForm1::Delete1Click() {
-    model.Delete1Click([](const QString& question) { return MessageBox::Confirm("Confirm", question); });
+void MainWindow::DeleteSelected() {
+    model.DeleteSelected([](const QString& question) { return MessageBox::Confirm("Confirm", question); });
 }
 
-void TForm1::SaveListAs1Click() {
+void MainWindow::CreateNewList() {
     const QString path = chooseNewListPath
                              ? chooseNewListPath()
                              : QFileDialog::getSaveFileName(nullptr, "Save List file", programDir + "data",
@@ -96,17 +96,17 @@ void TForm1::SaveListAs1Click() {
         throw AppError("Cannot create file " + file);
     model.ClearListTables();
     model.OpenList(file);
-    Button2Click();
+    ShowListManager();
 }
 
-void TForm1::Button2Click() {
+void MainWindow::ShowListManager() {
     if (showOptionsPage) showOptionsPage(int(OptionsPage::List));
 }
 
-void TForm1::LoadOnlineList1Click() {
+void MainWindow::ShowOnlineLists() {
     if (showOptionsPage) showOptionsPage(int(OptionsPage::OnlinePlaylists));
 }
 
-void TForm1::AddWizzard1Click() {
+void MainWindow::ShowAddUrlWizard() {
     if (showWizard) showWizard();
 }

@@ -1,7 +1,7 @@
 #include "app/main_window_playback.h"
 
 #include "app/main_window.h"
-#include "options/options_form.h"
+#include "options/options_window.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
 #include "platform/mpv/mpv_video_component.h"
@@ -30,15 +30,15 @@ bool TypingText() {
 
 }  // namespace
 
-// ---- TForm1 ----
+// ---- MainWindow ----
 
-void TForm1::WirePlayback() {
+void MainWindow::WirePlayback() {
     playbackWiring = new PlaybackWiring(*this);
-    IdHTTP1 = &playbackWiring->IdHTTP1;
+    http = &playbackWiring->http;
     playback = &playbackWiring->playback;
 }
 
-bool TForm1::PlaybackKeys(QKeyEvent* event) {
+bool MainWindow::PlaybackKeys(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || TypingText()) return false;
     switch (event->key()) {
         case Qt::Key_Space: playbackWiring->PlayCommand(); return true;
@@ -48,15 +48,15 @@ bool TForm1::PlaybackKeys(QKeyEvent* event) {
     }
 }
 
-void TForm1::PlayerFSCommand(const QString& command, const QString& args) {
+void MainWindow::PlayerFSCommand(const QString& command, const QString& args) {
     playback->PlayerFSCommand(command, args);
 }
 
 // ---- PlaybackWiring ----
 
-PlaybackWiring::PlaybackWiring(TForm1& form) : QObject(&form), form_(form) {
+PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
     SkinParts& p = form.parts;
-    IdHTTP1.OnRedirect = [this](const QString&) { resolver.IdHTTP1Redirect(); };
+    http.OnRedirect = [this](const QString&) { resolver.ContinueAfterRedirect(); };
     form.browser.playItem = [this](const QString& url) { PlayItem(url); };
     form.browser.setUserStartedPlay = [this](bool started) { form_.userStartedPlay = started; };
     form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
@@ -78,29 +78,29 @@ PlaybackWiring::PlaybackWiring(TForm1& form) : QObject(&form), form_(form) {
     stopButton->action = [this] { StopCommand(); };
     exitButton->action = [this] {
         form_.userStartedPlay = true;
-        form_.exitbuttonClick();
+        form_.ExitProgram();
     };
     menuButton->action = [this] {
         form_.userStartedPlay = true;
-        back3MenuOpen();
+        OpenMainMenu();
     };
 
     // Dragging and the background.
     drag = std::make_unique<WindowDrag>(&form);
-    p.Image1->setMouseTracking(true);
-    connect(p.Image1, &SkinPicture::pressed, this, &PlaybackWiring::Image1MouseDown);
-    connect(p.Image1, &SkinPicture::moved, this, &PlaybackWiring::Image1MouseMove);
-    connect(p.Image1, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
-    connect(p.Image8, &SkinPicture::clicked, this, &PlaybackWiring::Image8Click);
+    p.windowPicture->setMouseTracking(true);
+    connect(p.windowPicture, &SkinPicture::pressed, this, &PlaybackWiring::BeginWindowDrag);
+    connect(p.windowPicture, &SkinPicture::moved, this, &PlaybackWiring::DragWindow);
+    connect(p.windowPicture, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
+    connect(p.foldHandle, &SkinPicture::clicked, this, &PlaybackWiring::ToggleListFold);
 
     // The progress bar.
-    connect(p.pbar, &SkinPicture::pressed, this, &PlaybackWiring::pbarMouseDown);
-    connect(p.pbar, &SkinPicture::moved, this, &PlaybackWiring::pbarMouseMove);
-    connect(p.pbar, &SkinPicture::released, this, &PlaybackWiring::pbarMouseUp);
-    connect(form.Timer1, &QTimer::timeout, this, &PlaybackWiring::Timer1Timer);
-    form.Timer1->start();
+    connect(p.pbar, &SkinPicture::pressed, this, &PlaybackWiring::BeginScrub);
+    connect(p.pbar, &SkinPicture::moved, this, &PlaybackWiring::Scrub);
+    connect(p.pbar, &SkinPicture::released, this, &PlaybackWiring::EndScrub);
+    connect(form.progressTimer, &QTimer::timeout, this, &PlaybackWiring::UpdateProgress);
+    form.progressTimer->start();
 
-    fullscreen = std::make_unique<FullscreenControl>(&form, p.Panel1, form.Player, form.savedWindowRect,
+    fullscreen = std::make_unique<FullscreenControl>(&form, p.playerPanel, form.Player, form.savedWindowRect,
                                                      form.isFullscreen);
     fullscreen->showsPlayerMovie = [this] { return playback.ShowsPlayerMovie(); };
     fullscreen->setOutline = [this](bool on) {
@@ -114,7 +114,7 @@ PlaybackWiring::PlaybackWiring(TForm1& form) : QObject(&form), form_(form) {
 
     BuildMainMenu();
     BuildPlayerMenu();
-    fullscreen->toggleEntry = form.CloseFullscreen1;
+    fullscreen->toggleEntry = form.fullscreenToggle;
 }
 
 PlaybackWiring::~PlaybackWiring() = default;
@@ -128,8 +128,8 @@ const ServiceSettings& PlaybackWiring::Services() {
 }
 
 void PlaybackWiring::BuildMainMenu() {
-    QMenu* menu = form_.PopupMenu2;
-    // The list files (LoadList1) and the skins (Skin1) are filled in by start-up.
+    QMenu* menu = form_.mainMenu;
+    // The list files (mainListFilesMenu) and the skins (skinMenu) are filled in by start-up.
     menu->clear();
     auto page = [this](OptionsPage which) {
         return [this, which] {
@@ -137,55 +137,55 @@ void PlaybackWiring::BuildMainMenu() {
         };
     };
 
-    menu->addAction("Add URL Wizzard...", &form_, &TForm1::AddWizzard1Click)->setObjectName("AddURLWizzard1");
-    QMenu* list = form_.List1;
+    menu->addAction("Add URL Wizzard...", &form_, &MainWindow::ShowAddUrlWizard)->setObjectName("addUrlWizardAction");
+    QMenu* list = form_.mainListMenu;
     list->clear();
     menu->addMenu(list);
     list->addAction("&New List", this, [this] {
         if (form_.newList) form_.newList();
-    })->setObjectName("NewList2");
-    list->addMenu(form_.LoadList1);
-    list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("ListOptions2");
-    list->addAction("Load Online List...", &form_, &TForm1::LoadOnlineList1Click)->setObjectName("LoadOnlineList1");
+    })->setObjectName("newListAction");
+    list->addMenu(form_.mainListFilesMenu);
+    list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");
+    list->addAction("Load Online List...", &form_, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListAction");
 
     QMenu* player = menu->addMenu("Player");
-    player->setObjectName("Player1");
-    Play4 = player->addAction("Play", this, [this] { PlayCommand(); });
-    Play4->setObjectName("Play4");
-    Stop4 = player->addAction("Stop", this, [this] { StopCommand(); });
-    Stop4->setObjectName("Stop4");
+    player->setObjectName("playerSubmenu");
+    playMenuAction = player->addAction("Play", this, [this] { PlayCommand(); });
+    playMenuAction->setObjectName("playMenuAction");
+    stopMenuAction = player->addAction("Stop", this, [this] { StopCommand(); });
+    stopMenuAction->setObjectName("stopMenuAction");
     player->addSeparator();
-    Fullscreen1 = player->addAction("Fullscreen", this, [this] { EnterFullscreen(); });
-    Fullscreen1->setObjectName("Fullscreen1");
+    fullscreenMenuAction = player->addAction("Fullscreen", this, [this] { EnterFullscreen(); });
+    fullscreenMenuAction->setObjectName("fullscreenMenuAction");
 
     menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
     menu->addSeparator();
     QMenu* options = menu->addMenu("Options");
     options->addAction("General Options", this, page(OptionsPage::GeneralSettings));
     options->addAction("List Options...", this, page(OptionsPage::List));
-    form_.Skin1->setTitle("Skin");
-    menu->addMenu(form_.Skin1);
+    form_.skinMenu->setTitle("Skin");
+    menu->addMenu(form_.skinMenu);
     menu->addAction("About...", this, page(OptionsPage::About));
     menu->addSeparator();
-    menu->addAction("Exit", &form_, &TForm1::exitbuttonClick);
+    menu->addAction("Exit", &form_, &MainWindow::ExitProgram);
     menu->addAction("test", this, [this] { form_.browser.FreeRows(); });
 }
 
 void PlaybackWiring::BuildPlayerMenu() {
-    QMenu* menu = form_.PopupMenu3 = new QMenu(&form_);
-    menu->setObjectName("PopupMenu3");
+    QMenu* menu = form_.playerMenu = new QMenu(&form_);
+    menu->setObjectName("playerMenu");
     auto mode = [this](const char* value) { return [this, value] { SetMovieVariable("cmdMode", value); }; };
-    Force1691 = menu->addAction("Force 16:9", this, mode("1"));
-    Force1691->setObjectName("Force1691");
-    Force431 = menu->addAction("Force 4:3", this, mode("2"));
-    Force431->setObjectName("Force431");
-    SmartStretch1 = menu->addAction("Smart Stretch", this, mode("3"));
-    SmartStretch1->setObjectName("SmartStretch1");
+    force16x9Action = menu->addAction("Force 16:9", this, mode("1"));
+    force16x9Action->setObjectName("force16x9Action");
+    force4x3Action = menu->addAction("Force 4:3", this, mode("2"));
+    force4x3Action->setObjectName("force4x3Action");
+    smartStretchAction = menu->addAction("Smart Stretch", this, mode("3"));
+    smartStretchAction->setObjectName("smartStretchAction");
     menu->addSeparator();
-    form_.CloseFullscreen1 = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
-    form_.CloseFullscreen1->setObjectName("CloseFullscreen1");
-    CloseMenu1 = menu->addAction("&Close Menu");
-    CloseMenu1->setObjectName("CloseMenu1");
+    form_.fullscreenToggle = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
+    form_.fullscreenToggle->setObjectName("fullscreenToggle");
+    closeMenuAction = menu->addAction("&Close Menu");
+    closeMenuAction->setObjectName("closeMenuAction");
 }
 
 // ---- the player host ----
@@ -197,7 +197,7 @@ bool PlaybackWiring::UserStartedPlay() const { return form_.userStartedPlay; }
 
 void PlaybackWiring::ClearPlayer() {
     ::Player* player = form_.Player;
-    form_.parts.Panel1->show();
+    form_.parts.playerPanel->show();
     player->show();
     player->SetMovie(form_.programDir + "leeg.swf");
     player->BringToFront();
@@ -208,7 +208,7 @@ void PlaybackWiring::ClearPlayer() {
 
 void PlaybackWiring::DropMovie() {
     ::Player* player = form_.Player;
-    QWidget* panel = form_.parts.Panel1;
+    QWidget* panel = form_.parts.playerPanel;
     panel->show();
     player->show();
     player->SetMovie(form_.programDir + "fictionalswf.swf");
@@ -228,7 +228,7 @@ QString PlaybackWiring::SelectedTitle() const { return form_.model.shownItemName
 
 void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
     ::Player* player = form_.Player;
-    QWidget* panel = form_.parts.Panel1;
+    QWidget* panel = form_.parts.playerPanel;
     player->SetFlashVars(StartupText(vars));
     panel->show();
     player->SetBounds(0, 0, panel->width(), panel->height());
@@ -243,7 +243,7 @@ void PlaybackWiring::SetMovieVariable(const QString& name, const QString& value)
 }
 
 QString PlaybackWiring::MovieVariable(const QString& name) const { return form_.Player->GetVariable(name); }
-QSize PlaybackWiring::PanelSize() const { return form_.parts.Panel1->size(); }
+QSize PlaybackWiring::PanelSize() const { return form_.parts.playerPanel->size(); }
 bool PlaybackWiring::ShowLogo() const { return form_.showLogo->isChecked(); }
 bool PlaybackWiring::InfoDisplay() const { return form_.infoDisplay->isChecked(); }
 bool PlaybackWiring::PlayNextFile() const { return form_.playNextFile->isChecked(); }
@@ -253,7 +253,7 @@ int PlaybackWiring::FirstShown() const { return form_.browser.firstShown; }
 void PlaybackWiring::SelectRow(int row, bool play) { form_.browser.SelectRow(row, play); }
 
 void PlaybackWiring::ShowPlayerMenu(QPoint panelPoint) {
-    form_.PopupMenu3->popup(form_.pos() + form_.parts.Panel1->pos() + panelPoint);
+    form_.playerMenu->popup(form_.pos() + form_.parts.playerPanel->pos() + panelPoint);
 }
 
 void PlaybackWiring::EnterFullscreen() { fullscreen->Enter(); }
@@ -276,9 +276,9 @@ void PlaybackWiring::StopCommand() {
     playback.StopCommand();
 }
 
-void PlaybackWiring::back3MenuOpen() {
+void PlaybackWiring::OpenMainMenu() {
     QWidget* menu = form_.parts.menu;
-    form_.PopupMenu2->popup(form_.pos() + menu->pos() + QPoint(0, menu->height()));
+    form_.mainMenu->popup(form_.pos() + menu->pos() + QPoint(0, menu->height()));
 }
 
 // ---- progress bar and time ----
@@ -291,26 +291,26 @@ void PlaybackWiring::DrawBar(int loadedPercent, int playedWidth) {
                                      loadedPercent, playedWidth));
 }
 
-void PlaybackWiring::Timer1Timer() {
+void PlaybackWiring::UpdateProgress() {
     if (!playback.playerLoaded) return;
     if (!playback.ShowsPlayerMovie() || form_.Player->PercentLoaded() <= 0) return;
     const QString time = MovieVariable("controls.timelbl.text");
     const int played = FieldNumber("controls.pctlbl.text");
     const int loaded = FieldNumber("controls.pctlbl2.text");
-    form_.parts.Label2->setText(time);
+    form_.parts.timeLabel->setText(time);
     if (!form_.isScrubbing) DrawBar(loaded, PlayedWidth(played, form_.parts.pbaron->Image().width()));
 }
 
-void PlaybackWiring::pbarMouseDown(QMouseEvent*) { form_.isScrubbing = true; }
+void PlaybackWiring::BeginScrub(QMouseEvent*) { form_.isScrubbing = true; }
 
-void PlaybackWiring::pbarMouseMove(QMouseEvent* event) {
+void PlaybackWiring::Scrub(QMouseEvent* event) {
     if (!form_.isScrubbing || !playback.playerLoaded) return;
     const int loaded = form_.Player->PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
     // The played part and the handle follow the pointer, two pixels to its left.
     DrawBar(loaded, int(event->position().x()) - 2);
 }
 
-void PlaybackWiring::pbarMouseUp(QMouseEvent* event) {
+void PlaybackWiring::EndScrub(QMouseEvent* event) {
     const int percent = SeekPercent(int(event->position().x()), form_.parts.pbaron->Image().width());
     if (form_.Player->PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
     if (playback.ShowsPlayerMovie()) SetMovieVariable("cmdSeek", QString::number(percent));
@@ -319,9 +319,9 @@ void PlaybackWiring::pbarMouseUp(QMouseEvent* event) {
 
 // ---- the window background, dragging and the fold ----
 
-void PlaybackWiring::Image1MouseDown(QMouseEvent* event) { drag->Pressed(event); }
+void PlaybackWiring::BeginWindowDrag(QMouseEvent* event) { drag->Pressed(event); }
 
-void PlaybackWiring::Image1MouseMove(QMouseEvent* event) {
+void PlaybackWiring::DragWindow(QMouseEvent* event) {
     drag->Moved(event);
     for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) button->BackToNormal();
     const QPoint corrected = LeftEdgeCorrected(form_.pos());
@@ -329,4 +329,4 @@ void PlaybackWiring::Image1MouseMove(QMouseEvent* event) {
     form_.savedWindowRect.moveTopLeft(form_.pos());
 }
 
-void PlaybackWiring::Image8Click() { ToggleListFold(form_.parts, form_.skins); }
+void PlaybackWiring::ToggleListFold() { ::ToggleListFold(form_.parts, form_.skins); }

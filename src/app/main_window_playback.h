@@ -14,14 +14,14 @@
 class QAction;
 class QMenu;
 class QMouseEvent;
-class TForm1;
+class MainWindow;
 
 // The main window's player side: it is the player's host for playback control
 // and the redirect continuation, and it handles the skinned buttons, the
 // progress bar, window dragging, the list fold, full screen and the menus.
 class PlaybackWiring : public QObject, public PlaybackHost {
 public:
-    explicit PlaybackWiring(TForm1& form);
+    explicit PlaybackWiring(MainWindow& form);
     ~PlaybackWiring() override;
 
     // The service addresses come from the program folder, known only once
@@ -57,19 +57,19 @@ public:
     void PlayItem(const QString& address);
     void PlayCommand();
     void StopCommand();
-    void Timer1Timer();
-    void pbarMouseDown(QMouseEvent* event);
-    void pbarMouseMove(QMouseEvent* event);
-    void pbarMouseUp(QMouseEvent* event);
-    void Image1MouseDown(QMouseEvent* event);
-    void Image1MouseMove(QMouseEvent* event);
-    void Image8Click();
-    void back3MenuOpen();
+    void UpdateProgress();
+    void BeginScrub(QMouseEvent* event);
+    void Scrub(QMouseEvent* event);
+    void EndScrub(QMouseEvent* event);
+    void BeginWindowDrag(QMouseEvent* event);
+    void DragWindow(QMouseEvent* event);
+    void ToggleListFold();
+    void OpenMainMenu();
     void DrawBar(int loadedPercent, int playedWidth);
 
-    HttpClient IdHTTP1;
+    HttpClient http;
     ServiceSettings services;
-    VideoResolver resolver{IdHTTP1, services, this};
+    VideoResolver resolver{http, services, this};
     PlaybackControl playback{*this, resolver, services};
     std::unique_ptr<FullscreenControl> fullscreen;
     std::unique_ptr<WindowDrag> drag;
@@ -79,20 +79,20 @@ public:
     SkinButton* menuButton = nullptr;
 
     // The main menu's entries, by their names.
-    QAction* Play4 = nullptr;
-    QAction* Stop4 = nullptr;
-    QAction* Fullscreen1 = nullptr;
+    QAction* playMenuAction = nullptr;
+    QAction* stopMenuAction = nullptr;
+    QAction* fullscreenMenuAction = nullptr;
     // The player menu's entries.
-    QAction* Force1691 = nullptr;
-    QAction* Force431 = nullptr;
-    QAction* SmartStretch1 = nullptr;
-    QAction* CloseMenu1 = nullptr;
+    QAction* force16x9Action = nullptr;
+    QAction* force4x3Action = nullptr;
+    QAction* smartStretchAction = nullptr;
+    QAction* closeMenuAction = nullptr;
 
 private:
     void BuildMainMenu();
     void BuildPlayerMenu();
     int FieldNumber(const QString& name) const;
 
-    TForm1& form_;
+    MainWindow& form_;
     bool servicesRead_ = false;
 };

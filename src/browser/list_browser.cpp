@@ -122,13 +122,13 @@ void ListBrowser::FillRows(int first) {
 }
 
 void ListBrowser::DrawScrollbar(int first, int thumbTop) {
-    const QImage& track = parts_.Image7->Image();
+    const QImage& track = parts_.scrollTrackCopy->Image();
     if (track.isNull()) return;
     QImage bar = track.copy();
     if (entryCount > filledRows) {
         QPainter p(&bar);
         p.drawImage(0, thumbTop >= 0 ? thumbTop : ScrollMath::ThumbTop(track.height(), first, Last()),
-                    parts_.Image4->Image());
+                    parts_.scrollThumb->Image());
     }
     parts_.Scrollbar->SetImage(bar);
 }
@@ -165,12 +165,8 @@ void ListBrowser::SelectRow(int row, bool play) {
     if (setUserStartedPlay) setUserStartedPlay(false);
 }
 
-void ListBrowser::MainMouseDown(QObject* sender) { SelectRow(RowOf(sender), false); }
-void ListBrowser::MainlblMouseDown(QObject* sender) { SelectRow(RowOf(sender), false); }
-void ListBrowser::MainClick(QObject* sender) { SelectRow(RowOf(sender), false); }
-void ListBrowser::MainlblClick(QObject* sender) { SelectRow(RowOf(sender), false); }
-void ListBrowser::MainDblClick(QObject* sender) { DoubleClickRow(RowOf(sender)); }
-void ListBrowser::MainlblDblClick(QObject* sender) { DoubleClickRow(RowOf(sender)); }
+void ListBrowser::SelectRowOf(QObject* sender) { SelectRow(RowOf(sender), false); }
+void ListBrowser::OpenRowOf(QObject* sender) { DoubleClickRow(RowOf(sender)); }
 
 void ListBrowser::DoubleClickRow(int row) {
     const int e = row + firstShown;
@@ -193,13 +189,13 @@ void ListBrowser::DoubleClickRow(int row) {
     }
 }
 
-void ListBrowser::backClick() {
+void ListBrowser::GoUpOneLevel() {
     if (model_.currentLevel == ListModel::kTitles) model_.currentLevel = ListModel::kMain;
     else if (model_.currentLevel == ListModel::kItems) model_.currentLevel = ListModel::kTitles;
     ShowLevel();
 }
 
-void ListBrowser::Playfile1Click() { SelectRow(highlightedRow, true); }
+void ListBrowser::PlayHighlightedRow() { SelectRow(highlightedRow, true); }
 
 void ListBrowser::ShowLevel() {
     ClearHighlight();
@@ -237,7 +233,7 @@ void ListBrowser::ScrollUpOne() {
     FillRows(firstShown);
 }
 
-void ListBrowser::DownBtnClick() {
+void ListBrowser::HighlightNextRow() {
     const int s = firstShown + highlightedRow;
     if (s >= entryCount - 1) return;
     if (highlightedRow == filledRows - 1) {
@@ -248,7 +244,7 @@ void ListBrowser::DownBtnClick() {
     }
 }
 
-void ListBrowser::upBtnClick() {
+void ListBrowser::HighlightPreviousRow() {
     const int s = firstShown + highlightedRow;
     if (s <= 0) return;
     if (highlightedRow == 0) {
@@ -273,13 +269,13 @@ void ListBrowser::WheelStep(int direction) {
     }
 }
 
-void ListBrowser::ScrollbarMouseDown() { scrollDragging = true; }
-void ListBrowser::ScrollbarMouseUp() { scrollDragging = false; }
+void ListBrowser::BeginThumbDrag() { scrollDragging = true; }
+void ListBrowser::EndThumbDrag() { scrollDragging = false; }
 
-void ListBrowser::ScrollbarMouseMove(int y) {
+void ListBrowser::DragThumb(int y) {
     if (!scrollDragging || entryCount <= filledRows) return;
     const int trackHeight = parts_.Scrollbar->Image().height();
-    const int thumbHeight = parts_.Image4->Image().height();
+    const int thumbHeight = parts_.scrollThumb->Image().height();
     const int e = ScrollMath::DragEntry(&y, trackHeight, thumbHeight, Last());
     if (e != firstShown) {
         const bool down = e > firstShown;
@@ -291,10 +287,9 @@ void ListBrowser::ScrollbarMouseMove(int y) {
 }
 
 bool ListBrowser::eventFilter(QObject* watched, QEvent* event) {
-    const bool label = watched->objectName().startsWith("lbl");
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-            label ? MainlblMouseDown(watched) : MainMouseDown(watched);
+            SelectRowOf(watched);
             // A right press selects the row, then the list's menu opens on it.
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && rowMenu)
                 rowMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -303,11 +298,11 @@ bool ListBrowser::eventFilter(QObject* watched, QEvent* event) {
             // The release that ends a double click is no click of its own.
             if (std::exchange(afterDoubleClick_, false)) return true;
             if (static_cast<QWidget*>(watched)->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-                label ? MainlblClick(watched) : MainClick(watched);
+                SelectRowOf(watched);
             return true;
         case QEvent::MouseButtonDblClick:
             afterDoubleClick_ = true;
-            label ? MainlblDblClick(watched) : MainDblClick(watched);
+            OpenRowOf(watched);
             return true;
         default:
             return false;

@@ -41,25 +41,21 @@ public:
     void ResetToMain() override;
 
     // Row events; `sender` is the row's picture or label.
-    void MainMouseDown(QObject* sender);
-    void MainlblMouseDown(QObject* sender);
-    void MainClick(QObject* sender);
-    void MainlblClick(QObject* sender);
-    void MainDblClick(QObject* sender);
-    void MainlblDblClick(QObject* sender);
-    void backClick();
-    void Playfile1Click();
+    void SelectRowOf(QObject* sender);
+    void OpenRowOf(QObject* sender);
+    void GoUpOneLevel();
+    void PlayHighlightedRow();
 
     // Scrolling.
     void ScrollDownOne();
     void ScrollUpOne();
-    void DownBtnClick();
-    void upBtnClick();
+    void HighlightNextRow();
+    void HighlightPreviousRow();
     // One wheel step: below 0 turned towards the user (further down the list).
     void WheelStep(int direction);
-    void ScrollbarMouseDown();
-    void ScrollbarMouseMove(int y);
-    void ScrollbarMouseUp();
+    void BeginThumbDrag();
+    void DragThumb(int y);
+    void EndThumbDrag();
 
     // The level's highlighted row picture (what a selected row shows).
     const QImage& HighlightedRowImage() const { return HighlightedRow(); }

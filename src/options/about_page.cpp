@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
-    setObjectName("TabSheet6");
+    setObjectName("aboutPage");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     layout->setSpacing(10);

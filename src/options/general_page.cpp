@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 GeneralPage::GeneralPage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(host) {
-    setObjectName("TabSheet1");
+    setObjectName("generalPage");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     layout->setSpacing(10);
@@ -19,9 +19,9 @@ GeneralPage::GeneralPage(OptionsHost& host, QWidget* parent) : QWidget(parent), 
         connect(box, &QCheckBox::clicked, this, click);
         layout->addWidget(box);
     };
-    addBox(infoDisplay, "infoDisplay", "Show video Information display in player.", &GeneralPage::infoDisplayClick);
-    addBox(playNextFile, "playNextFile", "Skip to next at the end of a file.", &GeneralPage::playNextFileClick);
-    addBox(showLogo, "showLogo", "Show Tavrimo logo at the beginning of a video", &GeneralPage::showLogoClick);
+    addBox(infoDisplay, "infoDisplay", "Show video Information display in player.", &GeneralPage::ApplyInfoDisplay);
+    addBox(playNextFile, "playNextFile", "Skip to next at the end of a file.", &GeneralPage::ApplyPlayNextFile);
+    addBox(showLogo, "showLogo", "Show Tavrimo logo at the beginning of a video", &GeneralPage::ApplyShowLogo);
     layout->addStretch(1);
 }
 
@@ -31,6 +31,6 @@ void GeneralPage::TakeSettings() {
     showLogo->setChecked(host_.ShowLogoBox()->isChecked());
 }
 
-void GeneralPage::infoDisplayClick() { host_.InfoDisplayBox()->setChecked(infoDisplay->isChecked()); }
-void GeneralPage::playNextFileClick() { host_.PlayNextFileBox()->setChecked(playNextFile->isChecked()); }
-void GeneralPage::showLogoClick() { host_.ShowLogoBox()->setChecked(showLogo->isChecked()); }
+void GeneralPage::ApplyInfoDisplay() { host_.InfoDisplayBox()->setChecked(infoDisplay->isChecked()); }
+void GeneralPage::ApplyPlayNextFile() { host_.PlayNextFileBox()->setChecked(playNextFile->isChecked()); }
+void GeneralPage::ApplyShowLogo() { host_.ShowLogoBox()->setChecked(showLogo->isChecked()); }

@@ -15,9 +15,9 @@ public:
     // Sets the boxes from the main window's boxes of the same names.
     void TakeSettings();
 
-    void infoDisplayClick();
-    void playNextFileClick();
-    void showLogoClick();
+    void ApplyInfoDisplay();
+    void ApplyPlayNextFile();
+    void ApplyShowLogo();
 
     QCheckBox* infoDisplay = nullptr;
     QCheckBox* playNextFile = nullptr;

@@ -29,20 +29,20 @@ public:
     // A list was opened: the address fields are locked until the item level shows.
     void ListOpened() override;
 
-    void Button5Click();  // "&Add"
-    void Button6Click();  // "&Edit"
+    void AddEntry();  // "&Add"
+    void EditEntry();  // "&Edit"
 
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QToolButton* SpeedButton9 = nullptr;
+    QLabel* addLabel = nullptr;
+    QLineEdit* newName = nullptr;
+    QPushButton* addButton = nullptr;
+    QLabel* newAddressLabel = nullptr;
+    QLineEdit* newAddress = nullptr;
+    QLabel* editLabel = nullptr;
+    QLineEdit* editName = nullptr;
+    QPushButton* editButton = nullptr;
+    QLabel* editAddressLabel = nullptr;
+    QLineEdit* editAddress = nullptr;
+    QToolButton* wizardLink = nullptr;
 
 private:
     void ShowAddressRows(bool shown);

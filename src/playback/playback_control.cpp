@@ -21,7 +21,7 @@ int MovieNumber(const PlaybackHost& host, const QString& name) {
 }
 
 QString StartupText(const StartupVariables& vars) {
-    return "url=" + vars.url + "&informatie=" + Encoded(vars.informatie) + "&titel=" + Encoded(vars.titel) +
+    return "url=" + vars.url + "&informatie=" + Encoded(vars.information) + "&titel=" + Encoded(vars.title) +
            "&host=" + Encoded(vars.host);
 }
 
@@ -46,8 +46,8 @@ void PlaybackControl::PlayItem(const QString& address) {
         playerMode = QStringLiteral("swf");
         StartupVariables vars;
         vars.url = resolved;
-        vars.informatie = information;
-        vars.titel = host_.SelectedTitle();
+        vars.information = information;
+        vars.title = host_.SelectedTitle();
         vars.host = resolver_.siteName;
         host_.LoadPlayer(vars);
         const QSize panel = host_.PanelSize();

@@ -70,7 +70,7 @@ void ListModel::DeleteItem(int section) {
     --itemCount;
 }
 
-bool ListModel::Delete1Click(const std::function<bool(const QString&)>& confirm) {
+bool ListModel::DeleteSelected(const std::function<bool(const QString&)>& confirm) {
     QString name;
     std::function<void()> remove;
     if (currentLevel == kMain) {
@@ -88,6 +88,6 @@ bool ListModel::Delete1Click(const std::function<bool(const QString&)>& confirm)
     }
     if (!confirm("Are you sure you want to delete '" + name + "'?")) return false;
     remove();
-    Button3Click();
+    SaveList();
     return true;
 }

@@ -200,7 +200,7 @@ QByteArray ListModel::SaveImage() const {
     return out.Take();
 }
 
-void ListModel::Button3Click() {
+void ListModel::SaveList() {
     const QByteArray image = SaveImage();
     // The new content replaces the old file whole; a failed write leaves it as it was.
     if (image.isEmpty()) listIni->Remove();

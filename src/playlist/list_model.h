@@ -47,7 +47,7 @@ public:
     void OpenList(const QString& path = QString());
     // The save: rewrites the whole file from the tables, numbered from 0, then
     // shows the current level again. An empty model leaves no file.
-    void Button3Click();
+    void SaveList();
     // Deleting: the tables change, the save writes them.
     void DeleteCategory(int category);
     void DeleteTitlesOfCategory(int category);
@@ -57,7 +57,7 @@ public:
     // Deletes the entry selected last at the level shown, once `confirm` agrees
     // to the question it is given, and saves. Nothing happens when the selection
     // is not a shown entry. True when something was deleted.
-    bool Delete1Click(const std::function<bool(const QString&)>& confirm);
+    bool DeleteSelected(const std::function<bool(const QString&)>& confirm);
 
     // The bytes the save writes (empty for an empty model).
     QByteArray SaveImage() const;

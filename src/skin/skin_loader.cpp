@@ -43,15 +43,15 @@ void SetTextColor(QLabel* label, QColor color) {
 }
 
 SkinParts::SkinParts(QWidget* w) : window(w) {
-    Image1 = new SkinPicture(w, "Image1");
+    windowPicture = new SkinPicture(w, "windowPicture");
     skin = new SkinPicture(w, "skin", false);
     skin2 = new SkinPicture(w, "skin2", false);
     skin->hide();
     skin2->hide();
 
-    Panel1 = Panel(w, "Panel1");
-    Panel1->setAutoFillBackground(true);
-    Panel1->setPalette(QPalette(Qt::black));
+    playerPanel = Panel(w, "playerPanel");
+    playerPanel->setAutoFillBackground(true);
+    playerPanel->setPalette(QPalette(Qt::black));
     Main = Panel(w, "Main");
     listimageback = new SkinPicture(w, "listimageback", false);
     dirup = new SkinPicture(w, "dirup");
@@ -62,18 +62,18 @@ SkinParts::SkinParts(QWidget* w) : window(w) {
     small.setPixelSize(11);
     catname->setFont(small);
 
-    Panel3 = Panel(w, "Panel3");
-    Scrollbar = new SkinPicture(Panel3, "Scrollbar");
-    Image7 = new SkinPicture(w, "Image7");
-    Image4 = new SkinPicture(w, "Image4");
-    Image7->hide();
-    Image4->hide();
-    Image8 = new SkinPicture(w, "Image8", false);
-    Image8->setCursor(Qt::PointingHandCursor);
-    Image2 = new SkinPicture(w, "Image2", false);
-    Image3 = new SkinPicture(w, "Image3", false);
-    Image2->setGeometry(174, 24, 12, 16);
-    Image3->setGeometry(158, 24, 13, 14);
+    scrollPanel = Panel(w, "scrollPanel");
+    Scrollbar = new SkinPicture(scrollPanel, "Scrollbar");
+    scrollTrackCopy = new SkinPicture(w, "scrollTrackCopy");
+    scrollThumb = new SkinPicture(w, "scrollThumb");
+    scrollTrackCopy->hide();
+    scrollThumb->hide();
+    foldHandle = new SkinPicture(w, "foldHandle", false);
+    foldHandle->setCursor(Qt::PointingHandCursor);
+    scrollUpButton = new SkinPicture(w, "scrollUpButton", false);
+    scrollDownButton = new SkinPicture(w, "scrollDownButton", false);
+    scrollUpButton->setGeometry(174, 24, 12, 16);
+    scrollDownButton->setGeometry(158, 24, 13, 14);
 
     // A button is a panel holding its normal, over and pressed pictures.
     const auto button = [w](const char* panel, const char* picture, SkinPicture** states) {
@@ -82,17 +82,17 @@ SkinParts::SkinParts(QWidget* w) : window(w) {
         return holder;
     };
     SkinPicture* states[3];
-    Panel6 = button("Panel6", "play", states);
+    playPanel = button("playPanel", "play", states);
     std::tie(play1, play2, play3) = std::tuple(states[0], states[1], states[2]);
-    Panel7 = button("Panel7", "stop", states);
+    stopPanel = button("stopPanel", "stop", states);
     std::tie(stop1, stop2, stop3) = std::tuple(states[0], states[1], states[2]);
-    Panel8 = button("Panel8", "next", states);
+    exitPanel = button("exitPanel", "next", states);
     std::tie(next1, next2, next3) = std::tuple(states[0], states[1], states[2]);
     menu = button("menu", "back", states);
     std::tie(back1, back2, back3) = std::tuple(states[0], states[1], states[2]);
 
-    Panel9 = Panel(w, "Panel9");
-    pbar = new SkinPicture(Panel9, "pbar");
+    progressPanel = Panel(w, "progressPanel");
+    pbar = new SkinPicture(progressPanel, "pbar");
     pbaroff = new SkinPicture(w, "pbaroff");
     pbaron = new SkinPicture(w, "pbaron");
     pbarload = new SkinPicture(w, "pbarload");
@@ -107,10 +107,10 @@ SkinParts::SkinParts(QWidget* w) : window(w) {
                             static_cast<QWidget*>(item), static_cast<QWidget*>(item2)})
         hidden->hide();
 
-    Label2 = new QLabel("00:00:00 / 00:00:00", w);
-    Label2->setObjectName("Label2");
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setFont(small);
+    timeLabel = new QLabel("00:00:00 / 00:00:00", w);
+    timeLabel->setObjectName("timeLabel");
+    timeLabel->setAlignment(Qt::AlignCenter);
+    timeLabel->setFont(small);
 }
 
 void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
@@ -121,7 +121,7 @@ void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
 void SkinLoader::ShowWindowPicture(const QImage& picture) {
     const QRgb key = SkinColor(transparentColor).rgb();
     outline_ = ComputeOutline(picture, key);
-    parts_.Image1->SetImage(WithKeyTransparent(picture, key));
+    parts_.windowPicture->SetImage(WithKeyTransparent(picture, key));
     parts_.window->setMask(outline_);
 }
 
@@ -131,13 +131,13 @@ void SkinLoader::Apply(const SkinPackage& package) {
     skinPath = package.path;
 
     p.window->setFixedSize(l.window);
-    p.Image1->resize(l.window);
+    p.windowPicture->resize(l.window);
     p.skin->SetImage(package.Bitmap("skin.bmp"));
     p.skin2->SetImage(package.Bitmap("skin2.bmp"));
     transparentColor = l.transparentColor;
     ShowWindowPicture(p.skin->Image());
 
-    p.Panel1->setGeometry(l.player);
+    p.playerPanel->setGeometry(l.player);
     playerBounds = l.player;
     if (player) {
         player->hide();
@@ -153,23 +153,23 @@ void SkinLoader::Apply(const SkinPackage& package) {
     p.dirup->setGeometry(l.dirup);
     p.listimageback->setGeometry(l.list.left(), l.list.top() + l.dirup.height(), l.list.width(), l.list.height());
     p.dirup->raise();
-    p.Panel3->setGeometry(l.scrollbar);
+    p.scrollPanel->setGeometry(l.scrollbar);
 
     foldOutLeft = l.foldOut.x();
     foldOutTop = l.foldOut.y();
     foldInLeft = l.foldIn.x();
     foldInTop = l.foldIn.y();
-    p.Image8->setGeometry(QRect(l.foldOut, l.foldSize));
+    p.foldHandle->setGeometry(QRect(l.foldOut, l.foldSize));
     listFolded = 0;
-    for (QWidget* shown : {p.Panel3, static_cast<QWidget*>(p.Image2), static_cast<QWidget*>(p.Image3)}) shown->show();
+    for (QWidget* shown : {p.scrollPanel, static_cast<QWidget*>(p.scrollUpButton), static_cast<QWidget*>(p.scrollDownButton)}) shown->show();
 
-    PlaceButton(p.Panel6, l.play, p.play1, p.play2, p.play3);
-    PlaceButton(p.Panel7, l.stop, p.stop1, p.stop2, p.stop3);
-    p.Panel9->setGeometry(l.progressbar);
-    p.Label2->setGeometry(l.time);
-    FitText(p.Label2);
-    SetTextColor(p.Label2, SkinColor(l.timeLabelColor));
-    PlaceButton(p.Panel8, l.exit, p.next1, p.next2, p.next3);
+    PlaceButton(p.playPanel, l.play, p.play1, p.play2, p.play3);
+    PlaceButton(p.stopPanel, l.stop, p.stop1, p.stop2, p.stop3);
+    p.progressPanel->setGeometry(l.progressbar);
+    p.timeLabel->setGeometry(l.time);
+    FitText(p.timeLabel);
+    SetTextColor(p.timeLabel, SkinColor(l.timeLabelColor));
+    PlaceButton(p.exitPanel, l.exit, p.next1, p.next2, p.next3);
     PlaceButton(p.menu, l.menu, p.back1, p.back2, p.back3);
 
     rowTextColor = l.normalColor;
@@ -186,7 +186,7 @@ void SkinLoader::Apply(const SkinPackage& package) {
         {p.stop1, "stop1.bmp"},   {p.stop2, "stop2.bmp"},          {p.stop3, "stop3.bmp"},
         {p.next1, "exit1.bmp"},   {p.next2, "exit2.bmp"},          {p.next3, "exit3.bmp"},
         {p.back1, "menu1.bmp"},   {p.back2, "menu2.bmp"},          {p.back3, "menu3.bmp"},
-        {p.Scrollbar, "scrollbar.bmp"}, {p.Image7, "scrollbar.bmp"}, {p.Image4, "scrubber.bmp"},
+        {p.Scrollbar, "scrollbar.bmp"}, {p.scrollTrackCopy, "scrollbar.bmp"}, {p.scrollThumb, "scrubber.bmp"},
         {p.file, "file.bmp"},     {p.file2, "file0.bmp"},          {p.item, "item.bmp"},
         {p.item2, "item0.bmp"},   {p.pbar, "progbar.bmp"},         {p.pbaroff, "progbar.bmp"},
         {p.pbaron, "progbarfull.bmp"}, {p.pbarload, "progbarloaded.bmp"}, {p.scrub, "progbarscrub.bmp"},

@@ -13,34 +13,34 @@ struct SkinParts {
     explicit SkinParts(QWidget* window);
 
     QWidget* window;
-    SkinPicture* Image1;  // the window picture
+    SkinPicture* windowPicture;  // the window picture
     SkinPicture* skin;    // list shown
     SkinPicture* skin2;   // list folded in
-    QWidget* Panel1;      // the player's place
+    QWidget* playerPanel;      // the player's place
     QWidget* Main;        // the list area
     SkinPicture* dirup;
     QLabel* catname;
     SkinPicture* listimageback;
-    QWidget* Panel3;
+    QWidget* scrollPanel;
     SkinPicture* Scrollbar;
-    SkinPicture* Image7;  // clean copy of the scroll track
-    SkinPicture* Image4;  // scroll thumb
-    SkinPicture* Image8;  // fold handle
-    SkinPicture* Image2;  // scroll up
-    SkinPicture* Image3;  // scroll down
-    QWidget* Panel6;
+    SkinPicture* scrollTrackCopy;  // clean copy of the scroll track
+    SkinPicture* scrollThumb;  // scroll thumb
+    SkinPicture* foldHandle;  // fold handle
+    SkinPicture* scrollUpButton;  // scroll up
+    SkinPicture* scrollDownButton;  // scroll down
+    QWidget* playPanel;
     SkinPicture *play1, *play2, *play3;
-    QWidget* Panel7;
+    QWidget* stopPanel;
     SkinPicture *stop1, *stop2, *stop3;
-    QWidget* Panel8;
+    QWidget* exitPanel;
     SkinPicture *next1, *next2, *next3;
     QWidget* menu;
     SkinPicture *back1, *back2, *back3;
-    QWidget* Panel9;
+    QWidget* progressPanel;
     SkinPicture* pbar;
     SkinPicture *pbaroff, *pbaron, *pbarload, *scrub;
     SkinPicture *file, *file2, *item, *item2;
-    QLabel* Label2;  // time
+    QLabel* timeLabel;  // time
 };
 
 // Sets a label's text colour (skins give each label its own).
@@ -71,7 +71,7 @@ public:
     int listFolded = 0;
     int32_t transparentColor = 0;
 
-    // The player control inside Panel1, once there is one.
+    // The player control inside playerPanel, once there is one.
     QWidget* player = nullptr;
     // True while the player movie plays a video: the player comes back after a
     // new skin is applied.

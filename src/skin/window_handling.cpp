@@ -27,8 +27,8 @@ void WindowDrag::Released() { manual_ = false; }
 void ToggleListFold(SkinParts& p, SkinLoader& skins) {
     const bool foldOut = skins.listFolded == 1;
     skins.ShowWindowPicture(foldOut ? p.skin->Image() : p.skin2->Image());
-    for (QWidget* part : {p.Panel3, static_cast<QWidget*>(p.Image2), static_cast<QWidget*>(p.Image3)})
+    for (QWidget* part : {p.scrollPanel, static_cast<QWidget*>(p.scrollUpButton), static_cast<QWidget*>(p.scrollDownButton)})
         part->setVisible(foldOut);
-    p.Image8->move(foldOut ? QPoint(skins.foldOutLeft, skins.foldOutTop) : QPoint(skins.foldInLeft, skins.foldInTop));
+    p.foldHandle->move(foldOut ? QPoint(skins.foldOutLeft, skins.foldOutTop) : QPoint(skins.foldInLeft, skins.foldInTop));
     skins.listFolded = foldOut ? 0 : 1;
 }

@@ -6,8 +6,8 @@
 // form the start-up text needs (see DecodeForPlayer); the other values are plain.
 struct StartupVariables {
     QString url;
-    QString informatie;
-    QString titel;
+    QString information;
+    QString title;
     QString host;
 };
 

@@ -69,7 +69,7 @@ QString VideoResolver::Resolve(const QString& address) {
     return QString::fromUtf8(run.address);
 }
 
-void VideoResolver::IdHTTP1Redirect() {
+void VideoResolver::ContinueAfterRedirect() {
     // The continuation's own resolve may meet redirects too (a loop A -> B -> A
     // would otherwise never end): those are just followed.
     if (!host_ || depth_ == 0 || inContinuation_) return;
@@ -78,8 +78,8 @@ void VideoResolver::IdHTTP1Redirect() {
     host_->SetPlayerMode(QStringLiteral("swf"));
     host_->ClearPlayer();
     StartupVariables vars;
-    vars.informatie = host_->InformationLine();
-    vars.titel = host_->SelectedTitle();
+    vars.information = host_->InformationLine();
+    vars.title = host_->SelectedTitle();
     {
         Scoped<bool> nested(inContinuation_, true);
         vars.url = Resolve(target);

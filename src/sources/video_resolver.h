@@ -23,7 +23,7 @@ public:
 
     // The client's redirect event. Acts only while ResolveVideoAddress runs, and not
     // for redirects met by its own nested resolve.
-    void IdHTTP1Redirect();
+    void ContinueAfterRedirect();
 
     bool Resolving() const { return depth_ > 0; }
     static bool IsLocalAddress(const QString& address);

@@ -14,7 +14,7 @@ QPixmap SidePicture() {
 
 QLabel* NewSidePicture(QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setObjectName("Image1");
+    label->setObjectName("sidePicture");
     const QPixmap picture = SidePicture();
     label->setPixmap(picture);
     label->setFixedSize(picture.size());

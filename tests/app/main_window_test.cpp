@@ -17,7 +17,7 @@ QAction* EntryNamed(QMenu* menu, const QString& caption) {
 TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
     TempHome home;
     {
-        TForm1 form({}, home.Dir());
+        MainWindow form({}, home.Dir());
         EXPECT_EQ(form.programDir, home.Dir());
         EXPECT_EQ(form.windowTitle(), "TRVPlayer");
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
@@ -42,12 +42,12 @@ TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {
     TempHome home;
     home.Write("settings.ini", "[main]\nleft=$10\ntop=40\ndisplay=0\n");
     {
-        TForm1 form({}, home.Dir());
+        MainWindow form({}, home.Dir());
         EXPECT_EQ(form.pos(), QPoint(16, 40));
         EXPECT_FALSE(form.infoDisplay->isChecked());
         form.move(100, 120);
     }
-    TForm1 again({}, home.Dir());
+    MainWindow again({}, home.Dir());
     EXPECT_EQ(again.pos(), QPoint(100, 120));
 }
 
@@ -58,14 +58,14 @@ TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
     ASSERT_TRUE(SkinFixture().Write(home.File("skins/metal.tsz")));
     home.Write("data/data.tvr", "[main]\nname0=Default\n");
     home.Write("data/Other.tvr", "[main]\nname0=Other one\nname1=Two\n");
-    TForm1 form({}, home.Dir());
-    QAction* skin = EntryNamed(form.Skin1, "a&&b");
+    MainWindow form({}, home.Dir());
+    QAction* skin = EntryNamed(form.skinMenu, "a&&b");
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(form.Skin1->actions().indexOf(skin), 0);
+    EXPECT_EQ(form.skinMenu->actions().indexOf(skin), 0);
     skin->trigger();
     EXPECT_EQ(form.skins.skinPath, home.File("skins/a&b.tsz"));
 
-    for (QMenu* menu : {form.LoadList1, form.LoadList2}) {
+    for (QMenu* menu : {form.mainListFilesMenu, form.listFilesMenu}) {
         QAction* list = EntryNamed(menu, "Other");
         ASSERT_NE(list, nullptr);
         list->trigger();
@@ -77,10 +77,10 @@ TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
 TEST(MainWindow, ExitDeletesThePlayerMovieAndEndsTheLoop) {
     TempHome home;
     home.Write("player.swf", "movie");
-    TForm1 form({}, home.Dir());
+    MainWindow form({}, home.Dir());
     bool ended = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { ended = true; });
-    QMetaObject::invokeMethod(&form, [&] { form.exitbuttonClick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&form, [&] { form.ExitProgram(); }, Qt::QueuedConnection);
     QCoreApplication::exec();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(QFileInfo::exists(home.File("player.swf")));

@@ -34,7 +34,7 @@ protected:
         skin.ini = FiveRowSkin();
         ASSERT_TRUE(skin.Write(home.File("skins/metal.tsz")));
         home.Write("data/data.tvr", list);
-        form = std::make_unique<TForm1>(QStringList{}, home.Dir());
+        form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
         form->browser.playItem = [this](const QString& url) { played << url; };
         form->show();
     }
@@ -69,7 +69,7 @@ protected:
     }
 
     TempHome home;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList played;
 };
 
@@ -98,7 +98,7 @@ TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
     // The lower levels sit below the back button.
     EXPECT_EQ(form->browser.rowPanels[0]->y(), 4 + 15);
     EXPECT_TRUE(form->parts.dirup->isVisible());
-    form->browser.backClick();
+    form->browser.GoUpOneLevel();
     EXPECT_EQ(form->model.currentLevel, "Main");
     EXPECT_EQ(form->browser.rowPanels[0]->y(), 4);
 }
@@ -108,8 +108,8 @@ TEST_F(BrowserTest, ARightPressSelectsTheRowBeforeTheMenuOpens) {
     Send("plt03", QEvent::MouseButtonPress, Qt::RightButton);
     EXPECT_EQ(form->model.selectedMain, 3);
     EXPECT_TRUE(Highlighted(3));
-    EXPECT_TRUE(form->PopupMenu1->isVisible());
-    form->PopupMenu1->hide();
+    EXPECT_TRUE(form->listMenu->isVisible());
+    form->listMenu->hide();
 }
 
 TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
@@ -124,7 +124,7 @@ TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
     DoubleClick("plt01");
     EXPECT_EQ(form->model.selectedTitle, 7);
     EXPECT_EQ(Shown(), QStringList{"seven"});
-    EXPECT_TRUE(form->Playfile1->isVisible());
+    EXPECT_TRUE(form->playFileAction->isVisible());
     DoubleClick("lbl00");
     EXPECT_EQ(played, QStringList{"u7"});
     EXPECT_EQ(form->model.playingItem, 0);
@@ -151,7 +151,7 @@ TEST_F(BrowserTest, NoRowIsHighlightedAfterAListIsOpened) {
     EXPECT_EQ(Shown(), (QStringList{"X", "Y"}));
     EXPECT_FALSE(Highlighted(0));
     EXPECT_FALSE(Highlighted(1));
-    EXPECT_FALSE(form->Playfile1->isVisible());
+    EXPECT_FALSE(form->playFileAction->isVisible());
 }
 
 TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
@@ -162,7 +162,7 @@ TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
     EXPECT_EQ(b.entryCount, 30);
     EXPECT_EQ(b.filledRows, 5);
     // Down past the last row three times: entries 3 onwards, the last row selected.
-    for (int i = 0; i < 4 + 3; ++i) b.DownBtnClick();
+    for (int i = 0; i < 4 + 3; ++i) b.HighlightNextRow();
     EXPECT_EQ(b.firstShown, 3);
     EXPECT_EQ(b.highlightedRow, 4);
     EXPECT_EQ(form->model.selectedItem, 7);
@@ -177,17 +177,17 @@ TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
     EXPECT_EQ(b.firstShown, 2);
     EXPECT_EQ(b.highlightedRow, 5 - 1);  // the row past the last filled row is the last one
     // Dragging the thumb to the bottom shows the last window of entries.
-    b.ScrollbarMouseDown();
-    b.ScrollbarMouseMove(1000);
-    b.ScrollbarMouseUp();
+    b.BeginThumbDrag();
+    b.DragThumb(1000);
+    b.EndThumbDrag();
     EXPECT_EQ(b.firstShown, 25);
     EXPECT_EQ(Shown().last(), "Clip 29");
     // Down on the last entry does nothing; Up at entry 0 does nothing.
     b.SelectRow(4, false);
-    b.DownBtnClick();
+    b.HighlightNextRow();
     EXPECT_EQ(form->model.selectedItem, 29);
     b.ShowLevel();
-    b.upBtnClick();
+    b.HighlightPreviousRow();
     EXPECT_EQ(b.firstShown, 0);
     EXPECT_EQ(b.highlightedRow, 0);
 }
@@ -198,7 +198,7 @@ TEST_F(BrowserTest, FreedRowsLeaveNothingToCrashOn) {
     form->browser.ShowLevel();
     form->browser.SelectRow(1, false);
     form->browser.WheelStep(-1);
-    form->browser.DownBtnClick();
+    form->browser.HighlightNextRow();
     EXPECT_EQ(form->browser.filledRows, 0);
 }
 
@@ -207,10 +207,10 @@ TEST_F(BrowserTest, DeletingAskAndCancelLeavesTheFileByteForByte) {
     Start(list);
     Press("plt01");
     MessageBox::SetSilentAnswer(false);
-    form->Delete1Click();
+    form->DeleteSelected();
     MessageBox::SetSilentAnswer(true);
     EXPECT_EQ(home.Read("data/data.tvr"), list);
-    form->Delete1Click();
+    form->DeleteSelected();
     EXPECT_EQ(home.Read("data/data.tvr"), "[main]\nname0=A\n");
     EXPECT_EQ(Shown(), QStringList{"A"});
 }
@@ -219,12 +219,12 @@ TEST_F(BrowserTest, NewListReplacesTheFileAndOpensIt) {
     Start("[main]\nname0=A\n");
     home.Write("data/mine.tvr", "[main]\nname0=Old\n");
     form->chooseNewListPath = [this] { return home.File("data/mine"); };
-    form->SaveListAs1Click();
+    form->CreateNewList();
     EXPECT_EQ(home.Read("data/mine.tvr"), "[main]\nname0=New Folder\n");
     EXPECT_EQ(form->model.listPath, home.File("data/mine.tvr"));
     EXPECT_EQ(Shown(), QStringList{"New Folder"});
     form->chooseNewListPath = [] { return QString(); };  // the dialog cancelled
-    form->SaveListAs1Click();
+    form->CreateNewList();
     EXPECT_EQ(form->model.listPath, home.File("data/mine.tvr"));
 }
 

@@ -55,13 +55,13 @@ TEST(Demo, NeverWritesOverTheUsersFiles) {
 TEST(Demo, AFirstStartWritesTheDemoAndTheRunScriptCanOpenIt) {
     TempHome home;
     {
-        TForm1 form({}, home.Dir());
+        MainWindow form({}, home.Dir());
         // The documented first start keeps data.tvr; the demo waits beside it.
         EXPECT_EQ(form.model.listPath, home.File("data/data.tvr"));
         EXPECT_TRUE(QFileInfo::exists(home.File("data/demo.tvr")));
     }
     // What the run script does on a fresh build: name the demo list.
-    TForm1 form({home.File("data/demo.tvr")}, home.Dir());
+    MainWindow form({home.File("data/demo.tvr")}, home.Dir());
     EXPECT_EQ(form.model.listPath, home.File("data/demo.tvr"));
     form.show();
     EXPECT_EQ(form.model.mainNames, QStringList{"Demo clips"});

@@ -63,25 +63,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"AddMainCategory", &kList,
                  [](PageBrowser&, ListPage& p) {
-                     p.Edit1->setText("Comedy");
-                     p.Button5->click();
+                     p.newName->setText("Comedy");
+                     p.addButton->click();
                  },
                  {},
                  {"main/name3=Comedy"}},
-        EditCase{"AddMainCategoryEmpty", &kList, [](PageBrowser&, ListPage& p) { p.Button5->click(); }, {}, {}},
+        EditCase{"AddMainCategoryEmpty", &kList, [](PageBrowser&, ListPage& p) { p.addButton->click(); }, {}, {}},
         EditCase{"AddMainCategoryBlank", &kList,
                  [](PageBrowser&, ListPage& p) {
-                     p.Edit1->setText("   ");
-                     p.Button5->click();
+                     p.newName->setText("   ");
+                     p.addButton->click();
                  },
                  {},
                  {}},
         EditCase{"AddSubCategoryTwice", &kList,
                  [](PageBrowser& b, ListPage& p) {
                      b.OpenRow(1);
-                     p.Edit1->setText("Live");
-                     p.Button5->click();
-                     p.Button5->click();
+                     p.newName->setText("Live");
+                     p.addButton->click();
+                     p.addButton->click();
                  },
                  {},
                  {"Title3/name=Live", "Title3/mainid=1", "Title4/name=Live", "Title4/mainid=1"}},
@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PageBrowser& b, ListPage& p) {
                      b.OpenRow(0);
                      b.OpenRow(0);
-                     p.Edit1->setText("Clip");
-                     p.Edit2->setText("http://v.example/new");
-                     p.Button5->click();
+                     p.newName->setText("Clip");
+                     p.newAddress->setText("http://v.example/new");
+                     p.addButton->click();
                  },
                  {},
                  {"URL3/name=Clip", "URL3/titelid=0", "URL3/url=http://v.example/new"}},
@@ -99,16 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PageBrowser& b, ListPage& p) {
                      b.OpenRow(0);
                      b.OpenRow(0);
-                     p.Edit1->setText("Clip");
-                     p.Button5->click();
+                     p.newName->setText("Clip");
+                     p.addButton->click();
                  },
                  {},
                  {}},
         EditCase{"RenameCategory", &kList,
                  [](PageBrowser& b, ListPage& p) {
                      b.SelectRow(1);
-                     p.Edit3->setText("Plays");
-                     p.Button6->click();
+                     p.editName->setText("Plays");
+                     p.editButton->click();
                  },
                  {"main/name1=Drama"},
                  {"main/name1=Plays"}},
@@ -116,24 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PageBrowser& b, ListPage& p) {
                      b.OpenRow(1);
                      b.SelectRow(1);
-                     p.Edit3->setText("Renamed");
-                     p.Button6->click();
+                     p.editName->setText("Renamed");
+                     p.editButton->click();
                  },
                  {"Title7/name=T7"},
                  {"Title7/name=Renamed"}},
         EditCase{"RenameWithEmptyName", &kList,
                  [](PageBrowser& b, ListPage& p) {
                      b.SelectRow(1);
-                     p.Edit3->clear();
-                     p.Button6->click();
+                     p.editName->clear();
+                     p.editButton->click();
                  },
                  {},
                  {}},
         EditCase{"RenameCategoryToBlank", &kList,
                  [](PageBrowser& b, ListPage& p) {
                      b.SelectRow(1);
-                     p.Edit3->setText("  ");
-                     p.Button6->click();
+                     p.editName->setText("  ");
+                     p.editButton->click();
                  },
                  {},
                  {}},
@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                      b.OpenRow(0);
                      b.OpenRow(0);
                      b.Back();
-                     p.Edit3->setText("Elsewhere");
-                     p.Button6->click();
+                     p.editName->setText("Elsewhere");
+                     p.editButton->click();
                  },
                  {},
                  {}},
@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                      b.OpenRow(0);
                      b.OpenRow(0);
                      b.SelectRow(1);
-                     p.Edit3->setText("Back stage");
-                     p.Edit6->setText("http://v.example/fixed");
-                     p.Button6->click();
+                     p.editName->setText("Back stage");
+                     p.editAddress->setText("http://v.example/fixed");
+                     p.editButton->click();
                  },
                  {"URL2/name=Backstage", "URL2/url=http://v.example/2"},
                  {"URL2/name=Back stage", "URL2/url=http://v.example/fixed"}}),
@@ -163,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PageTest, AddingACategoryEmptiesTheFieldAndShowsItAsAnotherRow) {
     Open(kList);
-    page->Edit1->setText("Comedy");
-    page->Button5Click();
-    EXPECT_TRUE(page->Edit1->text().isEmpty());
+    page->newName->setText("Comedy");
+    page->AddEntry();
+    EXPECT_TRUE(page->newName->text().isEmpty());
     EXPECT_EQ(fixture->model.mainCount, 4);
     EXPECT_EQ(fixture->model.mainNames.value(3), "Comedy");
 }
@@ -173,9 +173,9 @@ TEST_F(PageTest, AddingACategoryEmptiesTheFieldAndShowsItAsAnotherRow) {
 TEST_F(PageTest, AddingASubCategoryKeepsItsName) {
     Open(kList);
     fixture->browser.OpenRow(1);
-    page->Edit1->setText("Live");
-    page->Button5Click();
-    EXPECT_EQ(page->Edit1->text(), "Live");
+    page->newName->setText("Live");
+    page->AddEntry();
+    EXPECT_EQ(page->newName->text(), "Live");
     EXPECT_EQ(fixture->model.shownTitleNames, QStringList({"Sketches", "Live"}));
 }
 
@@ -183,10 +183,10 @@ TEST_F(PageTest, RenamingTwiceWithoutSelectingAgainRenamesTheSameEntry) {
     Open(kSplit);
     fixture->browser.OpenRow(1);
     fixture->browser.SelectRow(0);
-    page->Edit3->setText("First");
-    page->Button6Click();
-    page->Edit3->setText("Second");
-    page->Button6Click();
+    page->editName->setText("First");
+    page->EditEntry();
+    page->editName->setText("Second");
+    page->EditEntry();
     EXPECT_TRUE(fixture->Dump().contains("Title4/name=Second"));
     EXPECT_TRUE(fixture->Dump().contains("Title7/name=T7"));
 }
@@ -205,19 +205,19 @@ TEST_P(ListPageLevelTest, FollowsTheLevelShown) {
     const LevelCase c = GetParam();
     Open(kList);
     for (int i = 0; i < c.depth; ++i) fixture->browser.OpenRow(0);
-    EXPECT_EQ(page->Label3->text(), c.caption);
-    for (QWidget* w : {static_cast<QWidget*>(page->Label4), static_cast<QWidget*>(page->Edit2),
-                       static_cast<QWidget*>(page->Label1), static_cast<QWidget*>(page->Edit6)})
+    EXPECT_EQ(page->addLabel->text(), c.caption);
+    for (QWidget* w : {static_cast<QWidget*>(page->newAddressLabel), static_cast<QWidget*>(page->newAddress),
+                       static_cast<QWidget*>(page->editAddressLabel), static_cast<QWidget*>(page->editAddress)})
         EXPECT_EQ(!w->isHidden(), c.addressRows) << qPrintable(w->objectName());
-    EXPECT_EQ(page->Edit2->isEnabled(), c.addressRows);
-    EXPECT_EQ(page->Edit6->isEnabled(), c.addressRows);
+    EXPECT_EQ(page->newAddress->isEnabled(), c.addressRows);
+    EXPECT_EQ(page->editAddress->isEnabled(), c.addressRows);
 
     // Opening a list goes back to the top level and locks the address fields.
     fixture->model.OpenList(QString());
-    EXPECT_EQ(page->Label3->text(), "Add Main Category:");
-    EXPECT_TRUE(page->Edit2->isHidden());
-    EXPECT_FALSE(page->Edit2->isEnabled());
-    EXPECT_FALSE(page->Edit6->isEnabled());
+    EXPECT_EQ(page->addLabel->text(), "Add Main Category:");
+    EXPECT_TRUE(page->newAddress->isHidden());
+    EXPECT_FALSE(page->newAddress->isEnabled());
+    EXPECT_FALSE(page->editAddress->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(ListPage, ListPageLevelTest,
@@ -229,37 +229,37 @@ INSTANTIATE_TEST_SUITE_P(ListPage, ListPageLevelTest,
 TEST_F(PageTest, StartsAtTheTopLevelWithTheAddressRowsHiddenAndLocked) {
     Open(kList);
     ListPage fresh(fixture->host);
-    EXPECT_EQ(fresh.Label3->text(), "Add Main Category:");
-    EXPECT_TRUE(fresh.Label4->isHidden());
-    EXPECT_TRUE(fresh.Edit2->isHidden());
-    EXPECT_FALSE(fresh.Edit2->isEnabled());
-    EXPECT_FALSE(fresh.Edit6->isEnabled());
-    EXPECT_TRUE(fresh.SpeedButton9->isHidden());
-    EXPECT_EQ(fresh.Button5->text(), "&Add");
-    EXPECT_EQ(fresh.Button6->text(), "&Edit");
+    EXPECT_EQ(fresh.addLabel->text(), "Add Main Category:");
+    EXPECT_TRUE(fresh.newAddressLabel->isHidden());
+    EXPECT_TRUE(fresh.newAddress->isHidden());
+    EXPECT_FALSE(fresh.newAddress->isEnabled());
+    EXPECT_FALSE(fresh.editAddress->isEnabled());
+    EXPECT_TRUE(fresh.wizardLink->isHidden());
+    EXPECT_EQ(fresh.addButton->text(), "&Add");
+    EXPECT_EQ(fresh.editButton->text(), "&Edit");
 }
 
 TEST_F(PageTest, SelectingARowFillsTheNameAndAtTheItemLevelTheAddress) {
     Open(kList);
     fixture->browser.SelectRow(2);
-    EXPECT_EQ(page->Edit3->text(), "News");
+    EXPECT_EQ(page->editName->text(), "News");
     fixture->browser.OpenRow(0);
     fixture->browser.SelectRow(0);
-    EXPECT_EQ(page->Edit3->text(), "Concerts");
-    EXPECT_TRUE(page->Edit6->text().isEmpty());
+    EXPECT_EQ(page->editName->text(), "Concerts");
+    EXPECT_TRUE(page->editAddress->text().isEmpty());
     fixture->browser.OpenRow(0);
     fixture->browser.SelectRow(1);
-    EXPECT_EQ(page->Edit3->text(), "Backstage");
-    EXPECT_EQ(page->Edit6->text(), "http://v.example/2");
+    EXPECT_EQ(page->editName->text(), "Backstage");
+    EXPECT_EQ(page->editAddress->text(), "http://v.example/2");
 }
 
 TEST_F(PageTest, AFailedWriteReportsTheListPath) {
     Open(kList);
     const QString path = fixture->home.File("gone/data.tvr");
     fixture->model.OpenList(path);
-    page->Edit1->setText("Comedy");
+    page->newName->setText("Comedy");
     try {
-        page->Button5Click();
+        page->AddEntry();
         FAIL() << "no error raised";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.Message().contains(path)) << qPrintable(e.Message());

@@ -2,9 +2,9 @@
 // wizard on a small list and writes each as a PNG into the folder.
 
 #include "list_fixture.h"
-#include "options/options_form.h"
+#include "options/options_window.h"
 #include "platform/message_box.h"
-#include "wizard/wizard_form.h"
+#include "wizard/add_url_wizard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
 
     ListFixture fixture(MakeList(3, 6, 12));
-    TForm4 wizard(fixture.model);
-    TForm5 form(fixture.host, wizard);
-    fixture.browser.page = form.TabSheet2;
+    AddUrlWizard wizard(fixture.model);
+    OptionsWindow form(fixture.host, wizard);
+    fixture.browser.page = form.listPage;
     fixture.browser.ResetToMain();
 
     const struct {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     Grab(&form, folder, "options_list_titles");
     fixture.browser.OpenRow(1);
     fixture.browser.SelectRow(0);
-    form.TabSheet2->Edit1->setText("New clip");
+    form.listPage->newName->setText("New clip");
     Grab(&form, folder, "options_list_items");
     form.close();
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const char* names[] = {"wizard_intro", "wizard_main", "wizard_sub", "wizard_item"};
     for (const char* name : names) {
         Grab(&wizard, folder, name);
-        wizard.Button1->click();
+        wizard.nextButton->click();
     }
     return 0;
 }

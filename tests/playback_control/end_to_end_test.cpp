@@ -49,7 +49,7 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
                                 "[URL0]\nname=One & only\ntitelid=0\nurl=" + videos.Url("/one.flv").toUtf8() +
                                 "\n[URL1]\nname=Two\ntitelid=0\nurl=" + site.Url("/watch/two").toUtf8() +
                                 "\n[URL2]\nname=Three\ntitelid=0\nurl=" + videos.Url("/three.flv").toUtf8() + "\n");
-    TForm1 form({}, home.Dir());
+    MainWindow form({}, home.Dir());
     form.Player->SetVideoFactory([] {
         MpvOptions options;
         options.audioOutput = "null";
@@ -62,7 +62,7 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     ASSERT_TRUE(form.playNextFile->isChecked());
 
     // Into the category, into the sub-category, and a double click on the first item.
-    for (int level = 0; level < 3; ++level) form.browser.MainDblClick(form.browser.rowImages[0]);
+    for (int level = 0; level < 3; ++level) form.browser.OpenRowOf(form.browser.rowImages[0]);
     ASSERT_EQ(Loads(*log), 1);
     const QStringList first = LoadNumber(*log, 1);
     EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
@@ -82,7 +82,7 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_EQ(form.browser.highlightedRow, 1);
     EXPECT_EQ(form.model.playingItem, 1);
     EXPECT_EQ(form.model.selectedItem, 1);
-    ASSERT_TRUE(WaitFor([&] { return form.parts.Label2->text() != "00:00:00 / 00:00:00"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return form.parts.timeLabel->text() != "00:00:00 / 00:00:00"; }, 10000));
 
     // With "play next file" off, an end leaves the player alone.
     form.playNextFile->setChecked(false);
@@ -94,7 +94,7 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     // An end right after the menu button's release is ignored, even with the box ticked.
     form.playNextFile->setChecked(true);
     form.playbackWiring->menuButton->action();
-    form.PopupMenu2->hide();
+    form.mainMenu->hide();
     form.PlayerFSCommand("end", "true");
     EXPECT_EQ(Loads(*log), 2);
     form.userStartedPlay = false;

@@ -33,7 +33,7 @@ public:
 
 struct Window {
     TempHome home;
-    TForm1 form{{}, home.Dir()};
+    MainWindow form{{}, home.Dir()};
     std::shared_ptr<QStringList> log;
 
     Window() {
@@ -92,7 +92,7 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     Send(p.stop1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
     Send(w.form.Player, QEvent::MouseMove, {1, 1}, Qt::NoButton);
     EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Over);
-    Send(p.Image1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(p.windowPicture, QEvent::MouseMove, {1, 1}, Qt::NoButton);
     EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Normal);
     EXPECT_EQ((QList<int>{p.stop1->x(), p.stop2->x(), p.stop3->x()}),
               (QList<int>{0, p.stop2->width(), p.stop3->width()}));
@@ -102,14 +102,14 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     wiring.menuButton->PressedOnOver();
     Send(p.back3, QEvent::MouseButtonRelease, {1, 1});
     EXPECT_FALSE(w.form.userStartedPlay);
-    EXPECT_FALSE(w.form.PopupMenu2->isVisible());
+    EXPECT_FALSE(w.form.mainMenu->isVisible());
     // The menu button's release marks the user's own start and opens the main menu below it.
     Send(p.back1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
     Send(p.back2, QEvent::MouseButtonPress, {1, 1});
     Send(p.back2, QEvent::MouseButtonRelease, {1, 1});
     EXPECT_TRUE(w.form.userStartedPlay);
-    EXPECT_TRUE(w.form.PopupMenu2->isVisible());
-    w.form.PopupMenu2->hide();
+    EXPECT_TRUE(w.form.mainMenu->isVisible());
+    w.form.mainMenu->hide();
 }
 
 TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
@@ -138,8 +138,8 @@ TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
     QApplication::processEvents();
     for (int k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) EXPECT_TRUE(key(k));
     EXPECT_FALSE(key(Qt::Key_A));
-    w.form.playbackWiring->Play4->trigger();
-    w.form.playbackWiring->Stop4->trigger();
+    w.form.playbackWiring->playMenuAction->trigger();
+    w.form.playbackWiring->stopMenuAction->trigger();
     EXPECT_EQ(*w.log, (QStringList{"cmdPlay=1", "cmdSkip5bw=1", "cmdSkip5fw=1", "cmdPlay=1", "cmdStop=1"}));
 }
 
@@ -153,13 +153,13 @@ TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
     p.pbarload->SetImage(bar);
 
     // Nothing loaded: the timer leaves the label alone.
-    p.Label2->setText("before");
-    w.form.playbackWiring->Timer1Timer();
-    EXPECT_EQ(p.Label2->text(), "before");
+    p.timeLabel->setText("before");
+    w.form.playbackWiring->UpdateProgress();
+    EXPECT_EQ(p.timeLabel->text(), "before");
 
     w.Play();
-    w.form.playbackWiring->Timer1Timer();
-    EXPECT_EQ(p.Label2->text(), "00:00:00 / 00:00:00");
+    w.form.playbackWiring->UpdateProgress();
+    EXPECT_EQ(p.timeLabel->text(), "00:00:00 / 00:00:00");
 
     const struct {
         int x;
@@ -179,20 +179,20 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     Window w;
     w.form.show();
     const QRect before = w.form.geometry();
-    const QRect panel = w.form.parts.Panel1->geometry();
+    const QRect panel = w.form.parts.playerPanel->geometry();
     // Nothing played yet: refused.
-    w.form.playbackWiring->Fullscreen1->trigger();
+    w.form.playbackWiring->fullscreenMenuAction->trigger();
     EXPECT_FALSE(w.form.isFullscreen);
-    EXPECT_EQ(w.form.CloseFullscreen1->text(), "Fullscreen");
+    EXPECT_EQ(w.form.fullscreenToggle->text(), "Fullscreen");
 
     w.Play();
     w.log->clear();
-    w.form.CloseFullscreen1->trigger();
+    w.form.fullscreenToggle->trigger();
     ASSERT_TRUE(w.form.isFullscreen);
     const QSize screen = w.form.screen()->geometry().size();
-    EXPECT_EQ(w.form.parts.Panel1->geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
-    EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), w.form.parts.Panel1->size()));
-    EXPECT_EQ(w.form.CloseFullscreen1->text(), "Close Fullscreen");
+    EXPECT_EQ(w.form.parts.playerPanel->geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
+    EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), w.form.parts.playerPanel->size()));
+    EXPECT_EQ(w.form.fullscreenToggle->text(), "Close Fullscreen");
     EXPECT_TRUE(w.form.mask().isEmpty());
     EXPECT_EQ(w.form.savedWindowRect, before);
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
@@ -202,10 +202,10 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     w.form.PlayerFSCommand("closefs", "");
     EXPECT_FALSE(w.form.isFullscreen);
     EXPECT_EQ(w.form.geometry(), before);
-    EXPECT_EQ(w.form.parts.Panel1->geometry(), panel);
+    EXPECT_EQ(w.form.parts.playerPanel->geometry(), panel);
     EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), panel.size()));
     EXPECT_EQ(w.form.mask(), w.form.skins.Outline());
-    EXPECT_EQ(w.form.CloseFullscreen1->text(), "Fullscreen");
+    EXPECT_EQ(w.form.fullscreenToggle->text(), "Fullscreen");
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()),
                                    QString("cmdHeight=%1").arg(panel.height()), "cmdMouse=show"}));
 }
@@ -213,32 +213,32 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
 TEST(MainWindowPlayback, TheBackgroundKeepsTheWindowOnScreenAndRemembersItsPlace) {
     Window w;
     w.form.move(-30, 40);
-    Send(w.form.parts.Image1, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    Send(w.form.parts.windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(0, 40));
     EXPECT_EQ(w.form.savedWindowRect.topLeft(), QPoint(0, 40));
     w.form.move(20, -15);
-    Send(w.form.parts.Image1, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    Send(w.form.parts.windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(20, -15));
 }
 
 TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
     Window w;
     SkinParts& p = w.form.parts;
-    const QImage first = p.Image1->Image();
+    const QImage first = p.windowPicture->Image();
     const QRegion outline = w.form.mask();
-    const QPoint out = p.Image8->pos();
-    w.form.playbackWiring->Image8Click();
+    const QPoint out = p.foldHandle->pos();
+    w.form.playbackWiring->ToggleListFold();
     EXPECT_EQ(w.form.listFolded, 1);
-    EXPECT_EQ(p.Image8->pos(), QPoint(w.form.skins.foldInLeft, w.form.skins.foldInTop));
-    EXPECT_FALSE(p.Panel3->isVisibleTo(&w.form));
-    EXPECT_FALSE(p.Image2->isVisibleTo(&w.form));
+    EXPECT_EQ(p.foldHandle->pos(), QPoint(w.form.skins.foldInLeft, w.form.skins.foldInTop));
+    EXPECT_FALSE(p.scrollPanel->isVisibleTo(&w.form));
+    EXPECT_FALSE(p.scrollUpButton->isVisibleTo(&w.form));
     EXPECT_NE(w.form.mask(), outline);
-    w.form.playbackWiring->Image8Click();
+    w.form.playbackWiring->ToggleListFold();
     EXPECT_EQ(w.form.listFolded, 0);
-    EXPECT_EQ(p.Image8->pos(), out);
-    EXPECT_TRUE(p.Panel3->isVisibleTo(&w.form));
+    EXPECT_EQ(p.foldHandle->pos(), out);
+    EXPECT_TRUE(p.scrollPanel->isVisibleTo(&w.form));
     EXPECT_EQ(w.form.mask(), outline);
-    EXPECT_EQ(p.Image1->Image(), first);
+    EXPECT_EQ(p.windowPicture->Image(), first);
 }
 
 QStringList Captions(QMenu* menu) {
@@ -247,7 +247,7 @@ QStringList Captions(QMenu* menu) {
         out << (a->isSeparator() ? "-" : a->text());
         // The skin and list entries are the program folder's files: only the frame is fixed.
         const QString name = a->menu() ? a->menu()->objectName() : QString();
-        if (a->menu() && name != "Skin1" && name != "LoadList1") {
+        if (a->menu() && name != "skinMenu" && name != "mainListFilesMenu") {
             const QStringList inner = Captions(a->menu());
             for (const QString& c : inner) out << "  " + c;
         }
@@ -257,22 +257,22 @@ QStringList Captions(QMenu* menu) {
 
 TEST(MainWindowPlayback, MenusInTheirOrder) {
     Window w;
-    EXPECT_EQ(Captions(w.form.PopupMenu2), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
+    EXPECT_EQ(Captions(w.form.mainMenu), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
                                  "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
                                  "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                                  "About...", "-", "Exit", "test"}));
-    EXPECT_EQ(Captions(w.form.PopupMenu3),
+    EXPECT_EQ(Captions(w.form.playerMenu),
               (QStringList{"Force 16:9", "Force 4:3", "Smart Stretch", "-", "Fullscreen", "&Close Menu"}));
 
     int page = -1;
     w.form.showOptionsPage = [&](int p) { page = p; };
-    for (QAction* a : w.form.PopupMenu2->actions())
+    for (QAction* a : w.form.mainMenu->actions())
         if (a->text() == "About...") a->trigger();
     EXPECT_EQ(page, int(OptionsPage::About));
 
     w.Play();
     w.log->clear();
-    for (QAction* a : w.form.PopupMenu3->actions()) a->trigger();
+    for (QAction* a : w.form.playerMenu->actions()) a->trigger();
     // The modes whatever the player shows; the toggle enters full screen; "Close Menu" does nothing.
     EXPECT_EQ(w.log->mid(0, 3), (QStringList{"cmdMode=1", "cmdMode=2", "cmdMode=3"}));
     EXPECT_TRUE(w.form.isFullscreen);

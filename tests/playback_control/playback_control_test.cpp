@@ -78,8 +78,8 @@ TEST(PlaybackControl, PlayItemShowsIntroAndInfoOnlyForTheUsersOwnStart) {
                                                QString("cmdLogo=") + c.cmdLogo, QString("cmdInfo=") + c.cmdInfo}))
             << c.userStarted << c.logo << c.info;
         EXPECT_EQ(rig.host.loadedVars.url, "/videos/a%26b.flv");
-        EXPECT_EQ(rig.host.loadedVars.informatie, "Cat // Sub");
-        EXPECT_EQ(rig.host.loadedVars.titel, "Title");
+        EXPECT_EQ(rig.host.loadedVars.information, "Cat // Sub");
+        EXPECT_EQ(rig.host.loadedVars.title, "Title");
         EXPECT_EQ(rig.control.playerMode, "swf");
         EXPECT_TRUE(rig.control.playerLoaded);
         EXPECT_FALSE(rig.host.userStarted);
@@ -123,13 +123,13 @@ TEST(PlaybackControl, AFailedResolveLeavesTheStateAsItWas) {
 TEST(PlaybackControl, StartupTextKeepsTitlesWithAmpersandsAndEqualsWhole) {
     StartupVariables vars;
     vars.url = "http://h/v.php?a=1%26b=2%26.flv";
-    vars.informatie = "Tom & Jerry // Part=1";
-    vars.titel = QString::fromUtf8("A&B=C 100% \xC3\xA9");
+    vars.information = "Tom & Jerry // Part=1";
+    vars.title = QString::fromUtf8("A&B=C 100% \xC3\xA9");
     vars.host = "guba & co";
     const FlashVarList parsed = ParseFlashVars(StartupText(vars));
     EXPECT_EQ(parsed, (FlashVarList{{"url", "http://h/v.php?a=1&b=2&.flv"},
-                                    {"informatie", vars.informatie},
-                                    {"titel", vars.titel},
+                                    {"informatie", vars.information},
+                                    {"titel", vars.title},
                                     {"host", vars.host}}));
 }
 

@@ -57,7 +57,7 @@ TEST(ListEditing, DeletingRenumbersAndTakesWhatHangsBelow) {
             m.selectedItem = c.selectedItem;
         }
         QString asked;
-        EXPECT_TRUE(m.Delete1Click([&](const QString& q) {
+        EXPECT_TRUE(m.DeleteSelected([&](const QString& q) {
             asked = q;
             return true;
         })) << c.what;
@@ -79,7 +79,7 @@ TEST(ListEditing, NothingHappensWithoutAShownSelection) {
     m.OpenList(home.File("data/l.tvr"));
     m.selectedMain = 7;
     bool asked = false;
-    EXPECT_FALSE(m.Delete1Click([&](const QString&) { return asked = true; }));
+    EXPECT_FALSE(m.DeleteSelected([&](const QString&) { return asked = true; }));
     EXPECT_FALSE(asked);
     EXPECT_EQ(home.Read("data/l.tvr"), kThree);
 }

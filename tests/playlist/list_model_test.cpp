@@ -103,7 +103,7 @@ TEST_F(ListModelTest, SaveWritesTheModelInItsOrderNumberedFromZero) {
     ListModel m = Open(kSample + "[URL3]\nname=Odd\ntitelid=7\nurl=u\nextra=dropped\n"
                                  "[Title3]\nname=Zero one\nmainid=01\n[Title5]\nname=behind the end\n"
                                  "[misc]\nkey=dropped\n");
-    m.Button3Click();
+    m.SaveList();
     EXPECT_EQ(view.shown, 1);
     EXPECT_EQ(home.Read("data/l.tvr"),
               "[URL0]\nname=Opening night\ntitelid=0\nurl=http://a/1\n"
@@ -120,7 +120,7 @@ TEST_F(ListModelTest, SaveWritesTheModelInItsOrderNumberedFromZero) {
 
 TEST_F(ListModelTest, SavingAnEmptyModelLeavesNoFile) {
     ListModel m = Open("[misc]\nonly=junk\n");
-    m.Button3Click();
+    m.SaveList();
     EXPECT_FALSE(QFileInfo::exists(home.File("data/l.tvr")));
 }
 
@@ -128,7 +128,7 @@ TEST_F(ListModelTest, AFailedSaveRaisesTheWriteError) {
     ListModel m = Open(kSample);
     m.SetListPath(home.File("gone/l.tvr"));
     try {
-        m.Button3Click();
+        m.SaveList();
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.Message(), "Unable to write to " + home.File("gone/l.tvr"));
@@ -141,7 +141,7 @@ TEST_F(ListModelTest, TextRoundTripsAsTyped) {
     EXPECT_EQ(m.mainNames[0], "Caf\u00e9 = \"x\", y");
     EXPECT_EQ(m.mainNames[1], QString(2047, 'z'));
     m.mainNames[0] = "two\nlines";
-    m.Button3Click();
+    m.SaveList();
     m.LoadMainLevel();
     EXPECT_EQ(m.mainNames[0], "two lines");
     EXPECT_EQ(m.mainCount, 2);
@@ -153,7 +153,7 @@ TEST_F(ListModelTest, ALevelFullToTheLimitKeepsEveryEntryRead) {
     ListModel m = Open(text);
     EXPECT_EQ(m.mainCount, ListModel::kMaxEntries);
     EXPECT_EQ(m.mainNames.size(), ListModel::kMaxEntries);
-    m.Button3Click();
+    m.SaveList();
     m.LoadMainLevel();
     EXPECT_EQ(m.mainCount, ListModel::kMaxEntries);
 }

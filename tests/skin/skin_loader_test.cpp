@@ -20,24 +20,24 @@ struct SkinnedHome : TempHome {
 
 TEST(LoadSkin, PlacesEveryPartAndCutsTheOutline) {
     SkinnedHome home;
-    TForm1 form({}, home.Dir());
+    MainWindow form({}, home.Dir());
     const SkinParts& p = form.parts;
     EXPECT_EQ(form.skins.skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
-    EXPECT_EQ(p.Panel1->geometry(), QRect(2, 2, 30, 20));
+    EXPECT_EQ(p.playerPanel->geometry(), QRect(2, 2, 30, 20));
     EXPECT_EQ(form.skins.playerBounds, QRect(2, 2, 30, 20));
     EXPECT_EQ(p.Main->geometry(), QRect(34, 4, 20, 30));
     EXPECT_EQ(p.dirup->geometry(), QRect(34, 2, 6, 4));
     EXPECT_EQ(p.listimageback->geometry(), QRect(34, 8, 20, 30));
-    EXPECT_EQ(p.Panel3->geometry(), QRect(55, 4, 3, 30));
-    EXPECT_EQ(p.Image8->geometry(), QRect(55, 20, 3, 6));
+    EXPECT_EQ(p.scrollPanel->geometry(), QRect(55, 4, 3, 30));
+    EXPECT_EQ(p.foldHandle->geometry(), QRect(55, 20, 3, 6));
     EXPECT_EQ(form.skins.foldInLeft, 33);
-    EXPECT_EQ(p.Panel6->geometry(), QRect(2, 24, 8, 6));
+    EXPECT_EQ(p.playPanel->geometry(), QRect(2, 24, 8, 6));
     EXPECT_EQ(p.play2->geometry(), QRect(8, 0, 8, 6));
     EXPECT_EQ(p.play3->geometry(), QRect(16, 0, 8, 6));
     EXPECT_EQ(p.menu->geometry(), QRect(42, 0, 8, 4));
-    EXPECT_EQ(p.Panel8->geometry(), QRect(50, 0, 8, 4));
-    EXPECT_EQ(p.Label2->geometry(), QRect(20, 24, 14, 6));
+    EXPECT_EQ(p.exitPanel->geometry(), QRect(50, 0, 8, 4));
+    EXPECT_EQ(p.timeLabel->geometry(), QRect(20, 24, 14, 6));
     EXPECT_EQ(p.catname->geometry().topLeft(), QPoint(34, 5));
     EXPECT_EQ(p.catname->width(), 20);
     EXPECT_EQ(p.catname->palette().color(QPalette::WindowText), QColor(0xbc, 0x88, 0x40));
@@ -55,7 +55,7 @@ TEST(LoadSkin, AFailingPackageLeavesThePreviousSkin) {
     broken.omit = {"progbarscrub.bmp"};
     broken.ini.replace("width=60", "width=99");
     ASSERT_TRUE(broken.Write(home.File("skins/broken.tsz")));
-    TForm1 form({}, home.Dir());
+    MainWindow form({}, home.Dir());
     try {
         form.LoadSkin(home.File("skins/broken.tsz"));
         FAIL() << "no error";
@@ -70,7 +70,7 @@ TEST(LoadSkin, AFailingPackageLeavesThePreviousSkin) {
 TEST(LoadSkin, AMissingStoredSkinFallsBackToMetalAtStart) {
     SkinnedHome home;
     home.Write("settings.ini", "[main]\nskin=" + home.File("skins/gone.tsz").toUtf8() + "\n");
-    TForm1 form({}, home.Dir());
+    MainWindow form({}, home.Dir());
     EXPECT_EQ(form.skins.skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
 }
@@ -80,7 +80,7 @@ TEST(LoadSkin, ANewSkinRebuildsTheRowsOnceTheyExist) {
     SkinFixture taller;
     taller.ini.replace("height=30\ndirupleft", "height=40\ndirupleft");
     ASSERT_TRUE(taller.Write(home.File("skins/taller.tsz")));
-    TForm1 form({}, home.Dir());
+    MainWindow form({}, home.Dir());
     form.show();
     // 30 / 8 less one row at the first showing; 40 / 8 plus one after a new skin.
     EXPECT_EQ(form.browser.rowCount, 2);

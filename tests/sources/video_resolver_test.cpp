@@ -209,7 +209,7 @@ TEST_F(VideoResolverTest, ALaterPlayRequestCallsTheEarlierOneOff) {
 class RedirectContinuationTest : public VideoResolverTest {
 protected:
     RedirectContinuationTest() : withHost(client, settings, &host) {
-        client.OnRedirect = [this](const QString&) { withHost.IdHTTP1Redirect(); };
+        client.OnRedirect = [this](const QString&) { withHost.ContinueAfterRedirect(); };
     }
     FakePlayerHost host;
     VideoResolver withHost;
@@ -226,8 +226,8 @@ TEST_F(RedirectContinuationTest, ARedirectedPagePlaysItsTargetAndTheOuterRequest
                                      "userStarted 0"}));
     ASSERT_EQ(host.loads.size(), 1u);
     EXPECT_EQ(host.loads[0].url, playable);
-    EXPECT_EQ(host.loads[0].informatie, "Music // Live");
-    EXPECT_EQ(host.loads[0].titel, "Concert");
+    EXPECT_EQ(host.loads[0].information, "Music // Live");
+    EXPECT_EQ(host.loads[0].title, "Concert");
     EXPECT_EQ(host.loads[0].host, "Youtube");
     // The continuation fetched the target, then the outer request followed it.
     ASSERT_EQ(server.Requests().size(), 3u);

@@ -29,7 +29,7 @@ TEST(VideoEngineOptions, TheWindowsEngineFollowsTheServiceSetting) {
         TempHome home;
         if (!c.services.isEmpty()) home.Write("services.ini", c.services);
         home.Write("clip.flv", "not played");
-        TForm1 form({}, home.Dir());
+        MainWindow form({}, home.Dir());
         form.userStartedPlay = true;
         form.playbackWiring->PlayItem(home.File("clip.flv"));
         ASSERT_NE(form.Player->Video(), nullptr);

@@ -1,7 +1,7 @@
 #include "list_fixture.h"
 
 #include "platform/app_error.h"
-#include "wizard/wizard_form.h"
+#include "wizard/add_url_wizard.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,18 +35,18 @@ void Press(QWidget* widget) {
 struct WizardTest : ::testing::Test {
     void Open(const QByteArray& list) {
         fixture = std::make_unique<ListFixture>(list);
-        wizard = std::make_unique<TForm4>(fixture->model);
+        wizard = std::make_unique<AddUrlWizard>(fixture->model);
         wizard->ShowNonModal();
     }
-    QWidget* Shown() const { return wizard->PageControl1->currentWidget(); }
-    void Next() { wizard->Button1->click(); }
+    QWidget* Shown() const { return wizard->pages->currentWidget(); }
+    void Next() { wizard->nextButton->click(); }
     void Choose(QComboBox* box, int index) {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
     void FillItem(const QString& title, const QString& url) {
-        wizard->LabeledEdit1->setText(title);
-        wizard->LabeledEdit2->setText(url);
+        wizard->itemTitle->setText(title);
+        wizard->itemAddress->setText(url);
     }
     // Through the pages to the item page, choosing on the way.
     void ToItemPage(const std::function<void()>& onMainPage, const std::function<void()>& onTitlePage) {
@@ -57,16 +57,16 @@ struct WizardTest : ::testing::Test {
         Next();
     }
     void NewMain(const QString& name) {
-        Press(wizard->Edit2);
-        wizard->Edit2->setText(name);
+        Press(wizard->newMainName);
+        wizard->newMainName->setText(name);
     }
     void NewTitle(const QString& name) {
-        Press(wizard->Edit1);
-        wizard->Edit1->setText(name);
+        Press(wizard->newSubName);
+        wizard->newSubName->setText(name);
     }
 
     std::unique_ptr<ListFixture> fixture;
-    std::unique_ptr<TForm4> wizard;
+    std::unique_ptr<AddUrlWizard> wizard;
 };
 
 TEST_F(WizardTest, NewCategoryAndSubCategoryInAFullList) {
@@ -90,8 +90,8 @@ TEST_F(WizardTest, NewCategoryAndSubCategoryInAFullList) {
 
 struct FinishCase {
     const char* name;
-    int main;           // position in ComboBox2
-    int title;          // position in ComboBox1; -1: a new sub-category "Live"
+    int main;           // position in mainCategoryBox
+    int title;          // position in subCategoryBox; -1: a new sub-category "Live"
     QStringList added;  // besides URL1/name and URL1/url
 };
 void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
@@ -101,9 +101,9 @@ class WizardFinishTest : public WizardTest, public ::testing::WithParamInterface
 TEST_P(WizardFinishTest, WritesTheItemUnderTheChosenSubCategory) {
     const FinishCase& c = GetParam();
     Open(kList);
-    ToItemPage([&] { Choose(wizard->ComboBox2, c.main); },
+    ToItemPage([&] { Choose(wizard->mainCategoryBox, c.main); },
                [&] {
-                   if (c.title >= 0) Choose(wizard->ComboBox1, c.title);
+                   if (c.title >= 0) Choose(wizard->subCategoryBox, c.title);
                    else NewTitle("Live");
                });
     FillItem("Clip", "http://v.example/clip");
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WizardTest, TheChosenSubCategoryHoldsEvenWhenTheMainWindowShowsAnotherCategory) {
     Open(kList);
-    ToItemPage([&] { Choose(wizard->ComboBox2, 0); }, [&] { Choose(wizard->ComboBox1, 1); });
+    ToItemPage([&] { Choose(wizard->mainCategoryBox, 0); }, [&] { Choose(wizard->subCategoryBox, 1); });
     fixture->model.LoadTitleLevel(1);  // the user browses the main window meanwhile
     FillItem("Clip", "http://v.example/clip");
     Next();
@@ -155,7 +155,7 @@ TEST_F(WizardTest, CancelOnAnyPageWritesNothing) {
             Next();
         }
         FillItem("Clip", "http://v.example/clip");
-        wizard->Button3->click();
+        wizard->cancelButton->click();
         EXPECT_FALSE(wizard->isVisible()) << pages;
         EXPECT_EQ(fixture->Dump(), DumpOf(kList)) << pages;
     }
@@ -163,25 +163,25 @@ TEST_F(WizardTest, CancelOnAnyPageWritesNothing) {
 
 TEST_F(WizardTest, NextAndBackWalkThePagesInLine) {
     Open(kList);
-    EXPECT_EQ(Shown(), wizard->TabSheet3);
-    EXPECT_FALSE(wizard->Button2->isEnabled());
+    EXPECT_EQ(Shown(), wizard->introPage);
+    EXPECT_FALSE(wizard->backButton->isEnabled());
     const struct {
         QPushButton* button;
         QWidget* page;
         const char* next;
         bool back;
     } steps[] = {
-        {wizard->Button1, wizard->TabSheet1, "&Next", true},  {wizard->Button1, wizard->TabSheet2, "&Next", true},
-        {wizard->Button1, wizard->TabSheet4, "Finish", true}, {wizard->Button2, wizard->TabSheet2, "&Next", true},
-        {wizard->Button1, wizard->TabSheet4, "Finish", true}, {wizard->Button2, wizard->TabSheet2, "&Next", true},
-        {wizard->Button2, wizard->TabSheet1, "&Next", true},  {wizard->Button2, wizard->TabSheet3, "&Next", false},
-        {wizard->Button2, wizard->TabSheet3, "&Next", false},
+        {wizard->nextButton, wizard->mainPage, "&Next", true},  {wizard->nextButton, wizard->subCategoryPage, "&Next", true},
+        {wizard->nextButton, wizard->itemPage, "Finish", true}, {wizard->backButton, wizard->subCategoryPage, "&Next", true},
+        {wizard->nextButton, wizard->itemPage, "Finish", true}, {wizard->backButton, wizard->subCategoryPage, "&Next", true},
+        {wizard->backButton, wizard->mainPage, "&Next", true},  {wizard->backButton, wizard->introPage, "&Next", false},
+        {wizard->backButton, wizard->introPage, "&Next", false},
     };
     for (const auto& step : steps) {
         step.button->click();
         EXPECT_EQ(Shown(), step.page);
-        EXPECT_EQ(wizard->Button1->text(), step.next);
-        EXPECT_EQ(wizard->Button2->isEnabled(), step.back);
+        EXPECT_EQ(wizard->nextButton->text(), step.next);
+        EXPECT_EQ(wizard->backButton->isEnabled(), step.back);
     }
     EXPECT_EQ(fixture->Dump(), DumpOf(kList));
 }
@@ -190,49 +190,49 @@ TEST_F(WizardTest, ShowingAgainStartsOverButKeepsTheItemFields) {
     Open(kList);
     ToItemPage([&] { NewMain("Comedy"); }, [&] { NewTitle("Vure"); });
     FillItem("Clip", "http://v.example/clip");
-    wizard->Button3->click();
+    wizard->cancelButton->click();
     wizard->ShowNonModal();
-    EXPECT_EQ(Shown(), wizard->TabSheet3);
-    EXPECT_TRUE(wizard->Edit1->text().isEmpty());
-    EXPECT_TRUE(wizard->Edit2->text().isEmpty());
-    EXPECT_TRUE(wizard->RadioButton4->isChecked());
-    EXPECT_TRUE(wizard->RadioButton1->isChecked());
-    EXPECT_EQ(wizard->Button1->text(), "&Next");
-    EXPECT_FALSE(wizard->Button2->isEnabled());
-    EXPECT_EQ(wizard->LabeledEdit1->text(), "Clip");
-    EXPECT_EQ(wizard->LabeledEdit2->text(), "http://v.example/clip");
+    EXPECT_EQ(Shown(), wizard->introPage);
+    EXPECT_TRUE(wizard->newSubName->text().isEmpty());
+    EXPECT_TRUE(wizard->newMainName->text().isEmpty());
+    EXPECT_TRUE(wizard->existingMainOption->isChecked());
+    EXPECT_TRUE(wizard->existingSubOption->isChecked());
+    EXPECT_EQ(wizard->nextButton->text(), "&Next");
+    EXPECT_FALSE(wizard->backButton->isEnabled());
+    EXPECT_EQ(wizard->itemTitle->text(), "Clip");
+    EXPECT_EQ(wizard->itemAddress->text(), "http://v.example/clip");
 }
 
 TEST_F(WizardTest, PagesFillTheirChoicesFromTheList) {
     Open(kList);
     Next();
-    EXPECT_EQ(wizard->ComboBox2->count(), 3);
-    EXPECT_EQ(wizard->ComboBox2->currentText(), "Music");
-    Choose(wizard->ComboBox2, 1);
+    EXPECT_EQ(wizard->mainCategoryBox->count(), 3);
+    EXPECT_EQ(wizard->mainCategoryBox->currentText(), "Music");
+    Choose(wizard->mainCategoryBox, 1);
     Next();
     QStringList titles;
-    for (int i = 0; i < wizard->ComboBox1->count(); ++i) titles << wizard->ComboBox1->itemText(i);
+    for (int i = 0; i < wizard->subCategoryBox->count(); ++i) titles << wizard->subCategoryBox->itemText(i);
     EXPECT_EQ(titles, QStringList({"Sketches", "Plays", "Radio", "Films"}));
-    EXPECT_EQ(wizard->ComboBox1->currentIndex(), 0);
-    EXPECT_TRUE(wizard->ComboBox1->isEnabled());
+    EXPECT_EQ(wizard->subCategoryBox->currentIndex(), 0);
+    EXPECT_TRUE(wizard->subCategoryBox->isEnabled());
 }
 
 TEST_F(WizardTest, ANewMainCategoryLeavesOnlyANewSubCategory) {
     Open(kList);
     Next();
     NewMain("Comedy");
-    EXPECT_TRUE(wizard->RadioButton3->isChecked());
+    EXPECT_TRUE(wizard->newMainOption->isChecked());
     Next();
-    EXPECT_FALSE(wizard->RadioButton1->isEnabled());
-    EXPECT_FALSE(wizard->ComboBox1->isEnabled());
-    EXPECT_TRUE(wizard->RadioButton2->isChecked());
+    EXPECT_FALSE(wizard->existingSubOption->isEnabled());
+    EXPECT_FALSE(wizard->subCategoryBox->isEnabled());
+    EXPECT_TRUE(wizard->newSubOption->isChecked());
     // Back to an existing category: the existing sub-categories can be chosen again.
-    wizard->Button2->click();
-    Choose(wizard->ComboBox2, 1);
-    EXPECT_TRUE(wizard->RadioButton4->isChecked());
+    wizard->backButton->click();
+    Choose(wizard->mainCategoryBox, 1);
+    EXPECT_TRUE(wizard->existingMainOption->isChecked());
     Next();
-    EXPECT_TRUE(wizard->RadioButton1->isEnabled());
-    EXPECT_TRUE(wizard->ComboBox1->isEnabled());
+    EXPECT_TRUE(wizard->existingSubOption->isEnabled());
+    EXPECT_TRUE(wizard->subCategoryBox->isEnabled());
 }
 
 TEST_F(WizardTest, ClickingANewNameFieldChoosesItsOptionAndLocksTheChoice) {
@@ -240,28 +240,28 @@ TEST_F(WizardTest, ClickingANewNameFieldChoosesItsOptionAndLocksTheChoice) {
     Next();
     Next();
     NewTitle("Live");
-    EXPECT_TRUE(wizard->RadioButton2->isChecked());
-    EXPECT_FALSE(wizard->ComboBox1->isEnabled());
-    wizard->Button2->click();
-    Choose(wizard->ComboBox2, 1);  // an existing category unlocks the choice again
-    EXPECT_TRUE(wizard->ComboBox1->isEnabled());
+    EXPECT_TRUE(wizard->newSubOption->isChecked());
+    EXPECT_FALSE(wizard->subCategoryBox->isEnabled());
+    wizard->backButton->click();
+    Choose(wizard->mainCategoryBox, 1);  // an existing category unlocks the choice again
+    EXPECT_TRUE(wizard->subCategoryBox->isEnabled());
 }
 
 TEST_F(WizardTest, ChoosingAnotherSubCategoryBringsTheItemCountUpToDate) {
     Open(kList);
     ToItemPage([] {}, [] {});
-    wizard->Button2->click();
+    wizard->backButton->click();
     fixture->home.Write("data/data.tvr", kList + "[URL1]\nname=Elsewhere\ntitelid=0\nurl=http://v.example/1\n");
     NewTitle("Live");
-    Choose(wizard->ComboBox1, 1);
-    EXPECT_TRUE(wizard->RadioButton1->isChecked());
+    Choose(wizard->subCategoryBox, 1);
+    EXPECT_TRUE(wizard->existingSubOption->isChecked());
     EXPECT_EQ(fixture->model.itemCount, 2);
 }
 
 struct RefusalCase {
     const char* name;
     const QByteArray* list;
-    int main;                // position in ComboBox2, -1: a new main category
+    int main;                // position in mainCategoryBox, -1: a new main category
     const char* mainName;
     bool newTitle;
     const char* titleName;
@@ -276,14 +276,14 @@ TEST_P(WizardRefusalTest, StaysOnTheItemPageAndWritesNothing) {
     ToItemPage(
         [&] {
             if (c.main < 0) NewMain(c.mainName);
-            else Choose(wizard->ComboBox2, c.main);
+            else Choose(wizard->mainCategoryBox, c.main);
         },
         [&] {
             if (c.newTitle) NewTitle(c.titleName);
         });
     FillItem("Clip", "http://v.example/clip");
     Next();
-    EXPECT_EQ(Shown(), wizard->TabSheet4);
+    EXPECT_EQ(Shown(), wizard->itemPage);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(fixture->Dump(), DumpOf(*c.list));
 }
@@ -303,9 +303,9 @@ TEST_F(WizardTest, AFailedWriteKeepsTheWizardOpen) {
     fixture->model.OpenList(fixture->home.File("gone/data.tvr"));
     ToItemPage([&] { NewMain("Comedy"); }, [&] { NewTitle("Vure"); });
     FillItem("Clip", "http://v.example/clip");
-    EXPECT_THROW(wizard->Button1Click(), AppError);
+    EXPECT_THROW(wizard->Next(), AppError);
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_EQ(Shown(), wizard->TabSheet4);
+    EXPECT_EQ(Shown(), wizard->itemPage);
 }
 
 TEST_F(WizardTest, ShowModalBlocksUntilTheWizardCloses) {
@@ -314,7 +314,7 @@ TEST_F(WizardTest, ShowModalBlocksUntilTheWizardCloses) {
     bool wasModal = false;
     QTimer::singleShot(0, wizard.get(), [&] {
         wasModal = wizard->isModal() && wizard->isVisible();
-        wizard->Button3->click();
+        wizard->cancelButton->click();
     });
     wizard->ShowModal();
     EXPECT_TRUE(wasModal);

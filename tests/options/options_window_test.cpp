@@ -2,8 +2,8 @@
 
 #include "options/about_page.h"
 #include "options/general_page.h"
-#include "options/options_form.h"
-#include "wizard/wizard_form.h"
+#include "options/options_window.h"
+#include "wizard/add_url_wizard.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,11 +22,11 @@ const QByteArray kList =
 
 struct OptionsTest : ::testing::Test {
     OptionsTest() : fixture(kList), wizard(fixture.model), form(fixture.host, wizard) {
-        fixture.browser.page = form.TabSheet2;
+        fixture.browser.page = form.listPage;
     }
     ListFixture fixture;
-    TForm4 wizard;
-    TForm5 form;
+    AddUrlWizard wizard;
+    OptionsWindow form;
 };
 
 TEST_F(OptionsTest, IsAFixedDialogThatStartsOnTheAboutPage) {
@@ -34,9 +34,9 @@ TEST_F(OptionsTest, IsAFixedDialogThatStartsOnTheAboutPage) {
     EXPECT_EQ(form.size(), QSize(703, 347));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.CurrentPage(), OptionsPage::About);
-    EXPECT_EQ(form.PageControl1->size(), QSize(399, 328));
-    EXPECT_EQ(form.Image1->size(), QSize(139, 331));
-    EXPECT_FALSE(form.Image1->pixmap().isNull());
+    EXPECT_EQ(form.pages->size(), QSize(399, 328));
+    EXPECT_EQ(form.sidePicture->size(), QSize(139, 331));
+    EXPECT_FALSE(form.sidePicture->pixmap().isNull());
 }
 
 TEST_F(OptionsTest, BothWindowsOpenCentredOnTheScreen) {
@@ -55,19 +55,19 @@ TEST_F(OptionsTest, EveryTriggerSelectsItsPageAndShowsTheWindow) {
         QWidget* sheet;
         QPushButton* pressed;  // the page's button, shown pressed
     } cases[] = {
-        {OptionsPage::GeneralSettings, form.TabSheet1, form.SpeedButton1},
-        {OptionsPage::List, form.TabSheet2, nullptr},
-        {OptionsPage::SearchVideos, form.TabSheet3, form.SpeedButton4},
-        {OptionsPage::OnlinePlaylists, form.TabSheet5, form.SpeedButton5},
-        {OptionsPage::About, form.TabSheet6, form.SpeedButton10},
-        {OptionsPage::HtmlParser, form.TabSheet4, form.SpeedButton6},
+        {OptionsPage::GeneralSettings, form.generalPage, form.generalPageButton},
+        {OptionsPage::List, form.listPage, nullptr},
+        {OptionsPage::SearchVideos, form.searchPage, form.searchPageButton},
+        {OptionsPage::OnlinePlaylists, form.onlinePage, form.onlinePageButton},
+        {OptionsPage::About, form.aboutPage, form.aboutPageButton},
+        {OptionsPage::HtmlParser, form.htmlParserPage, form.htmlParserPageButton},
     };
     for (const auto& c : cases) {
         form.ShowPage(c.page);
         EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(form.PageControl1->currentWidget(), c.sheet);
-        for (QPushButton* button : {form.SpeedButton1, form.SpeedButton4, form.SpeedButton5, form.SpeedButton6,
-                                    form.SpeedButton10})
+        EXPECT_EQ(form.pages->currentWidget(), c.sheet);
+        for (QPushButton* button : {form.generalPageButton, form.searchPageButton, form.onlinePageButton, form.htmlParserPageButton,
+                                    form.aboutPageButton})
             EXPECT_EQ(button->isChecked(), button == c.pressed) << qPrintable(button->objectName());
     }
 }
@@ -79,22 +79,22 @@ TEST_F(OptionsTest, PageButtonsSelectTheirPages) {
         const char* caption;
         QWidget* sheet;
     } cases[] = {
-        {form.SpeedButton1, "General Settings", form.TabSheet1}, {form.SpeedButton5, "Online Playlists", form.TabSheet5},
-        {form.SpeedButton4, "Search Videos", form.TabSheet3},
-        {form.SpeedButton6, "HTML Parser", form.TabSheet4},      {form.SpeedButton10, "About Tavrimo", form.TabSheet6},
+        {form.generalPageButton, "General Settings", form.generalPage}, {form.onlinePageButton, "Online Playlists", form.onlinePage},
+        {form.searchPageButton, "Search Videos", form.searchPage},
+        {form.htmlParserPageButton, "HTML Parser", form.htmlParserPage},      {form.aboutPageButton, "About Tavrimo", form.aboutPage},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->text(), c.caption);
         EXPECT_EQ(c.button->size(), QSize(137, 26));
         c.button->click();
-        EXPECT_EQ(form.PageControl1->currentWidget(), c.sheet) << c.caption;
+        EXPECT_EQ(form.pages->currentWidget(), c.sheet) << c.caption;
         EXPECT_TRUE(c.button->isChecked());
     }
 }
 
 TEST_F(OptionsTest, ButtonsAreInTheirOrderWithAWiderGapBeforeClose) {
-    const QPushButton* column[] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton5, form.SpeedButton4,
-                                   form.SpeedButton6, form.SpeedButton10, form.SpeedButton3};
+    const QPushButton* column[] = {form.generalPageButton, form.listManagerButton, form.onlinePageButton, form.searchPageButton,
+                                   form.htmlParserPageButton, form.aboutPageButton, form.closeButton};
     int gap = 0;
     for (size_t i = 1; i < std::size(column); ++i) {
         const int here = column[i]->y() - column[i - 1]->geometry().bottom();
@@ -105,12 +105,12 @@ TEST_F(OptionsTest, ButtonsAreInTheirOrderWithAWiderGapBeforeClose) {
             EXPECT_GT(here, gap);
         }
     }
-    EXPECT_EQ(form.SpeedButton3->text(), "Close Options");
+    EXPECT_EQ(form.closeButton->text(), "Close Options");
 }
 
 TEST_F(OptionsTest, ListManagerAndTheListWizardButtonOpenTheWizardBesideTheWindow) {
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form.SpeedButton2),
-                                    static_cast<QAbstractButton*>(form.TabSheet2->SpeedButton9)}) {
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form.listManagerButton),
+                                    static_cast<QAbstractButton*>(form.listPage->wizardLink)}) {
         form.ShowPage(OptionsPage::GeneralSettings);
         button->click();
         EXPECT_TRUE(wizard.isVisible());
@@ -123,12 +123,12 @@ TEST_F(OptionsTest, ListManagerAndTheListWizardButtonOpenTheWizardBesideTheWindo
 
 TEST_F(OptionsTest, ClosingHidesAndKeepsThePageAndTheFields) {
     form.ShowPage(OptionsPage::List);
-    form.TabSheet2->Edit1->setText("Half typed");
-    form.SpeedButton3->click();
+    form.listPage->newName->setText("Half typed");
+    form.closeButton->click();
     EXPECT_FALSE(form.isVisible());
     form.show();
     EXPECT_EQ(form.CurrentPage(), OptionsPage::List);
-    EXPECT_EQ(form.TabSheet2->Edit1->text(), "Half typed");
+    EXPECT_EQ(form.listPage->newName->text(), "Half typed");
 }
 
 TEST_F(OptionsTest, SettingsBoxesMirrorTheMainWindowBothWays) {
@@ -137,9 +137,9 @@ TEST_F(OptionsTest, SettingsBoxesMirrorTheMainWindowBothWays) {
         QCheckBox* pageBox;
         const char* label;
     } boxes[] = {
-        {&fixture.host.infoDisplay, form.TabSheet1->infoDisplay, "Show video Information display in player."},
-        {&fixture.host.playNextFile, form.TabSheet1->playNextFile, "Skip to next at the end of a file."},
-        {&fixture.host.showLogo, form.TabSheet1->showLogo, "Show Tavrimo logo at the beginning of a video"},
+        {&fixture.host.infoDisplay, form.generalPage->infoDisplay, "Show video Information display in player."},
+        {&fixture.host.playNextFile, form.generalPage->playNextFile, "Skip to next at the end of a file."},
+        {&fixture.host.showLogo, form.generalPage->showLogo, "Show Tavrimo logo at the beginning of a video"},
     };
     for (const auto& b : boxes) {
         EXPECT_EQ(b.pageBox->text(), b.label);
@@ -165,8 +165,8 @@ TEST_F(OptionsTest, SettingsBoxesMirrorTheMainWindowBothWays) {
 TEST_F(OptionsTest, ShowingFillsTheCategoryBoxesOfTheSearchAndImportPages) {
     form.ShowPage(OptionsPage::SearchVideos);
     QStringList mains, titles;
-    for (int i = 0; i < form.ComboBox5->count(); ++i) mains << form.ComboBox5->itemText(i);
-    for (int i = 0; i < form.ComboBox7->count(); ++i) titles << form.ComboBox7->itemText(i);
+    for (int i = 0; i < form.searchMainCategory->count(); ++i) mains << form.searchMainCategory->itemText(i);
+    for (int i = 0; i < form.importSubCategory->count(); ++i) titles << form.importSubCategory->itemText(i);
     EXPECT_EQ(mains, QStringList({"Music", "Drama"}));
     EXPECT_EQ(titles, QStringList({"Concerts", "Sketches", ""}));  // with the end marker
 }
@@ -174,9 +174,9 @@ TEST_F(OptionsTest, ShowingFillsTheCategoryBoxesOfTheSearchAndImportPages) {
 TEST_F(OptionsTest, TheListPageWorksOnTheLevelTheBrowserShows) {
     form.ShowPage(OptionsPage::List);
     fixture.browser.OpenRow(1);
-    EXPECT_EQ(form.TabSheet2->Label3->text(), "Add Sub Category:");
-    form.TabSheet2->Edit1->setText("Live");
-    form.TabSheet2->Button5->click();
+    EXPECT_EQ(form.listPage->addLabel->text(), "Add Sub Category:");
+    form.listPage->newName->setText("Live");
+    form.listPage->addButton->click();
     EXPECT_TRUE(fixture.Dump().contains("Title2/mainid=1"));
     EXPECT_EQ(fixture.model.shownTitleNames, QStringList({"Sketches", "Live"}));
 }

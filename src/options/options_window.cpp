@@ -1,0 +1,215 @@
+#include "options/options_window.h"
+
+#include "options/about_page.h"
+#include "options/general_page.h"
+#include "options/list_page.h"
+#include "options/options_host.h"
+#include "options/page_heading.h"
+#include "playlist/list_model.h"
+#include "wizard/side_picture.h"
+#include "wizard/add_url_wizard.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Geometry of the fixed 703 x 347 client area: picture, page area and button
+// column side by side, each in a thin frame of the same height.
+constexpr int kTop = 7;
+constexpr int kFrameHeight = 333;
+constexpr int kPictureFrameLeft = 6;
+constexpr int kPageFrameLeft = 152;
+constexpr int kPageFrameWidth = 401;
+constexpr int kButtonFrameLeft = 558;
+constexpr int kButtonFrameWidth = 139;
+constexpr int kButtonWidth = 137;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonGap = 3;
+
+QFrame* NewBevel(const char* name, const QRect& rect, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #a0a4aa; background: transparent; }").arg(name));
+    frame->setGeometry(rect);
+    return frame;
+}
+
+QWidget* NewPlaceholderPage(const char* name, const QString& title, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    layout->setSpacing(10);
+    layout->addWidget(NewPageHeading(title, page));
+    return page;
+}
+
+// Flat buttons that show their page's button pressed; the hover look comes from
+// the frame drawn on them.
+const char* kButtonStyle =
+    "QPushButton { border: 1px solid transparent; border-radius: 3px; padding-left: 10px; text-align: left; }"
+    "QPushButton:hover { border-color: #9aa6b4; background: #e8eef5; }"
+    "QPushButton:pressed { background: #d0dae6; }"
+    "QPushButton:checked { border-color: #8597ad; background: #d6e0ec; font-weight: bold; }";
+
+}  // namespace
+
+OptionsWindow::OptionsWindow(OptionsHost& host, AddUrlWizard& wizard, QWidget* parent) : QDialog(parent), host_(host), wizard_(wizard) {
+    setObjectName("optionsWindow");
+    setWindowTitle("Options");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(703, 347);
+    BuildFrame();
+    BuildPages();
+    BuildButtons();
+    SelectPage(OptionsPage::About);
+}
+
+void OptionsWindow::BuildFrame() {
+    pictureFrame = NewBevel("pictureFrame", QRect(kPictureFrameLeft, kTop, 141, kFrameHeight), this);
+    pageFrame = NewBevel("pageFrame", QRect(kPageFrameLeft, kTop, kPageFrameWidth, kFrameHeight), this);
+    buttonFrame = NewBevel("buttonFrame", QRect(kButtonFrameLeft, kTop, kButtonFrameWidth, kFrameHeight), this);
+    sidePicture = NewSidePicture(this);
+    sidePicture->move(kPictureFrameLeft + 1, kTop + 1);
+}
+
+void OptionsWindow::BuildPages() {
+    pages = new QStackedWidget(this);
+    pages->setObjectName("pages");
+    pages->setGeometry(kPageFrameLeft + 1, kTop + 2, 399, 328);
+
+    generalPage = new GeneralPage(host_);
+    listPage = new ListPage(host_);
+    searchPage = NewPlaceholderPage("searchPage", "Search Videos", nullptr);
+    htmlParserPage = NewPlaceholderPage("htmlParserPage", "HTML Parser", nullptr);
+    onlinePage = NewPlaceholderPage("onlinePage", "Online Playlists", nullptr);
+    aboutPage = new AboutPage;
+
+    searchMainCategory = new QComboBox(searchPage);
+    searchMainCategory->setObjectName("searchMainCategory");
+    auto* searchForm = new QFormLayout;
+    searchForm->addRow("Main", searchMainCategory);
+    static_cast<QVBoxLayout*>(searchPage->layout())->addLayout(searchForm);
+    static_cast<QVBoxLayout*>(searchPage->layout())->addStretch(1);
+
+    importSubCategory = new QComboBox(htmlParserPage);
+    importSubCategory->setObjectName("importSubCategory");
+    importSubCategory->setPlaceholderText("Select category...");
+    static_cast<QVBoxLayout*>(htmlParserPage->layout())->addWidget(importSubCategory);
+    static_cast<QVBoxLayout*>(htmlParserPage->layout())->addStretch(1);
+    static_cast<QVBoxLayout*>(onlinePage->layout())->addStretch(1);
+
+    // Added in the order of OptionsPage.
+    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), searchPage, htmlParserPage,
+                          onlinePage, static_cast<QWidget*>(aboutPage)})
+        pages->addWidget(page);
+
+    connect(listPage->wizardLink, &QAbstractButton::clicked, this, &OptionsWindow::OpenListWizard);
+}
+
+void OptionsWindow::BuildButtons() {
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const auto add = [&](const char* name, const char* caption, int top, bool selectsPage, void (OptionsWindow::*click)()) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setFlat(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setStyleSheet(kButtonStyle);
+        button->setGeometry(kButtonFrameLeft + 1, top, kButtonWidth, kButtonHeight);
+        if (selectsPage) {
+            button->setCheckable(true);
+            group->addButton(button);
+        }
+        connect(button, &QPushButton::clicked, this, click);
+        return button;
+    };
+    int top = kTop + 4;
+    const auto next = [&] {
+        const int here = top;
+        top += kButtonHeight + kButtonGap;
+        return here;
+    };
+    generalPageButton = add("generalPageButton", "General Settings", next(), true, &OptionsWindow::ShowGeneralPage);
+    listManagerButton = add("listManagerButton", "List Manager", next(), false, &OptionsWindow::OpenListWizard);
+    onlinePageButton = add("onlinePageButton", "Online Playlists", next(), true, &OptionsWindow::ShowOnlinePage);
+    searchPageButton = add("searchPageButton", "Search Videos", next(), true, &OptionsWindow::ShowSearchPage);
+    htmlParserPageButton = add("htmlParserPageButton", "HTML Parser", next(), true, &OptionsWindow::ShowHtmlParserPage);
+    aboutPageButton = add("aboutPageButton", "About Tavrimo", next(), true, &OptionsWindow::ShowAboutPage);
+    // Closing stands apart at the foot of the column.
+    closeButton = add("closeButton", "Close Options", kTop + kFrameHeight - 4 - kButtonHeight, false,
+                       &OptionsWindow::CloseOptions);
+}
+
+QWidget* OptionsWindow::Page(OptionsPage page) const { return pages->widget(static_cast<int>(page)); }
+
+OptionsPage OptionsWindow::CurrentPage() const { return static_cast<OptionsPage>(pages->currentIndex()); }
+
+QPushButton* OptionsWindow::PageButton(OptionsPage page) const {
+    switch (page) {
+    case OptionsPage::GeneralSettings: return generalPageButton;
+    case OptionsPage::SearchVideos: return searchPageButton;
+    case OptionsPage::HtmlParser: return htmlParserPageButton;
+    case OptionsPage::OnlinePlaylists: return onlinePageButton;
+    case OptionsPage::About: return aboutPageButton;
+    case OptionsPage::List: return nullptr;
+    }
+    return nullptr;
+}
+
+void OptionsWindow::SelectPage(OptionsPage page) {
+    pages->setCurrentIndex(static_cast<int>(page));
+    // The List page has no button: then no button shows pressed.
+    for (QPushButton* button : {generalPageButton, searchPageButton, onlinePageButton, htmlParserPageButton, aboutPageButton}) {
+        const bool mine = button == PageButton(page);
+        if (button->isChecked() != mine) {
+            button->group()->setExclusive(false);
+            button->setChecked(mine);
+            button->group()->setExclusive(true);
+        }
+    }
+}
+
+void OptionsWindow::ShowPage(OptionsPage page) {
+    SelectPage(page);
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+}
+
+void OptionsWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) RefreshFromList();
+}
+
+void OptionsWindow::RefreshFromList() {
+    const ListModel& model = host_.Model();
+    searchMainCategory->clear();
+    searchMainCategory->addItems(model.mainNames);
+    importSubCategory->clear();
+    importSubCategory->addItems(model.titleNames);
+    importSubCategory->setCurrentIndex(-1);
+    generalPage->TakeSettings();
+}
+
+void OptionsWindow::ShowGeneralPage() { SelectPage(OptionsPage::GeneralSettings); }
+void OptionsWindow::ShowSearchPage() { SelectPage(OptionsPage::SearchVideos); }
+void OptionsWindow::ShowOnlinePage() { SelectPage(OptionsPage::OnlinePlaylists); }
+void OptionsWindow::ShowHtmlParserPage() { SelectPage(OptionsPage::HtmlParser); }
+void OptionsWindow::ShowAboutPage() { SelectPage(OptionsPage::About); }
+void OptionsWindow::OpenListWizard() { wizard_.ShowNonModal(); }
+void OptionsWindow::CloseOptions() { close(); }

@@ -1,0 +1,383 @@
+#include "wizard/add_url_wizard.h"
+
+#include "platform/message_box.h"
+#include "playlist/list_model.h"
+#include "wizard/side_picture.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kPageLeft = 152;
+constexpr int kPageWidth = 370;
+constexpr int kPageHeight = 333;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+
+QLabel* WrappedLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// A blank name reads back as empty, which would end its level in the list file.
+bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
+
+}  // namespace
+
+AddUrlWizard::AddUrlWizard(ListModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+    setObjectName("addUrlWizard");
+    setWindowTitle("Add URL Wizard");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(528, 376);
+
+    sidePicture = NewSidePicture(this);
+    sidePicture->move(kMargin, kMargin);
+
+    pages = new QStackedWidget(this);
+    pages->setObjectName("pages");
+    pages->setGeometry(kPageLeft, kMargin, kPageWidth, kPageHeight);
+    BuildIntroPage();
+    BuildMainPage();
+    BuildTitlePage();
+    BuildItemPage();
+
+    const int buttonTop = height() - kMargin - kButtonHeight;
+    cancelButton = new QPushButton("&Cancel", this);
+    cancelButton->setObjectName("cancelButton");
+    cancelButton->setGeometry(kMargin, buttonTop, kButtonWidth, kButtonHeight);
+    backButton = new QPushButton("&Back", this);
+    backButton->setObjectName("backButton");
+    backButton->setGeometry(width() - kMargin - 2 * kButtonWidth - 6, buttonTop, kButtonWidth, kButtonHeight);
+    nextButton = new QPushButton("&Next", this);
+    nextButton->setObjectName("nextButton");
+    nextButton->setGeometry(width() - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
+    nextButton->setDefault(true);
+    connect(nextButton, &QPushButton::clicked, this, &AddUrlWizard::Next);
+    connect(backButton, &QPushButton::clicked, this, &AddUrlWizard::Back);
+    connect(cancelButton, &QPushButton::clicked, this, &AddUrlWizard::Cancel);
+
+    connect(mainCategoryBox, &QComboBox::activated, this, &AddUrlWizard::MainCategoryChosen);
+    connect(subCategoryBox, &QComboBox::activated, this, &AddUrlWizard::SubCategoryChosen);
+    connect(existingMainOption, &QRadioButton::clicked, this, &AddUrlWizard::ExistingMainChosen);
+    connect(newMainOption, &QRadioButton::clicked, this, &AddUrlWizard::NewCategoryChosen);
+    connect(newSubOption, &QRadioButton::clicked, this, &AddUrlWizard::NewCategoryChosen);
+    newSubName->installEventFilter(this);
+    newMainName->installEventFilter(this);
+
+    pages->setCurrentWidget(introPage);
+}
+
+void AddUrlWizard::BuildIntroPage() {
+    introPage = new QWidget;
+    introPage->setObjectName("introPage");
+    auto* layout = new QVBoxLayout(introPage);
+    layout->setContentsMargins(24, 12, 24, 12);
+    layout->addStretch(1);
+    for (const char* text : {"This wizard helps you to make folders, and add urls into them. ", " Click next to begin"}) {
+        QLabel* line = WrappedLabel(text, introPage);
+        line->setAlignment(Qt::AlignCenter);
+        layout->addWidget(line);
+    }
+    layout->addStretch(1);
+    pages->addWidget(introPage);
+}
+
+void AddUrlWizard::BuildMainPage() {
+    mainPage = new QWidget;
+    mainPage->setObjectName("mainPage");
+    auto* layout = new QGridLayout(mainPage);
+    layout->setContentsMargins(8, 12, 8, 8);
+    layout->setVerticalSpacing(10);
+    layout->addWidget(WrappedLabel("Select a MAIN category, or create a new one (like 'Comedy Shows'):", mainPage), 0, 0,
+                      1, 2);
+    existingMainOption = new QRadioButton("Existing Category", mainPage);
+    existingMainOption->setObjectName("existingMainOption");
+    mainCategoryBox = new QComboBox(mainPage);
+    mainCategoryBox->setObjectName("mainCategoryBox");
+    newMainOption = new QRadioButton("New Category", mainPage);
+    newMainOption->setObjectName("newMainOption");
+    newMainName = new QLineEdit(mainPage);
+    newMainName->setObjectName("newMainName");
+    layout->addWidget(existingMainOption, 1, 0);
+    layout->addWidget(mainCategoryBox, 1, 1);
+    layout->addWidget(newMainOption, 2, 0);
+    layout->addWidget(newMainName, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
+    pages->addWidget(mainPage);
+}
+
+void AddUrlWizard::BuildTitlePage() {
+    subCategoryPage = new QWidget;
+    subCategoryPage->setObjectName("subCategoryPage");
+    auto* layout = new QGridLayout(subCategoryPage);
+    layout->setContentsMargins(8, 12, 8, 8);
+    layout->setVerticalSpacing(10);
+    layout->addWidget(WrappedLabel("Select a SUB folder, or create a new one (Like 'Vure Raruvu'):", subCategoryPage), 0, 0, 1,
+                      2);
+    existingSubOption = new QRadioButton("Existing Category", subCategoryPage);
+    existingSubOption->setObjectName("existingSubOption");
+    subCategoryBox = new QComboBox(subCategoryPage);
+    subCategoryBox->setObjectName("subCategoryBox");
+    newSubOption = new QRadioButton("New Category", subCategoryPage);
+    newSubOption->setObjectName("newSubOption");
+    newSubName = new QLineEdit(subCategoryPage);
+    newSubName->setObjectName("newSubName");
+    layout->addWidget(existingSubOption, 1, 0);
+    layout->addWidget(subCategoryBox, 1, 1);
+    layout->addWidget(newSubOption, 2, 0);
+    layout->addWidget(newSubName, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
+    pages->addWidget(subCategoryPage);
+}
+
+void AddUrlWizard::BuildItemPage() {
+    itemPage = new QWidget;
+    itemPage->setObjectName("itemPage");
+    auto* layout = new QVBoxLayout(itemPage);
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->setSpacing(2);
+    layout->addWidget(new QLabel("You can add a file or URL here:", itemPage));
+    layout->addSpacing(4);
+
+    itemTitle = new QLineEdit(itemPage);
+    itemTitle->setObjectName("itemTitle");
+    auto* caption1 = new QLabel("File Title (shows up in the list)", itemPage);
+    caption1->setBuddy(itemTitle);
+    layout->addWidget(caption1);
+    layout->addWidget(itemTitle);
+    layout->addSpacing(4);
+
+    itemAddress = new QLineEdit(itemPage);
+    itemAddress->setObjectName("itemAddress");
+    QLabel* caption2 = WrappedLabel("URL or path to file (Youtube Googlevid and dailymotion only)", itemPage);
+    caption2->setBuddy(itemAddress);
+    layout->addWidget(caption2);
+    layout->addWidget(itemAddress);
+    layout->addSpacing(6);
+
+    layout->addWidget(BoldLabel("Please Note:", itemPage));
+    layout->addWidget(WrappedLabel("You can add an url from one of the sites below. You can also add a direct link to a "
+                                   "FLV file. If you add a site url, make sure it's like this:",
+                                   itemPage));
+    // The address forms the site recipes understand.
+    auto* examples = new QLabel(itemPage);
+    examples->setObjectName("Examples");
+    examples->setTextFormat(Qt::RichText);
+    examples->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont small = examples->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    examples->setFont(small);
+    examples->setText(
+        "<table cellspacing='0' cellpadding='0'>"
+        "<tr><td><b>Youtube:</b></td></tr>"
+        "<tr><td>&nbsp;&nbsp;http://www.youtube.com/watch?v=[ID NUMBER HERE]</td></tr>"
+        "<tr><td><b>Dailymotion:</b></td></tr>"
+        "<tr><td>&nbsp;&nbsp;http://www.dailymotion.com/video/videoname</td></tr>"
+        "<tr><td>&nbsp;&nbsp;http://www.dailymotion.com/swf/rest-of-the-link</td></tr>"
+        "<tr><td>&nbsp;&nbsp;http://www.dailymotion.com/flashplayer.swf?rest-of-the-link</td></tr>"
+        "<tr><td><b>Google Video:</b></td></tr>"
+        "<tr><td>&nbsp;&nbsp;http://video.google.com/videoplay?docid=[IDNUMBER HERE]</td></tr>"
+        "</table>");
+    layout->addWidget(examples);
+    layout->addStretch(1);
+    pages->addWidget(itemPage);
+}
+
+void AddUrlWizard::ShowModal() { exec(); }
+
+void AddUrlWizard::ShowNonModal() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    show();
+}
+
+void AddUrlWizard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) Restart();
+}
+
+bool AddUrlWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == newMainName) NewMainNameClicked();
+        else if (watched == newSubName) NewSubNameClicked();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AddUrlWizard::Restart() {
+    existingSubOption->setChecked(true);
+    existingMainOption->setChecked(true);
+    existingSubOption->setEnabled(true);
+    newSubName->clear();
+    newMainName->clear();
+    backButton->setEnabled(false);
+    subCategoryBox->setEnabled(true);
+    nextButton->setText("&Next");
+    ShowPage(introPage);
+}
+
+void AddUrlWizard::ShowPage(QWidget* page) {
+    pages->setCurrentWidget(page);
+    if (page == mainPage) FillMainCategories();
+    else if (page == subCategoryPage) FillSubCategories();
+}
+
+void AddUrlWizard::FillMainCategories() {
+    mainCategoryBox->clear();
+    mainCategoryBox->addItems(model_.mainNames);
+    mainCategoryBox->setCurrentIndex(mainCategoryBox->count() > 0 ? 0 : -1);
+    model_.LoadTitleLevel(mainCategoryBox->currentIndex());
+}
+
+void AddUrlWizard::FillSubCategories() {
+    const bool existingMain = existingMainOption->isChecked();
+    subCategoryBox->setEnabled(existingMain);
+    // A new main category has no sub-category yet: only a new one can hold the item.
+    existingSubOption->setEnabled(existingMain);
+    if (!existingMain) {
+        newSubOption->setChecked(true);
+        newSubName->setEnabled(true);
+    }
+    // Each entry carries its section number, so the item goes where the user
+    // pointed even if the main window shows another category meanwhile.
+    subCategoryBox->clear();
+    for (int k = 0; k < model_.shownTitleNames.size() && k < model_.shownTitleSections.size(); ++k)
+        subCategoryBox->addItem(model_.shownTitleNames[k], model_.shownTitleSections[k].toInt());
+    subCategoryBox->setCurrentIndex(subCategoryBox->count() > 0 ? 0 : -1);
+}
+
+void AddUrlWizard::MainCategoryChosen() {
+    model_.LoadTitleLevel(mainCategoryBox->currentIndex());
+    SelectOption(existingMainOption);
+}
+
+void AddUrlWizard::SubCategoryChosen() {
+    model_.LoadItemLevel();
+    SelectOption(existingSubOption);
+}
+
+void AddUrlWizard::ExistingMainChosen() {
+    subCategoryBox->setEnabled(true);
+    newSubName->setEnabled(true);
+}
+
+void AddUrlWizard::NewCategoryChosen() {
+    subCategoryBox->setEnabled(false);
+    newSubName->setEnabled(true);
+}
+
+void AddUrlWizard::NewMainNameClicked() { SelectOption(newMainOption); }
+
+void AddUrlWizard::NewSubNameClicked() { SelectOption(newSubOption); }
+
+void AddUrlWizard::SelectOption(QRadioButton* option) {
+    // Choosing an option for the user does what a click on it would do.
+    option->setChecked(true);
+    if (option == existingMainOption) ExistingMainChosen();
+    else if (option == newMainOption || option == newSubOption) NewCategoryChosen();
+}
+
+void AddUrlWizard::Next() {
+    QWidget* page = pages->currentWidget();
+    if (page == introPage) {
+        ShowPage(mainPage);
+        backButton->setEnabled(true);
+    } else if (page == mainPage) {
+        ShowPage(subCategoryPage);
+    } else if (page == subCategoryPage) {
+        ShowPage(itemPage);
+        nextButton->setText("Finish");
+    } else if (Finish()) {
+        close();
+    }
+}
+
+bool AddUrlWizard::Finish() {
+    const bool newMain = !existingMainOption->isChecked();
+    const bool newTitle = !existingSubOption->isChecked();
+    // Everything is checked before the first key is written, so a refusal leaves
+    // the file as it was.
+    if (newMain && IsBlank(newMainName->text())) {
+        MessageBox::Show("Please enter a name for the new main category.");
+        return false;
+    }
+    if (newTitle && IsBlank(newSubName->text())) {
+        MessageBox::Show("Please enter a name for the new sub category.");
+        return false;
+    }
+    if (!newMain && mainCategoryBox->currentIndex() < 0) {
+        MessageBox::Show("There is no main category to add the item to. Please choose \"New Category\" and enter a name.");
+        return false;
+    }
+    if (!newTitle && (newMain || subCategoryBox->currentIndex() < 0)) {
+        MessageBox::Show("There is no sub category to add the item to. Please choose \"New Category\" and enter a name.");
+        return false;
+    }
+
+    IniFile& ini = model_.Ini();
+    int mainIndex = mainCategoryBox->currentIndex();
+    if (newMain) {
+        mainIndex = model_.mainCount;
+        mainCategoryBox->addItem(newMainName->text());
+        mainCategoryBox->setCurrentIndex(mainCategoryBox->count() - 1);
+        ini.WriteString("main", QStringLiteral("name%1").arg(mainIndex), newMainName->text());
+    }
+    int section = 0;
+    if (newTitle) {
+        section = model_.titleCount;
+        subCategoryBox->addItem(newSubName->text(), section);
+        subCategoryBox->setCurrentIndex(subCategoryBox->count() - 1);
+        const QString name = QStringLiteral("Title%1").arg(section);
+        ini.WriteString(name, "name", newSubName->text());
+        ini.WriteInteger(name, "mainid", mainIndex);
+        model_.titleCount += 1;
+    } else {
+        section = subCategoryBox->currentData().toInt();
+    }
+    const QString item = QStringLiteral("URL%1").arg(model_.itemCount);
+    ini.WriteString(item, "name", itemTitle->text());
+    ini.WriteInteger(item, "titelid", section);
+    ini.WriteString(item, "url", itemAddress->text());
+
+    model_.OpenList(QString());
+    return true;
+}
+
+void AddUrlWizard::Back() {
+    QWidget* page = pages->currentWidget();
+    if (page == mainPage) {
+        ShowPage(introPage);
+        backButton->setEnabled(false);
+    } else if (page == subCategoryPage) {
+        ShowPage(mainPage);
+    } else if (page == itemPage) {
+        ShowPage(subCategoryPage);
+        nextButton->setText("&Next");
+    }
+}
+
+void AddUrlWizard::Cancel() { close(); }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+
+class ListModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+// The add-URL wizard: four pages (intro, main category, sub-category, item) that
+// add one item to the open list, with a new category or sub-category if wanted.
+// It writes single keys straight into the list file and then reopens the list.
+// Created once; finishing, cancelling or closing only hides it.
+class AddUrlWizard : public QDialog {
+    Q_OBJECT
+public:
+    explicit AddUrlWizard(ListModel& model, QWidget* parent = nullptr);
+
+    // From the main window's menu: blocks until the wizard closes.
+    void ShowModal();
+    // From the options window: the other windows stay usable.
+    void ShowNonModal();
+
+    // Event handlers.
+    void Restart();
+    void FillMainCategories();
+    void FillSubCategories();
+    void MainCategoryChosen();
+    void SubCategoryChosen();
+    void ExistingMainChosen();
+    void NewCategoryChosen();
+    void NewMainNameClicked();
+    void NewSubNameClicked();
+    void Next();  // "&Next" / "Finish"
+    void Back();  // "&Back"
+    void Cancel();  // "&Cancel"
+
+    QLabel* sidePicture = nullptr;
+    QStackedWidget* pages = nullptr;
+    QWidget* introPage = nullptr;  // intro
+    QWidget* mainPage = nullptr;  // main category
+    QWidget* subCategoryPage = nullptr;  // sub-category
+    QWidget* itemPage = nullptr;  // item
+
+    QRadioButton* existingMainOption = nullptr;  // existing main category
+    QComboBox* mainCategoryBox = nullptr;
+    QRadioButton* newMainOption = nullptr;  // new main category
+    QLineEdit* newMainName = nullptr;
+
+    QRadioButton* existingSubOption = nullptr;  // existing sub-category
+    QComboBox* subCategoryBox = nullptr;
+    QRadioButton* newSubOption = nullptr;  // new sub-category
+    QLineEdit* newSubName = nullptr;
+
+    QLineEdit* itemTitle = nullptr;  // item title
+    QLineEdit* itemAddress = nullptr;  // item address
+
+    QPushButton* nextButton = nullptr;  // Next
+    QPushButton* backButton = nullptr;  // Back
+    QPushButton* cancelButton = nullptr;  // Cancel
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildIntroPage();
+    void BuildMainPage();
+    void BuildTitlePage();
+    void BuildItemPage();
+    void ShowPage(QWidget* page);
+    void SelectOption(QRadioButton* option);
+    // The finish steps; false (with a message) when the choices cannot make an item.
+    bool Finish();
+
+    ListModel& model_;
+};

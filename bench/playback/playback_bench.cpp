@@ -33,14 +33,14 @@ double WindowFirstFrameMs(const QString& url) {
                url.toUtf8() + "\n");
     list.close();
     MainWindow form({}, home.path() + "/");
-    form.Player->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
+    form.PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
     form.show();
-    for (int level = 0; level < 2; ++level) form.browser.OpenRowOf(form.browser.rowImages[0]);
+    for (int level = 0; level < 2; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
     bool painted = false;
-    QObject::connect(form.Player, &Player::VideoPainted, [&] { painted = true; });
+    QObject::connect(form.PlayerControl(), &Player::VideoPainted, [&] { painted = true; });
     QElapsedTimer clock;
     clock.start();
-    form.browser.OpenRowOf(form.browser.rowImages[0]);
+    form.Rows().OpenRowOf(form.Rows().rowImages[0]);
     if (!WaitFor([&] { return painted; }, 20000)) return -1;
     return clock.nsecsElapsed() / 1e6;
 }

@@ -8,11 +8,11 @@ int main(int argc, char** argv) {
     try {
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
-        MainWindow form1(arguments, QCoreApplication::applicationDirPath());
-        AddUrlWizard form4(form1.model);
-        OptionsWindow form5(form1, form4);
-        form1.ConnectWindows(form5, form4);
-        form1.show();
+        MainWindow mainWindow(arguments, QCoreApplication::applicationDirPath());
+        AddUrlWizard wizard(mainWindow.Model());
+        OptionsWindow options(mainWindow, wizard);
+        mainWindow.ConnectWindows(options, wizard);
+        mainWindow.show();
         QApplication::exec();
     } catch (...) {
         Application::ShowException(std::current_exception());

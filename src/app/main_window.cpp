@@ -99,10 +99,10 @@ void MainWindow::CreateControls() {
     skinMenu->setObjectName("skinMenu");
     mainMenu->addSeparator();
     mainMenu->addAction("Exit", this, &MainWindow::ExitProgram);
-    Player = new ::Player(parts.playerPanel);
-    Player->setObjectName("Player");
-    InstallPlayerMovie(*Player);
-    skins.player = Player;
+    player = new ::Player(parts.playerPanel);
+    player->setObjectName("Player");
+    InstallPlayerMovie(*player);
+    skins.player = player;
 
     WireBrowser();
 

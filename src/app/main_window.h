@@ -20,10 +20,18 @@
 #include <QWidget>
 #include <memory>
 
+class HttpClient;
+class PlaybackControl;
+class PlaybackWiring;
+
 // The main window: frameless, its whole look from the skin. It owns one object
-// per subsystem and forwards its widgets' events to them.
+// per subsystem and forwards its widgets' events to them. The player's side of
+// the window lives in PlaybackWiring (main_window_playback.h), which shares its
+// parts.
 class MainWindow : public QWidget, public OptionsHost {
     Q_OBJECT
+    friend class PlaybackWiring;
+
 public:
     // `arguments` are the command-line arguments after the program name;
     // `executableDir` is where the executable lives.
@@ -38,10 +46,58 @@ public:
     QCheckBox* ShowLogoBox() override { return showLogo; }
     QString ProgramDir() const override { return programDir; }
 
-    // Commands.
+    // The options window and the wizard, once they exist.
+    void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
+
+    // Commands of the menus and the skinned buttons.
     void ExitProgram();
+    void LoadSkin(const QString& path);
     void LoadSkinFromMenu(QAction* entry);
     void OpenListFromMenu(QAction* entry);
+    void DeleteSelected();
+    void CreateNewList();
+    void ShowListManager();
+    void ShowOnlineLists();
+    void ShowAddUrlWizard();
+    void PlayerFSCommand(const QString& command, const QString& args);
+    // Keys that drive the player, from the application-wide event filter;
+    // true when the key was used.
+    bool PlaybackKeys(QKeyEvent* event);
+
+    // Where "New List" writes; the save dialog unless a test answers instead.
+    std::function<QString()> chooseNewListPath;
+    // Windows that belong to the options window and the wizard, and list
+    // commands of the list editing; set once those exist. `page` is an OptionsPage.
+    std::function<void(int page)> showOptionsPage;
+    std::function<void()> showWizard;
+    std::function<void()> newList;
+
+    // A look inside, for the tests and tools that check what the window shows.
+    ListBrowser& Rows() { return browser; }
+    SkinParts& Parts() { return parts; }
+    SkinLoader& Skins() { return skins; }
+    ::Player* PlayerControl() const { return player; }
+    PlaybackWiring& Playback() const { return *playbackWiring; }
+    QMenu* MainMenu() const { return mainMenu; }
+    QMenu* PlayerMenu() const { return playerMenu; }
+    QMenu* ListMenu() const { return listMenu; }
+    QMenu* SkinMenu() const { return skinMenu; }
+    QMenu* MainListFilesMenu() const { return mainListFilesMenu; }
+    QMenu* ListFilesMenu() const { return listFilesMenu; }
+    QAction* FullscreenToggle() const { return fullscreenToggle; }
+    QAction* PlayFileAction() const { return playFileAction; }
+    bool IsFullscreen() const { return isFullscreen; }
+    bool IsScrubbing() const { return isScrubbing; }
+    QRect SavedWindowRect() const { return savedWindowRect; }
+    int ListFolded() const { return listFolded; }
+    int BuildNumber() const { return buildNumber; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void BuildRows();
     void SaveSettings();
 
@@ -50,22 +106,38 @@ public:
     void WriteBuiltInSkins();
     void WritePlayerMovie();
     void RegisterFileTypes();
-    void LoadSkin(const QString& path);
     // The start-up form: a stored skin that is missing or broken gives way to the
     // built-in metal skin, with a message; the program always starts.
     void LoadStartSkin(const QString& path);
     void CheckForUpdate();
     void BuildSkinMenu();
     void BuildListMenus();
+    void CreateControls();
+    void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
+                           void (MainWindow::*command)(QAction*));
+
+    // The list: its menus, the browser's events and the list commands.
+    // Defined in main_window_list.cpp.
+    void CreateListMenus();
+    void WireBrowser();
+    // The application-wide event filter: the wheel scrolls the list, keys go to
+    // the player.
+    bool HandleApplicationEvent(QObject* watched, QEvent* event);
+
+    // Playback: the player's events, the play/stop commands, the progress bar,
+    // full screen, the skinned buttons and the main menu's playback entries.
+    // Defined in main_window_playback.cpp.
+    void WirePlayback();
 
     // Shell state.
     QString programDir;
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
-    int& listFolded = skins.listFolded;
     QRect savedWindowRect;
     bool isFullscreen = false;
     bool userStartedPlay = false;
+    bool isScrubbing = false;
+    bool destroyed_ = false;
 
     // The three option flags live as hidden check boxes.
     QCheckBox* infoDisplay = nullptr;
@@ -75,72 +147,27 @@ public:
     // Controls. The skinned ones are in `parts`.
     SkinParts parts{this};
     SkinLoader skins{parts};
-    ::Player* Player = nullptr;  // fills playerPanel
-    QMenu* listMenu = nullptr;  // list context menu
-    QMenu* mainMenu = nullptr;  // main menu
+    int& listFolded = skins.listFolded;
+    ::Player* player = nullptr;  // fills playerPanel
+    QMenu* listMenu = nullptr;
+    QMenu* mainMenu = nullptr;
     QMenu* skinMenu = nullptr;
     QMenu* mainListFilesMenu = nullptr;
     QMenu* listFilesMenu = nullptr;
+    QMenu* mainListMenu = nullptr;
+    QMenu* playerMenu = nullptr;
+    QAction* playFileAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* fullscreenToggle = nullptr;  // the player menu's full-screen toggle
     QTimer* progressTimer = nullptr;
 
     ListModel model;
     ListBrowser browser{model, parts, skins};
 
-    // The list: its menus, the browser's events and the list commands.
-    // Defined in main_window_list.cpp.
-    void CreateListMenus();
-    // The options window and the wizard, once they exist.
-    void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
-    void WireBrowser();
-    void DeleteSelected();
-    void CreateNewList();
-    void ShowListManager();
-    void ShowOnlineLists();
-    void ShowAddUrlWizard();
-    // The application-wide event filter: the wheel scrolls the list, keys go to
-    // the player.
-    bool HandleApplicationEvent(QObject* watched, QEvent* event);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    QAction* playFileAction = nullptr;
-    QAction* deleteAction = nullptr;
-    QMenu* mainListMenu = nullptr;
-    // Where "New List" writes; the save dialog unless a test answers instead.
-    std::function<QString()> chooseNewListPath;
-
-    // Playback: the player's events, the play/stop commands, the progress bar,
-    // full screen, the skinned buttons and the main menu's playback entries.
-    // Defined in main_window_playback.cpp.
-    void WirePlayback();
-    // Keys that drive the player, from the application-wide event filter;
-    // true when the key was used.
-    bool PlaybackKeys(QKeyEvent* event);
-
-    // --- playback ---
     // The player's side of the window, with the HTTP client it shares with the
-    // update check and the options window, and playback control
-    // (main_window_playback.h). Owned by the window.
-    class PlaybackWiring* playbackWiring = nullptr;
-    class HttpClient* http = nullptr;
-    class PlaybackControl* playback = nullptr;
-    QMenu* playerMenu = nullptr;          // the player's menu
-    QAction* fullscreenToggle = nullptr;  // its full-screen toggle
-    bool isScrubbing = false;
-    // Windows that belong to the options window and the wizard, and list
-    // commands of the list editing; set once those exist. `page` is an OptionsPage.
-    std::function<void(int page)> showOptionsPage;
-    std::function<void()> showWizard;
-    std::function<void()> newList;
-    void PlayerFSCommand(const QString& command, const QString& args);
-    // --- end playback ---
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    void CreateControls();
-    void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
-                           void (MainWindow::*command)(QAction*));
-    bool destroyed_ = false;
+    // update check and the options window, and playback control. Owned by the
+    // window.
+    PlaybackWiring* playbackWiring = nullptr;
+    HttpClient* http = nullptr;
+    PlaybackControl* playback = nullptr;
 };

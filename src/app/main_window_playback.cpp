@@ -60,10 +60,10 @@ PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
     form.browser.playItem = [this](const QString& url) { PlayItem(url); };
     form.browser.setUserStartedPlay = [this](bool started) { form_.userStartedPlay = started; };
     form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
-    connect(form.Player, &Player::FSCommand, this,
+    connect(form.player, &Player::FSCommand, this,
             [this](const QString& command, const QString& args) { form_.PlayerFSCommand(command, args); });
     // The engine is made at the first play, when the service settings are known.
-    form.Player->SetVideoFactory([this] {
+    form.player->SetVideoFactory([this] {
         MpvOptions options;
         options.ytdl = Services().ytdl;
         return CreateMpvVideoComponent(options);
@@ -100,7 +100,7 @@ PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
     connect(form.progressTimer, &QTimer::timeout, this, &PlaybackWiring::UpdateProgress);
     form.progressTimer->start();
 
-    fullscreen = std::make_unique<FullscreenControl>(&form, p.playerPanel, form.Player, form.savedWindowRect,
+    fullscreen = std::make_unique<FullscreenControl>(&form, p.playerPanel, form.player, form.savedWindowRect,
                                                      form.isFullscreen);
     fullscreen->showsPlayerMovie = [this] { return playback.ShowsPlayerMovie(); };
     fullscreen->setOutline = [this](bool on) {
@@ -196,7 +196,7 @@ void PlaybackWiring::SetUserStartedPlay(bool started) { form_.userStartedPlay = 
 bool PlaybackWiring::UserStartedPlay() const { return form_.userStartedPlay; }
 
 void PlaybackWiring::ClearPlayer() {
-    ::Player* player = form_.Player;
+    ::Player* player = form_.player;
     form_.parts.playerPanel->show();
     player->show();
     player->SetMovie(form_.programDir + "leeg.swf");
@@ -207,7 +207,7 @@ void PlaybackWiring::ClearPlayer() {
 }
 
 void PlaybackWiring::DropMovie() {
-    ::Player* player = form_.Player;
+    ::Player* player = form_.player;
     QWidget* panel = form_.parts.playerPanel;
     panel->show();
     player->show();
@@ -227,7 +227,7 @@ QString PlaybackWiring::InformationLine() const {
 QString PlaybackWiring::SelectedTitle() const { return form_.model.shownItemNames.value(form_.model.selectedItem); }
 
 void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
-    ::Player* player = form_.Player;
+    ::Player* player = form_.player;
     QWidget* panel = form_.parts.playerPanel;
     player->SetFlashVars(StartupText(vars));
     panel->show();
@@ -236,13 +236,13 @@ void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
     player->SetMovie(form_.programDir + "player.swf");
 }
 
-void PlaybackWiring::LoadMovie(const QString& address) { form_.Player->SetMovie(address); }
+void PlaybackWiring::LoadMovie(const QString& address) { form_.player->SetMovie(address); }
 
 void PlaybackWiring::SetMovieVariable(const QString& name, const QString& value) {
-    form_.Player->SetVariable(name, value);
+    form_.player->SetVariable(name, value);
 }
 
-QString PlaybackWiring::MovieVariable(const QString& name) const { return form_.Player->GetVariable(name); }
+QString PlaybackWiring::MovieVariable(const QString& name) const { return form_.player->GetVariable(name); }
 QSize PlaybackWiring::PanelSize() const { return form_.parts.playerPanel->size(); }
 bool PlaybackWiring::ShowLogo() const { return form_.showLogo->isChecked(); }
 bool PlaybackWiring::InfoDisplay() const { return form_.infoDisplay->isChecked(); }
@@ -293,7 +293,7 @@ void PlaybackWiring::DrawBar(int loadedPercent, int playedWidth) {
 
 void PlaybackWiring::UpdateProgress() {
     if (!playback.playerLoaded) return;
-    if (!playback.ShowsPlayerMovie() || form_.Player->PercentLoaded() <= 0) return;
+    if (!playback.ShowsPlayerMovie() || form_.player->PercentLoaded() <= 0) return;
     const QString time = MovieVariable("controls.timelbl.text");
     const int played = FieldNumber("controls.pctlbl.text");
     const int loaded = FieldNumber("controls.pctlbl2.text");
@@ -305,14 +305,14 @@ void PlaybackWiring::BeginScrub(QMouseEvent*) { form_.isScrubbing = true; }
 
 void PlaybackWiring::Scrub(QMouseEvent* event) {
     if (!form_.isScrubbing || !playback.playerLoaded) return;
-    const int loaded = form_.Player->PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
+    const int loaded = form_.player->PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
     // The played part and the handle follow the pointer, two pixels to its left.
     DrawBar(loaded, int(event->position().x()) - 2);
 }
 
 void PlaybackWiring::EndScrub(QMouseEvent* event) {
     const int percent = SeekPercent(int(event->position().x()), form_.parts.pbaron->Image().width());
-    if (form_.Player->PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
+    if (form_.player->PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
     if (playback.ShowsPlayerMovie()) SetMovieVariable("cmdSeek", QString::number(percent));
     form_.isScrubbing = false;
 }

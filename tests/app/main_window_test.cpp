@@ -18,20 +18,20 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
     TempHome home;
     {
         MainWindow form({}, home.Dir());
-        EXPECT_EQ(form.programDir, home.Dir());
+        EXPECT_EQ(form.ProgramDir(), home.Dir());
         EXPECT_EQ(form.windowTitle(), "TRVPlayer");
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(form.pos(), QPoint(434, 234));
         EXPECT_EQ(form.size(), QSize(615, 431));
-        EXPECT_EQ(form.savedWindowRect, QRect(-20, 234, 615, 431));
-        EXPECT_EQ(form.buildNumber, 1008);
+        EXPECT_EQ(form.SavedWindowRect(), QRect(-20, 234, 615, 431));
+        EXPECT_EQ(form.BuildNumber(), 1008);
         EXPECT_TRUE(QFileInfo(home.File("data")).isDir());
         EXPECT_TRUE(QFileInfo(home.File("skins")).isDir());
-        EXPECT_EQ(form.model.listPath, home.File("data/data.tvr"));
+        EXPECT_EQ(form.Model().listPath, home.File("data/data.tvr"));
         form.show();
-        EXPECT_EQ(form.model.currentLevel, "Main");
-        EXPECT_EQ(form.model.mainCount, 0);
-        form.playNextFile->setChecked(false);
+        EXPECT_EQ(form.Model().currentLevel, "Main");
+        EXPECT_EQ(form.Model().mainCount, 0);
+        form.PlayNextFileBox()->setChecked(false);
     }
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                                              "\ndisplay=1\nnext=0\nlogo=1\nskin=" +
@@ -44,7 +44,7 @@ TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {
     {
         MainWindow form({}, home.Dir());
         EXPECT_EQ(form.pos(), QPoint(16, 40));
-        EXPECT_FALSE(form.infoDisplay->isChecked());
+        EXPECT_FALSE(form.InfoDisplayBox()->isChecked());
         form.move(100, 120);
     }
     MainWindow again({}, home.Dir());
@@ -59,18 +59,18 @@ TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
     home.Write("data/data.tvr", "[main]\nname0=Default\n");
     home.Write("data/Other.tvr", "[main]\nname0=Other one\nname1=Two\n");
     MainWindow form({}, home.Dir());
-    QAction* skin = EntryNamed(form.skinMenu, "a&&b");
+    QAction* skin = EntryNamed(form.SkinMenu(), "a&&b");
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(form.skinMenu->actions().indexOf(skin), 0);
+    EXPECT_EQ(form.SkinMenu()->actions().indexOf(skin), 0);
     skin->trigger();
-    EXPECT_EQ(form.skins.skinPath, home.File("skins/a&b.tsz"));
+    EXPECT_EQ(form.Skins().skinPath, home.File("skins/a&b.tsz"));
 
-    for (QMenu* menu : {form.mainListFilesMenu, form.listFilesMenu}) {
+    for (QMenu* menu : {form.MainListFilesMenu(), form.ListFilesMenu()}) {
         QAction* list = EntryNamed(menu, "Other");
         ASSERT_NE(list, nullptr);
         list->trigger();
-        EXPECT_EQ(form.model.listPath, home.File("data/Other.tvr"));
-        EXPECT_EQ(form.model.mainNames, (QStringList{"Other one", "Two"}));
+        EXPECT_EQ(form.Model().listPath, home.File("data/Other.tvr"));
+        EXPECT_EQ(form.Model().mainNames, (QStringList{"Other one", "Two"}));
     }
 }
 

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(skin.Write(home.File("skins/metal.tsz")));
         home.Write("data/data.tvr", list);
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
-        form->browser.playItem = [this](const QString& url) { played << url; };
+        form->Rows().playItem = [this](const QString& url) { played << url; };
         form->show();
     }
     void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
@@ -56,16 +56,16 @@ protected:
     void Wheel(int delta) {
         QWheelEvent event(QPointF(1, 1), QPointF(1, 1), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(form->parts.Main, &event);
+        QCoreApplication::sendEvent(form->Parts().Main, &event);
     }
     QStringList Shown() const {
         QStringList names;
-        for (int r = 0; r < form->browser.rowCount; ++r)
-            if (form->browser.rowPanels[r]->isVisible()) names << form->browser.rowLabels[r]->text();
+        for (int r = 0; r < form->Rows().rowCount; ++r)
+            if (form->Rows().rowPanels[r]->isVisible()) names << form->Rows().rowLabels[r]->text();
         return names;
     }
     bool Highlighted(int row) const {
-        return form->browser.rowImages[row]->Image() == form->browser.HighlightedRowImage();
+        return form->Rows().rowImages[row]->Image() == form->Rows().HighlightedRowImage();
     }
 
     TempHome home;
@@ -75,41 +75,41 @@ protected:
 
 TEST_F(BrowserTest, ALevelWithFewerEntriesThanRowsHidesTheRest) {
     Start("[main]\nname0=Music\nname1=Comedy with a name far too long for its row\nname2=News\n");
-    EXPECT_EQ(form->browser.rowCount, 5);
+    EXPECT_EQ(form->Rows().rowCount, 5);
     EXPECT_EQ(form->findChild<QWidget*>("pan04")->objectName(), "pan04");
     EXPECT_EQ(Shown(), (QStringList{"Music", "Comedy with a name far too long for its row", "News"}));
-    EXPECT_EQ(form->browser.rowLabels[1]->toolTip(), "Comedy with a name far too long for its row");
-    EXPECT_FALSE(form->browser.rowPanels[3]->isVisible());
+    EXPECT_EQ(form->Rows().rowLabels[1]->toolTip(), "Comedy with a name far too long for its row");
+    EXPECT_FALSE(form->Rows().rowPanels[3]->isVisible());
     // Rows sit in the list area at the row pitch (item bitmap height less 2).
-    EXPECT_EQ(form->browser.rowPanels[2]->geometry(), QRect(35, 4 + 2 * 6, 17, 6));
+    EXPECT_EQ(form->Rows().rowPanels[2]->geometry(), QRect(35, 4 + 2 * 6, 17, 6));
 }
 
 TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
     Start("[main]\nname0=A\nname1=B\n[Title0]\nname=A1\nmainid=1\n[Title1]\nname=B1\nmainid=1\n"
           "[Title2]\nname=B2\nmainid=1\n");
     Press("plt01");
-    EXPECT_EQ(form->model.selectedMain, 1);
-    form->model.selectedTitle = 5;
+    EXPECT_EQ(form->Model().selectedMain, 1);
+    form->Model().selectedTitle = 5;
     DoubleClick("lbl01");
-    EXPECT_EQ(form->model.currentLevel, "Titels");
+    EXPECT_EQ(form->Model().currentLevel, "Titels");
     EXPECT_EQ(Shown(), (QStringList{"A1", "B1", "B2"}));
     EXPECT_TRUE(Highlighted(0));
-    EXPECT_EQ(form->model.selectedTitle, 5);
+    EXPECT_EQ(form->Model().selectedTitle, 5);
     // The lower levels sit below the back button.
-    EXPECT_EQ(form->browser.rowPanels[0]->y(), 4 + 15);
-    EXPECT_TRUE(form->parts.dirup->isVisible());
-    form->browser.GoUpOneLevel();
-    EXPECT_EQ(form->model.currentLevel, "Main");
-    EXPECT_EQ(form->browser.rowPanels[0]->y(), 4);
+    EXPECT_EQ(form->Rows().rowPanels[0]->y(), 4 + 15);
+    EXPECT_TRUE(form->Parts().dirup->isVisible());
+    form->Rows().GoUpOneLevel();
+    EXPECT_EQ(form->Model().currentLevel, "Main");
+    EXPECT_EQ(form->Rows().rowPanels[0]->y(), 4);
 }
 
 TEST_F(BrowserTest, ARightPressSelectsTheRowBeforeTheMenuOpens) {
     Start("[main]\nname0=A\nname1=B\nname2=C\nname3=D\n");
     Send("plt03", QEvent::MouseButtonPress, Qt::RightButton);
-    EXPECT_EQ(form->model.selectedMain, 3);
+    EXPECT_EQ(form->Model().selectedMain, 3);
     EXPECT_TRUE(Highlighted(3));
-    EXPECT_TRUE(form->listMenu->isVisible());
-    form->listMenu->hide();
+    EXPECT_TRUE(form->ListMenu()->isVisible());
+    form->ListMenu()->hide();
 }
 
 TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
@@ -122,12 +122,12 @@ TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
     DoubleClick("plt01");
     EXPECT_EQ(Shown(), (QStringList{"T2", "T7"}));
     DoubleClick("plt01");
-    EXPECT_EQ(form->model.selectedTitle, 7);
+    EXPECT_EQ(form->Model().selectedTitle, 7);
     EXPECT_EQ(Shown(), QStringList{"seven"});
-    EXPECT_TRUE(form->playFileAction->isVisible());
+    EXPECT_TRUE(form->PlayFileAction()->isVisible());
     DoubleClick("lbl00");
     EXPECT_EQ(played, QStringList{"u7"});
-    EXPECT_EQ(form->model.playingItem, 0);
+    EXPECT_EQ(form->Model().playingItem, 0);
 }
 
 TEST_F(BrowserTest, ANewSkinShowsTheSameLevelFromItsFirstEntry) {
@@ -138,40 +138,40 @@ TEST_F(BrowserTest, ANewSkinShowsTheSameLevelFromItsFirstEntry) {
     other.ini.replace("left=34\ntop=4", "left=30\ntop=6");
     ASSERT_TRUE(other.Write(home.File("skins/other.tsz")));
     form->LoadSkin(home.File("skins/other.tsz"));
-    EXPECT_EQ(form->model.currentLevel, "Titels");
+    EXPECT_EQ(form->Model().currentLevel, "Titels");
     EXPECT_EQ(Shown(), QStringList{"Concerts"});
-    EXPECT_EQ(form->browser.rowCount, 48 / 8 + 1);
-    EXPECT_EQ(form->browser.rowPanels[0]->pos(), QPoint(31, 6 + 15));
+    EXPECT_EQ(form->Rows().rowCount, 48 / 8 + 1);
+    EXPECT_EQ(form->Rows().rowPanels[0]->pos(), QPoint(31, 6 + 15));
 }
 
 TEST_F(BrowserTest, NoRowIsHighlightedAfterAListIsOpened) {
     Start("[main]\nname0=A\nname1=B\n");
     home.Write("data/other.tvr", "[main]\nname0=X\nname1=Y\n");
-    form->model.OpenList(home.File("data/other.tvr"));
+    form->Model().OpenList(home.File("data/other.tvr"));
     EXPECT_EQ(Shown(), (QStringList{"X", "Y"}));
     EXPECT_FALSE(Highlighted(0));
     EXPECT_FALSE(Highlighted(1));
-    EXPECT_FALSE(form->playFileAction->isVisible());
+    EXPECT_FALSE(form->PlayFileAction()->isVisible());
 }
 
 TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
     Start(Items(30));
     DoubleClick("plt00");
     DoubleClick("plt00");
-    ListBrowser& b = form->browser;
+    ListBrowser& b = form->Rows();
     EXPECT_EQ(b.entryCount, 30);
     EXPECT_EQ(b.filledRows, 5);
     // Down past the last row three times: entries 3 onwards, the last row selected.
     for (int i = 0; i < 4 + 3; ++i) b.HighlightNextRow();
     EXPECT_EQ(b.firstShown, 3);
     EXPECT_EQ(b.highlightedRow, 4);
-    EXPECT_EQ(form->model.selectedItem, 7);
+    EXPECT_EQ(form->Model().selectedItem, 7);
     EXPECT_EQ(Shown().first(), "Clip 3");
     // The wheel moves the rows and keeps the highlight on its entry.
     Wheel(-120);
     EXPECT_EQ(b.firstShown, 4);
     EXPECT_EQ(b.highlightedRow, 3);
-    EXPECT_EQ(form->model.selectedItem, 7);
+    EXPECT_EQ(form->Model().selectedItem, 7);
     Wheel(120);
     Wheel(120);
     EXPECT_EQ(b.firstShown, 2);
@@ -185,7 +185,7 @@ TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
     // Down on the last entry does nothing; Up at entry 0 does nothing.
     b.SelectRow(4, false);
     b.HighlightNextRow();
-    EXPECT_EQ(form->model.selectedItem, 29);
+    EXPECT_EQ(form->Model().selectedItem, 29);
     b.ShowLevel();
     b.HighlightPreviousRow();
     EXPECT_EQ(b.firstShown, 0);
@@ -194,12 +194,12 @@ TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
 
 TEST_F(BrowserTest, FreedRowsLeaveNothingToCrashOn) {
     Start(Items(3));
-    form->browser.FreeRows();
-    form->browser.ShowLevel();
-    form->browser.SelectRow(1, false);
-    form->browser.WheelStep(-1);
-    form->browser.HighlightNextRow();
-    EXPECT_EQ(form->browser.filledRows, 0);
+    form->Rows().FreeRows();
+    form->Rows().ShowLevel();
+    form->Rows().SelectRow(1, false);
+    form->Rows().WheelStep(-1);
+    form->Rows().HighlightNextRow();
+    EXPECT_EQ(form->Rows().filledRows, 0);
 }
 
 TEST_F(BrowserTest, DeletingAskAndCancelLeavesTheFileByteForByte) {
@@ -221,11 +221,11 @@ TEST_F(BrowserTest, NewListReplacesTheFileAndOpensIt) {
     form->chooseNewListPath = [this] { return home.File("data/mine"); };
     form->CreateNewList();
     EXPECT_EQ(home.Read("data/mine.tvr"), "[main]\nname0=New Folder\n");
-    EXPECT_EQ(form->model.listPath, home.File("data/mine.tvr"));
+    EXPECT_EQ(form->Model().listPath, home.File("data/mine.tvr"));
     EXPECT_EQ(Shown(), QStringList{"New Folder"});
     form->chooseNewListPath = [] { return QString(); };  // the dialog cancelled
     form->CreateNewList();
-    EXPECT_EQ(form->model.listPath, home.File("data/mine.tvr"));
+    EXPECT_EQ(form->Model().listPath, home.File("data/mine.tvr"));
 }
 
 }  // namespace

@@ -57,14 +57,14 @@ TEST(Demo, AFirstStartWritesTheDemoAndTheRunScriptCanOpenIt) {
     {
         MainWindow form({}, home.Dir());
         // The documented first start keeps data.tvr; the demo waits beside it.
-        EXPECT_EQ(form.model.listPath, home.File("data/data.tvr"));
+        EXPECT_EQ(form.Model().listPath, home.File("data/data.tvr"));
         EXPECT_TRUE(QFileInfo::exists(home.File("data/demo.tvr")));
     }
     // What the run script does on a fresh build: name the demo list.
     MainWindow form({home.File("data/demo.tvr")}, home.Dir());
-    EXPECT_EQ(form.model.listPath, home.File("data/demo.tvr"));
+    EXPECT_EQ(form.Model().listPath, home.File("data/demo.tvr"));
     form.show();
-    EXPECT_EQ(form.model.mainNames, QStringList{"Demo clips"});
+    EXPECT_EQ(form.Model().mainNames, QStringList{"Demo clips"});
 }
 
 }  // namespace

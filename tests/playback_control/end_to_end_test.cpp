@@ -50,19 +50,19 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
                                 "\n[URL1]\nname=Two\ntitelid=0\nurl=" + site.Url("/watch/two").toUtf8() +
                                 "\n[URL2]\nname=Three\ntitelid=0\nurl=" + videos.Url("/three.flv").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
-    form.Player->SetVideoFactory([] {
+    form.PlayerControl()->SetVideoFactory([] {
         MpvOptions options;
         options.audioOutput = "null";
         return CreateMpvVideoComponent(options);
     });
-    const auto log = SpyOn(*form.Player);
+    const auto log = SpyOn(*form.PlayerControl());
     QStringList events;
-    QObject::connect(form.Player, &Player::FSCommand, [&](const QString& c, const QString&) { events << c; });
+    QObject::connect(form.PlayerControl(), &Player::FSCommand, [&](const QString& c, const QString&) { events << c; });
     form.show();
-    ASSERT_TRUE(form.playNextFile->isChecked());
+    ASSERT_TRUE(form.PlayNextFileBox()->isChecked());
 
     // Into the category, into the sub-category, and a double click on the first item.
-    for (int level = 0; level < 3; ++level) form.browser.OpenRowOf(form.browser.rowImages[0]);
+    for (int level = 0; level < 3; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
     ASSERT_EQ(Loads(*log), 1);
     const QStringList first = LoadNumber(*log, 1);
     EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
@@ -70,7 +70,7 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_TRUE(first.contains("start informatie=Demo // Clips"));
     EXPECT_TRUE(first.contains("cmdLogo=yes"));
     EXPECT_TRUE(first.contains("cmdInfo=yes"));
-    EXPECT_FALSE(form.userStartedPlay);
+    EXPECT_FALSE(form.Playback().UserStartedPlay());
 
     // The clip ends; the next item (behind the site's page) starts without intro or info.
     ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 2; }, 20000)) << events.join(',').toStdString();
@@ -79,28 +79,28 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_TRUE(second.contains("start host=Loopback Video"));
     EXPECT_TRUE(second.contains("cmdLogo=no"));
     EXPECT_TRUE(second.contains("cmdInfo=no"));
-    EXPECT_EQ(form.browser.highlightedRow, 1);
-    EXPECT_EQ(form.model.playingItem, 1);
-    EXPECT_EQ(form.model.selectedItem, 1);
-    ASSERT_TRUE(WaitFor([&] { return form.parts.timeLabel->text() != "00:00:00 / 00:00:00"; }, 10000));
+    EXPECT_EQ(form.Rows().highlightedRow, 1);
+    EXPECT_EQ(form.Model().playingItem, 1);
+    EXPECT_EQ(form.Model().selectedItem, 1);
+    ASSERT_TRUE(WaitFor([&] { return form.Parts().timeLabel->text() != "00:00:00 / 00:00:00"; }, 10000));
 
     // With "play next file" off, an end leaves the player alone.
-    form.playNextFile->setChecked(false);
+    form.PlayNextFileBox()->setChecked(false);
     const int ends = int(events.count("end"));
     ASSERT_TRUE(WaitFor([&] { return events.count("end") > ends; }, 20000));
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(Loads(*log), 2);
 
     // An end right after the menu button's release is ignored, even with the box ticked.
-    form.playNextFile->setChecked(true);
-    form.playbackWiring->menuButton->action();
-    form.mainMenu->hide();
+    form.PlayNextFileBox()->setChecked(true);
+    form.Playback().menuButton->action();
+    form.MainMenu()->hide();
     form.PlayerFSCommand("end", "true");
     EXPECT_EQ(Loads(*log), 2);
-    form.userStartedPlay = false;
+    form.Playback().SetUserStartedPlay(false);
     form.PlayerFSCommand("end", "true");
     EXPECT_EQ(Loads(*log), 3);
-    EXPECT_EQ(form.browser.highlightedRow, 2);
+    EXPECT_EQ(form.Rows().highlightedRow, 2);
 }
 
 }  // namespace

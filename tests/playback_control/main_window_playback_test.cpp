@@ -37,13 +37,13 @@ struct Window {
     std::shared_ptr<QStringList> log;
 
     Window() {
-        form.Player->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
-        log = SpyOn(*form.Player);
+        form.PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+        log = SpyOn(*form.PlayerControl());
     }
     // Plays a local file, as a double click on an item does.
     void Play() {
-        form.userStartedPlay = true;
-        form.playbackWiring->PlayItem(home.File("clip.flv"));
+        form.Playback().SetUserStartedPlay(true);
+        form.Playback().PlayItem(home.File("clip.flv"));
     }
 };
 
@@ -57,8 +57,8 @@ void Send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt
 
 TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     Window w;
-    SkinParts& p = w.form.parts;
-    PlaybackWiring& wiring = *w.form.playbackWiring;
+    SkinParts& p = w.form.Parts();
+    PlaybackWiring& wiring = w.form.Playback();
     const int W = p.play1->width();
     auto lefts = [&] { return QList<int>{p.play1->x(), p.play2->x(), p.play3->x()}; };
     EXPECT_EQ(wiring.playButton->Showing(), SkinButton::Look::Normal);
@@ -90,7 +90,7 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     // Over a button, then straight onto the player: the over picture stays; the
     // window background brings every button back.
     Send(p.stop1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
-    Send(w.form.Player, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(w.form.PlayerControl(), QEvent::MouseMove, {1, 1}, Qt::NoButton);
     EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Over);
     Send(p.windowPicture, QEvent::MouseMove, {1, 1}, Qt::NoButton);
     EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Normal);
@@ -98,18 +98,18 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
               (QList<int>{0, p.stop2->width(), p.stop3->width()}));
 
     // A release after a press that reached the pressed picture directly runs nothing.
-    w.form.userStartedPlay = false;
+    w.form.Playback().SetUserStartedPlay(false);
     wiring.menuButton->PressedOnOver();
     Send(p.back3, QEvent::MouseButtonRelease, {1, 1});
-    EXPECT_FALSE(w.form.userStartedPlay);
-    EXPECT_FALSE(w.form.mainMenu->isVisible());
+    EXPECT_FALSE(w.form.Playback().UserStartedPlay());
+    EXPECT_FALSE(w.form.MainMenu()->isVisible());
     // The menu button's release marks the user's own start and opens the main menu below it.
     Send(p.back1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
     Send(p.back2, QEvent::MouseButtonPress, {1, 1});
     Send(p.back2, QEvent::MouseButtonRelease, {1, 1});
-    EXPECT_TRUE(w.form.userStartedPlay);
-    EXPECT_TRUE(w.form.mainMenu->isVisible());
-    w.form.mainMenu->hide();
+    EXPECT_TRUE(w.form.Playback().UserStartedPlay());
+    EXPECT_TRUE(w.form.MainMenu()->isVisible());
+    w.form.MainMenu()->hide();
 }
 
 TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
@@ -134,18 +134,18 @@ TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
     for (int k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) EXPECT_FALSE(key(k));
     EXPECT_TRUE(w.log->isEmpty());
 
-    w.form.Player->setFocus();
+    w.form.PlayerControl()->setFocus();
     QApplication::processEvents();
     for (int k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) EXPECT_TRUE(key(k));
     EXPECT_FALSE(key(Qt::Key_A));
-    w.form.playbackWiring->playMenuAction->trigger();
-    w.form.playbackWiring->stopMenuAction->trigger();
+    w.form.Playback().playMenuAction->trigger();
+    w.form.Playback().stopMenuAction->trigger();
     EXPECT_EQ(*w.log, (QStringList{"cmdPlay=1", "cmdSkip5bw=1", "cmdSkip5fw=1", "cmdPlay=1", "cmdStop=1"}));
 }
 
 TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
     Window w;
-    SkinParts& p = w.form.parts;
+    SkinParts& p = w.form.Parts();
     QImage bar(404, 6, QImage::Format_RGB32);
     bar.fill(Qt::green);
     p.pbaron->SetImage(bar);
@@ -154,11 +154,11 @@ TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
 
     // Nothing loaded: the timer leaves the label alone.
     p.timeLabel->setText("before");
-    w.form.playbackWiring->UpdateProgress();
+    w.form.Playback().UpdateProgress();
     EXPECT_EQ(p.timeLabel->text(), "before");
 
     w.Play();
-    w.form.playbackWiring->UpdateProgress();
+    w.form.Playback().UpdateProgress();
     EXPECT_EQ(p.timeLabel->text(), "00:00:00 / 00:00:00");
 
     const struct {
@@ -168,9 +168,9 @@ TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
     for (const auto& r : releases) {
         w.log->clear();
         Send(p.pbar, QEvent::MouseButtonPress, {r.x, 2});
-        EXPECT_TRUE(w.form.isScrubbing);
+        EXPECT_TRUE(w.form.IsScrubbing());
         Send(p.pbar, QEvent::MouseButtonRelease, {r.x, 2});
-        EXPECT_FALSE(w.form.isScrubbing);
+        EXPECT_FALSE(w.form.IsScrubbing());
         EXPECT_EQ(*w.log, (QStringList{QString("controls.pctlbl.text=") + r.seek, QString("cmdSeek=") + r.seek}));
     }
 }
@@ -179,33 +179,33 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     Window w;
     w.form.show();
     const QRect before = w.form.geometry();
-    const QRect panel = w.form.parts.playerPanel->geometry();
+    const QRect panel = w.form.Parts().playerPanel->geometry();
     // Nothing played yet: refused.
-    w.form.playbackWiring->fullscreenMenuAction->trigger();
-    EXPECT_FALSE(w.form.isFullscreen);
-    EXPECT_EQ(w.form.fullscreenToggle->text(), "Fullscreen");
+    w.form.Playback().fullscreenMenuAction->trigger();
+    EXPECT_FALSE(w.form.IsFullscreen());
+    EXPECT_EQ(w.form.FullscreenToggle()->text(), "Fullscreen");
 
     w.Play();
     w.log->clear();
-    w.form.fullscreenToggle->trigger();
-    ASSERT_TRUE(w.form.isFullscreen);
+    w.form.FullscreenToggle()->trigger();
+    ASSERT_TRUE(w.form.IsFullscreen());
     const QSize screen = w.form.screen()->geometry().size();
-    EXPECT_EQ(w.form.parts.playerPanel->geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
-    EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), w.form.parts.playerPanel->size()));
-    EXPECT_EQ(w.form.fullscreenToggle->text(), "Close Fullscreen");
+    EXPECT_EQ(w.form.Parts().playerPanel->geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
+    EXPECT_EQ(w.form.PlayerControl()->geometry(), QRect(QPoint(0, 0), w.form.Parts().playerPanel->size()));
+    EXPECT_EQ(w.form.FullscreenToggle()->text(), "Close Fullscreen");
     EXPECT_TRUE(w.form.mask().isEmpty());
-    EXPECT_EQ(w.form.savedWindowRect, before);
+    EXPECT_EQ(w.form.SavedWindowRect(), before);
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
                                    QString("cmdHeight=%1").arg(screen.height() + 10), "cmdMouse=hide"}));
 
     w.log->clear();
     w.form.PlayerFSCommand("closefs", "");
-    EXPECT_FALSE(w.form.isFullscreen);
+    EXPECT_FALSE(w.form.IsFullscreen());
     EXPECT_EQ(w.form.geometry(), before);
-    EXPECT_EQ(w.form.parts.playerPanel->geometry(), panel);
-    EXPECT_EQ(w.form.Player->geometry(), QRect(QPoint(0, 0), panel.size()));
-    EXPECT_EQ(w.form.mask(), w.form.skins.Outline());
-    EXPECT_EQ(w.form.fullscreenToggle->text(), "Fullscreen");
+    EXPECT_EQ(w.form.Parts().playerPanel->geometry(), panel);
+    EXPECT_EQ(w.form.PlayerControl()->geometry(), QRect(QPoint(0, 0), panel.size()));
+    EXPECT_EQ(w.form.mask(), w.form.Skins().Outline());
+    EXPECT_EQ(w.form.FullscreenToggle()->text(), "Fullscreen");
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()),
                                    QString("cmdHeight=%1").arg(panel.height()), "cmdMouse=show"}));
 }
@@ -213,28 +213,28 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
 TEST(MainWindowPlayback, TheBackgroundKeepsTheWindowOnScreenAndRemembersItsPlace) {
     Window w;
     w.form.move(-30, 40);
-    Send(w.form.parts.windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    Send(w.form.Parts().windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(0, 40));
-    EXPECT_EQ(w.form.savedWindowRect.topLeft(), QPoint(0, 40));
+    EXPECT_EQ(w.form.SavedWindowRect().topLeft(), QPoint(0, 40));
     w.form.move(20, -15);
-    Send(w.form.parts.windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    Send(w.form.Parts().windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(20, -15));
 }
 
 TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
     Window w;
-    SkinParts& p = w.form.parts;
+    SkinParts& p = w.form.Parts();
     const QImage first = p.windowPicture->Image();
     const QRegion outline = w.form.mask();
     const QPoint out = p.foldHandle->pos();
-    w.form.playbackWiring->ToggleListFold();
-    EXPECT_EQ(w.form.listFolded, 1);
-    EXPECT_EQ(p.foldHandle->pos(), QPoint(w.form.skins.foldInLeft, w.form.skins.foldInTop));
+    w.form.Playback().ToggleListFold();
+    EXPECT_EQ(w.form.ListFolded(), 1);
+    EXPECT_EQ(p.foldHandle->pos(), QPoint(w.form.Skins().foldInLeft, w.form.Skins().foldInTop));
     EXPECT_FALSE(p.scrollPanel->isVisibleTo(&w.form));
     EXPECT_FALSE(p.scrollUpButton->isVisibleTo(&w.form));
     EXPECT_NE(w.form.mask(), outline);
-    w.form.playbackWiring->ToggleListFold();
-    EXPECT_EQ(w.form.listFolded, 0);
+    w.form.Playback().ToggleListFold();
+    EXPECT_EQ(w.form.ListFolded(), 0);
     EXPECT_EQ(p.foldHandle->pos(), out);
     EXPECT_TRUE(p.scrollPanel->isVisibleTo(&w.form));
     EXPECT_EQ(w.form.mask(), outline);
@@ -257,25 +257,25 @@ QStringList Captions(QMenu* menu) {
 
 TEST(MainWindowPlayback, MenusInTheirOrder) {
     Window w;
-    EXPECT_EQ(Captions(w.form.mainMenu), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
+    EXPECT_EQ(Captions(w.form.MainMenu()), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
                                  "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
                                  "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                                  "About...", "-", "Exit", "test"}));
-    EXPECT_EQ(Captions(w.form.playerMenu),
+    EXPECT_EQ(Captions(w.form.PlayerMenu()),
               (QStringList{"Force 16:9", "Force 4:3", "Smart Stretch", "-", "Fullscreen", "&Close Menu"}));
 
     int page = -1;
     w.form.showOptionsPage = [&](int p) { page = p; };
-    for (QAction* a : w.form.mainMenu->actions())
+    for (QAction* a : w.form.MainMenu()->actions())
         if (a->text() == "About...") a->trigger();
     EXPECT_EQ(page, int(OptionsPage::About));
 
     w.Play();
     w.log->clear();
-    for (QAction* a : w.form.playerMenu->actions()) a->trigger();
+    for (QAction* a : w.form.PlayerMenu()->actions()) a->trigger();
     // The modes whatever the player shows; the toggle enters full screen; "Close Menu" does nothing.
     EXPECT_EQ(w.log->mid(0, 3), (QStringList{"cmdMode=1", "cmdMode=2", "cmdMode=3"}));
-    EXPECT_TRUE(w.form.isFullscreen);
+    EXPECT_TRUE(w.form.IsFullscreen());
 }
 
 }  // namespace

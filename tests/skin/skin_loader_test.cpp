@@ -21,17 +21,17 @@ struct SkinnedHome : TempHome {
 TEST(LoadSkin, PlacesEveryPartAndCutsTheOutline) {
     SkinnedHome home;
     MainWindow form({}, home.Dir());
-    const SkinParts& p = form.parts;
-    EXPECT_EQ(form.skins.skinPath, home.File("skins/metal.tsz"));
+    const SkinParts& p = form.Parts();
+    EXPECT_EQ(form.Skins().skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
     EXPECT_EQ(p.playerPanel->geometry(), QRect(2, 2, 30, 20));
-    EXPECT_EQ(form.skins.playerBounds, QRect(2, 2, 30, 20));
+    EXPECT_EQ(form.Skins().playerBounds, QRect(2, 2, 30, 20));
     EXPECT_EQ(p.Main->geometry(), QRect(34, 4, 20, 30));
     EXPECT_EQ(p.dirup->geometry(), QRect(34, 2, 6, 4));
     EXPECT_EQ(p.listimageback->geometry(), QRect(34, 8, 20, 30));
     EXPECT_EQ(p.scrollPanel->geometry(), QRect(55, 4, 3, 30));
     EXPECT_EQ(p.foldHandle->geometry(), QRect(55, 20, 3, 6));
-    EXPECT_EQ(form.skins.foldInLeft, 33);
+    EXPECT_EQ(form.Skins().foldInLeft, 33);
     EXPECT_EQ(p.playPanel->geometry(), QRect(2, 24, 8, 6));
     EXPECT_EQ(p.play2->geometry(), QRect(8, 0, 8, 6));
     EXPECT_EQ(p.play3->geometry(), QRect(16, 0, 8, 6));
@@ -41,11 +41,11 @@ TEST(LoadSkin, PlacesEveryPartAndCutsTheOutline) {
     EXPECT_EQ(p.catname->geometry().topLeft(), QPoint(34, 5));
     EXPECT_EQ(p.catname->width(), 20);
     EXPECT_EQ(p.catname->palette().color(QPalette::WindowText), QColor(0xbc, 0x88, 0x40));
-    EXPECT_EQ(form.skins.rowTextColor, 0x3C3C3C);
+    EXPECT_EQ(form.Skins().rowTextColor, 0x3C3C3C);
     EXPECT_EQ(p.file->Image().size(), QSize(20, 8));
     EXPECT_EQ(p.scrub->Image().size(), QSize(2, 3));
     // The 2 px frame in the key colour is outside the window.
-    EXPECT_EQ(form.skins.Outline(), QRegion(2, 2, 56, 36));
+    EXPECT_EQ(form.Skins().Outline(), QRegion(2, 2, 56, 36));
     EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
 }
 
@@ -62,7 +62,7 @@ TEST(LoadSkin, AFailingPackageLeavesThePreviousSkin) {
     } catch (const AppError& e) {
         EXPECT_TRUE(e.Message().contains("\"progbarscrub.bmp\" is missing")) << e.Message().toStdString();
     }
-    EXPECT_EQ(form.skins.skinPath, home.File("skins/metal.tsz"));
+    EXPECT_EQ(form.Skins().skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
     EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
 }
@@ -71,7 +71,7 @@ TEST(LoadSkin, AMissingStoredSkinFallsBackToMetalAtStart) {
     SkinnedHome home;
     home.Write("settings.ini", "[main]\nskin=" + home.File("skins/gone.tsz").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
-    EXPECT_EQ(form.skins.skinPath, home.File("skins/metal.tsz"));
+    EXPECT_EQ(form.Skins().skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
 }
 
@@ -83,9 +83,9 @@ TEST(LoadSkin, ANewSkinRebuildsTheRowsOnceTheyExist) {
     MainWindow form({}, home.Dir());
     form.show();
     // 30 / 8 less one row at the first showing; 40 / 8 plus one after a new skin.
-    EXPECT_EQ(form.browser.rowCount, 2);
+    EXPECT_EQ(form.Rows().rowCount, 2);
     form.LoadSkin(home.File("skins/taller.tsz"));
-    EXPECT_EQ(form.browser.rowCount, 6);
+    EXPECT_EQ(form.Rows().rowCount, 6);
 }
 
 }  // namespace

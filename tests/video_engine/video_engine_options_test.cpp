@@ -30,10 +30,10 @@ TEST(VideoEngineOptions, TheWindowsEngineFollowsTheServiceSetting) {
         if (!c.services.isEmpty()) home.Write("services.ini", c.services);
         home.Write("clip.flv", "not played");
         MainWindow form({}, home.Dir());
-        form.userStartedPlay = true;
-        form.playbackWiring->PlayItem(home.File("clip.flv"));
-        ASSERT_NE(form.Player->Video(), nullptr);
-        EXPECT_EQ(MpvProperty(*form.Player->Video(), "ytdl"), c.expected);
+        form.Playback().SetUserStartedPlay(true);
+        form.Playback().PlayItem(home.File("clip.flv"));
+        ASSERT_NE(form.PlayerControl()->Video(), nullptr);
+        EXPECT_EQ(MpvProperty(*form.PlayerControl()->Video(), "ytdl"), c.expected);
     }
 }
 

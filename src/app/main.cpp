@@ -12,8 +12,11 @@ int main(int argc, char** argv) {
         AddUrlWizard form4(form1.model);
         OptionsWindow form5(form1, form4);
         form1.ConnectWindows(form5, form4);
-        form1.show();
-        QApplication::exec();
+        // A signal during start-up has asked the program to end already.
+        if (!Application::QuitRequested()) {
+            form1.show();
+            QApplication::exec();
+        }
     } catch (...) {
         Application::ShowException(std::current_exception());
     }

@@ -39,6 +39,18 @@ TEST(ProgramRun, EndedBySignalWritesTheSettingsInOrder) {
     }
 }
 
+TEST(ProgramRun, ASignalWhileAStartUpMessageIsOpenEndsTheProgramInOrder) {
+    // A stored skin that cannot be used: start-up stops at a message box.
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempHome home;
+        home.Write("skins/broken.tsz", "not a package");
+        home.Write("settings.ini", "[main]\nskin=" + home.File("skins/broken.tsz").toUtf8() + "\n");
+        RunAndEnd(home, {}, signal);
+        EXPECT_TRUE(home.Read("settings.ini").contains("\nskin=" + home.File("skins/metal.tsz").toUtf8() + "\n"))
+            << "signal " << signal << ": " << home.Read("settings.ini").toStdString();
+    }
+}
+
 TEST(ProgramRun, AListOnTheCommandLineIsCopiedAndRemembered) {
     TempHome outside, home;
     outside.Write("My.TVR", "[main]\nname0=Mine\n");

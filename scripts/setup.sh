@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb xauth xdotool imagemagick
   mpv
+  clang libfuzzer-14-dev
 )
 
 missing=()

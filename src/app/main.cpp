@@ -12,8 +12,11 @@ int main(int argc, char** argv) {
         AddUrlWizard wizard(mainWindow.Model());
         OptionsWindow options(mainWindow, wizard);
         mainWindow.ConnectWindows(options, wizard);
-        mainWindow.show();
-        QApplication::exec();
+        // A signal during start-up has asked the program to end already.
+        if (!Application::QuitRequested()) {
+            mainWindow.show();
+            QApplication::exec();
+        }
     } catch (...) {
         Application::ShowException(std::current_exception());
     }

@@ -3,6 +3,7 @@
 #include "platform/app_error.h"
 #include "platform/message_box.h"
 
+#include <QDialog>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 
 namespace {
 int signalPipe[2] = {-1, -1};
+bool quitRequested = false;
 
 void OnSignal(int) {
     const char byte = 1;
@@ -34,6 +36,13 @@ void Application::InstallQuitOnSignals() {
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte;
         [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+        quitRequested = true;
+        // A modal box (a start-up message, say) runs a loop of its own, and before
+        // the main loop runs quit() has nothing to end: close the boxes; the entry
+        // point then does not enter the main loop.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+                dialog->reject();
         QCoreApplication::quit();
     });
     struct sigaction action {};
@@ -43,6 +52,8 @@ void Application::InstallQuitOnSignals() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+bool Application::QuitRequested() { return quitRequested; }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -3,8 +3,10 @@
 #include <QApplication>
 
 // The application object. An error that escapes an event handler is shown in an
-// error box and the program goes on; SIGTERM and SIGINT end the event loop in
-// order, so the windows are destroyed and their closing work runs.
+// error box and the program goes on; SIGTERM and SIGINT end the program in order
+// at any moment, start-up included: open modal boxes close, no new ones open, the
+// event loop ends (or is never entered), so the windows are destroyed and their
+// closing work runs.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -12,6 +14,9 @@ public:
     ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // True once SIGTERM or SIGINT asked the program to end.
+    static bool QuitRequested();
 
     // Shows an escaped error's text (empty for an error of no known type).
     static void ShowException(std::exception_ptr error);

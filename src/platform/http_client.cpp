@@ -73,6 +73,12 @@ AppError TooLargeError(const QUrl& url, qint64 cap) {
                         .arg(HostOf(url), MiB(cap)));
 }
 
+// An error after the status line: the body that arrived is only part of the answer.
+AppError BrokenAnswerError(const QUrl& url, bool encoded) {
+    return AppError(encoded ? QStringLiteral("The answer from %1 could not be unpacked.").arg(HostOf(url))
+                            : QStringLiteral("The answer from %1 was cut off.").arg(HostOf(url)));
+}
+
 AppError NetworkError(const QUrl& url, QNetworkReply::NetworkError error, const QString& text) {
     const QString host = HostOf(url);
     switch (error) {
@@ -262,6 +268,14 @@ HttpClient::Hop HttpClient::Exchange(const QUrl& url, Method method, Active& act
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw TimeoutError(url, timeoutMs_);
     if (hop.status == 0) throw NetworkError(url, error, reply->errorString());
+    // A status that arrived says nothing about the body after it: one cut short, or
+    // a packed one that fails to unpack (or would unpack to far too much), is no
+    // page. Error statuses have their own message further up.
+    if (error != QNetworkReply::NoError && hop.status < 400) {
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        const bool encoded = !encoding.isEmpty() && encoding != "identity";
+        throw BrokenAnswerError(url, encoded && error != QNetworkReply::RemoteHostClosedError);
+    }
 
     hop.body += reply->readAll();
     if (hop.body.size() > cap) throw TooLargeError(url, cap);
@@ -349,6 +363,7 @@ HttpClient::Hop HttpClient::ExchangeHttp10(const QUrl& url, Active& active) {
     const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
     hop.status = statusLine.value(1).toInt();
     hop.reason = QString::fromLatin1(lines.first().trimmed()).section(' ', 2).toLatin1();
+    qint64 declaredLength = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -356,8 +371,10 @@ HttpClient::Hop HttpClient::ExchangeHttp10(const QUrl& url, Active& active) {
         const QByteArray name = line.left(colon).trimmed().toLower();
         if (name == "location") hop.location = line.mid(colon + 1).trimmed();
         if (name == "content-type" && !IsTextType(line.mid(colon + 1))) hop.skipped = true;
+        if (name == "content-length") declaredLength = line.mid(colon + 1).trimmed().toLongLong();
     }
     if (!hop.skipped) hop.body = data.mid(headEnd + 4);
+    if (!hop.skipped && declaredLength >= 0 && hop.body.size() < declaredLength) throw BrokenAnswerError(url, false);
     if (hop.body.size() > maxBodyBytes_) throw TooLargeError(url, maxBodyBytes_);
     return hop;
 }

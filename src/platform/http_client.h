@@ -23,7 +23,8 @@ public:
 // event loop meanwhile so the windows keep painting (with a busy cursor).
 //
 // Every failure raises AppError with a message fit for the user: no connection,
-// unknown host, time-out, an error status, too many redirects, an oversized body.
+// unknown host, time-out, an error status, too many redirects, an oversized body,
+// a body cut short or one that cannot be unpacked (no part of a body is returned).
 // Each request has a transfer time-out (no data for that long), a body-size cap and
 // a redirect limit; TLS certificates are verified; no proxy is used.
 class HttpClient : public QObject {

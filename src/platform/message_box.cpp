@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -8,8 +10,10 @@ namespace {
 bool silent = false;
 bool silentAnswer = true;
 
+// A program that is asked to end opens no more boxes: nobody would answer them.
 bool Interactive() {
-    return !silent && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return !silent && !Application::QuitRequested() &&
+           qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 const char* kTitle = "TVRPlayer";
@@ -23,7 +27,7 @@ void SetSilentAnswer(bool answer) { silentAnswer = answer; }
 bool Confirm(const QString& caption, const QString& text) {
     if (!Interactive()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        return silentAnswer;
+        return silentAnswer && !Application::QuitRequested();
     }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;

@@ -26,6 +26,14 @@ inline std::string_view TrimBlanks(std::string_view s) {
 
 std::string_view Utf8View(const QByteArray& b) { return {b.constData(), size_t(b.size())}; }
 
+// Reading takes surrounding blanks and one pair of matching quotes off a value;
+// such a value is written inside quotes, so that it reads back as written.
+bool NeedsQuotes(std::string_view value) {
+    if (value.empty()) return false;
+    if (IsBlank(value.front()) || IsBlank(value.back())) return true;
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 // Keys with more entries than this get a hash index instead of a linear scan.
 constexpr int kIndexedSection = 16;
 
@@ -137,11 +145,10 @@ void IniDocument::Parse() {
             if (current >= 0) sections_[size_t(current)].end = lineEnd;
             continue;
         }
-        if (line.front() == '[') {
-            line.remove_prefix(1);
-            const size_t close = line.find(']');
-            if (close != std::string_view::npos) line = line.substr(0, close);
-            const std::string_view name = TrimBlanks(line);
+        // A section header is a name in square brackets, the whole line; "[junk"
+        // is an ordinary line of the section it stands in.
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string_view name = TrimBlanks(line.substr(1, line.size() - 2));
             current = int(sections_.size());
             sections_.push_back(Section{name, false, lineStart, lineEnd, int(entries_.size()), 0, nullptr});
             // The first section of a name is the one read and written.
@@ -244,7 +251,8 @@ QString IniDocument::TextOf(Value found, const QString& def) {
     // Cheap cut first (a character is at most 4 bytes), then the exact one.
     if (raw.size() > size_t(kMaxValueLength) * 4) raw = raw.substr(0, size_t(kMaxValueLength) * 4);
     QString value = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-    if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
+    // The cut never splits a character in two (half a pair would not write back).
+    if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength - (value[kMaxValueLength - 1].isHighSurrogate() ? 1 : 0));
     return value;
 }
 
@@ -282,7 +290,10 @@ QByteArray InsertLines(const QByteArray& bytes, qsizetype at, const QByteArray& 
     QByteArray out;
     out.reserve(bytes.size() + lines.size() + 2);
     out.append(bytes.constData(), at);
-    if (at > 0 && bytes[at - 1] != '\n') out.append(LineBreakOf(bytes));
+    // A last line ending in a bare CR is ended by that CR: it only lacks its LF
+    // (the reader splits at LF and takes one CR before it off).
+    if (at > 0 && bytes[at - 1] == '\r') out.append('\n');
+    else if (at > 0 && bytes[at - 1] != '\n') out.append(LineBreakOf(bytes));
     out.append(lines);
     out.append(bytes.constData() + at, bytes.size() - at);
     return out;
@@ -387,7 +398,9 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    const QByteArray s = SanitizeIniText(section), k = SanitizeIniText(key), v = SanitizeIniText(value);
+    const QByteArray s = SanitizeIniText(section), k = SanitizeIniText(key);
+    QByteArray v = SanitizeIniText(value);
+    if (NeedsQuotes(Utf8View(v))) v = '"' + v + '"';
     Store(Document()->WithValue(Utf8View(s), Utf8View(k), Utf8View(v)));
 }
 
@@ -456,12 +469,21 @@ void IniWriter::Value(std::string_view key, const QString& value) {
     Put(key);
     Put("=");
     const qsizetype most = encoder_.requiredSpace(value.size());
+    const qsizetype valueStart = size_;
     char* start = Room(most);
     char* end = encoder_.appendToBuffer(start, value);
     size_ -= most - (end - start);
     // Line breaks would start new lines, and could forge sections.
     for (char* c = start; c != end; ++c)
         if (*c == '\r' || *c == '\n') *c = ' ';
+    const size_t length = size_t(end - start);
+    if (NeedsQuotes({start, length})) {
+        Room(2);
+        char* text = bytes_.data() + valueStart;  // the buffer may have moved
+        std::memmove(text + 1, text, length);
+        text[0] = '"';
+        text[length + 1] = '"';
+    }
     Put("\n");
 }
 

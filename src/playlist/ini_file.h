@@ -15,13 +15,16 @@
 //
 // Section and key names match without regard to (ASCII) case. A value is the text
 // after the first '=' with surrounding blanks removed and one pair of surrounding
-// double or single quotes taken off; at most 2047 characters of it are read.
+// double or single quotes taken off; at most 2047 characters of it are read. A
+// value that reading would change (surrounding blanks, a pair of quotes around
+// it) is written inside double quotes, so a save reads back as it was.
 // Integers are decimal with an optional sign, or hexadecimal behind "$", "0x" or
 // "0X"; they must fit 32 bits signed, anything else gives the default. Booleans
 // are integers, non-zero meaning on.
 //
 // The file is UTF-8 text; lines end in LF or CRLF; lines starting with ';' are
-// comments. Lines before the first section belong to no section.
+// comments. A section header is a whole line of a name in square brackets. Lines
+// before the first section belong to no section.
 
 namespace ini_detail {
 inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }

@@ -118,10 +118,10 @@ void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
     Apply(package);
 }
 
-void SkinLoader::ShowWindowPicture(const QImage& picture) {
-    const QRgb key = SkinColor(transparentColor).rgb();
-    outline_ = ComputeOutline(picture, key);
-    parts_.windowPicture->SetImage(WithKeyTransparent(picture, key));
+void SkinLoader::ShowWindowPicture(bool folded) {
+    const QImage& picture = folded ? parts_.skin2->Image() : parts_.skin->Image();
+    outline_ = folded ? foldedOutline_ : listOutline_;
+    parts_.windowPicture->SetImage(WithKeyTransparent(picture, SkinColor(transparentColor).rgb()));
     parts_.window->setMask(outline_);
 }
 
@@ -135,7 +135,9 @@ void SkinLoader::Apply(const SkinPackage& package) {
     p.skin->SetImage(package.Bitmap("skin.bmp"));
     p.skin2->SetImage(package.Bitmap("skin2.bmp"));
     transparentColor = l.transparentColor;
-    ShowWindowPicture(p.skin->Image());
+    listOutline_ = package.outline;
+    foldedOutline_ = package.foldedOutline;
+    ShowWindowPicture(false);
 
     p.playerPanel->setGeometry(l.player);
     playerBounds = l.player;

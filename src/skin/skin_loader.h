@@ -59,8 +59,9 @@ public:
     void LoadSkin(const QString& path, const QString& workFolder);
     void Apply(const SkinPackage& package);
 
-    // Shows a window picture (skin.bmp or skin2.bmp) and cuts the window to it.
-    void ShowWindowPicture(const QImage& picture);
+    // Shows the window picture with the list shown (skin.bmp) or folded in
+    // (skin2.bmp) and cuts the window to its outline.
+    void ShowWindowPicture(bool folded);
     const QRegion& Outline() const { return outline_; }
 
     QString skinPath;
@@ -81,5 +82,6 @@ public:
 
 private:
     SkinParts& parts_;
-    QRegion outline_;
+    QRegion outline_;  // the one shown
+    QRegion listOutline_, foldedOutline_;
 };

@@ -3,6 +3,7 @@
 #include "platform/app_error.h"
 #include "platform/zip_package.h"
 #include "playlist/ini_file.h"
+#include "skin/window_outline.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -38,6 +39,48 @@ uint32_t Le32(const QByteArray& b, int at) {
     return v;
 }
 
+uint16_t Le16(const QByteArray& b, int at) {
+    uint16_t v;
+    std::memcpy(&v, b.constData() + at, 2);
+    return v;
+}
+
+// |v| without the overflow std::abs has for the smallest int32.
+uint64_t Magnitude(int32_t v) { return v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v); }
+
+// The geometry a BMP header declares.
+struct BmpHeader {
+    uint64_t width = 0, height = 0;
+    uint64_t bitsPerPixel = 0;
+    uint32_t compression = 0;
+};
+
+// Reads the header of the two layouts in use: the old 12-byte core header
+// (16-bit sizes, never compressed) and the 40-byte one and its longer successors.
+bool ReadBmpHeader(const QByteArray& bytes, BmpHeader* header) {
+    const uint32_t headerSize = Le32(bytes, 14);
+    if (headerSize == 12) {
+        header->width = Le16(bytes, 18);
+        header->height = Le16(bytes, 20);
+        header->bitsPerPixel = Le16(bytes, 24);
+        return true;
+    }
+    if (headerSize < 40 || bytes.size() < 54) return false;
+    header->width = Magnitude(int32_t(Le32(bytes, 18)));
+    header->height = Magnitude(int32_t(Le32(bytes, 22)));
+    header->bitsPerPixel = Le16(bytes, 28);
+    header->compression = Le32(bytes, 30);
+    return true;
+}
+
+// The outline of a window picture, refused when the window system could not take it.
+QRegion BoundedOutline(const QImage& picture, QRgb key, const QString& shown) {
+    std::optional<QRegion> outline = ComputeOutline(picture, key);
+    if (!outline)
+        throw AppError(QStringLiteral("The skin %1 cannot be used: its outline is too complex.").arg(shown));
+    return std::move(*outline);
+}
+
 }  // namespace
 
 SkinLayout SkinLayout::Read(const IniFile& ini) {
@@ -68,26 +111,24 @@ SkinLayout SkinLayout::Read(const IniFile& ini) {
 bool DecodeBmp(const QByteArray& bytes, QImage* image) {
     // File header (14 bytes) and at least the size fields of the info header.
     if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    const uint32_t dataOffset = Le32(bytes, 10);
-    const uint32_t headerSize = Le32(bytes, 14);
-    if (headerSize >= 40 && bytes.size() >= 54) {
-        const int32_t width = int32_t(Le32(bytes, 18));
-        const int32_t height = int32_t(Le32(bytes, 22));
-        uint16_t bits;
-        std::memcpy(&bits, bytes.constData() + 28, 2);
-        const uint32_t compression = Le32(bytes, 30);
-        // Uncompressed pixels must all be there: rows padded to four bytes.
-        if (compression == 0 || compression == 3) {
-            const qint64 stride = ((qint64(std::abs(width)) * bits + 31) / 32) * 4;
-            if (qint64(dataOffset) + stride * std::abs(qint64(height)) > bytes.size()) return false;
-        }
+    BmpHeader header;
+    if (!ReadBmpHeader(bytes, &header)) return false;
+    if (header.width == 0 || header.height == 0 || header.width > uint64_t(kMaxBitmapSide) ||
+        header.height > uint64_t(kMaxBitmapSide))
+        return false;
+    // Uncompressed pixels must all be there: rows padded to four bytes. With the
+    // sides bounded above, none of this can overflow 64 bits.
+    if (header.compression == 0 || header.compression == 3) {
+        const uint64_t stride = (header.width * header.bitsPerPixel + 31) / 32 * 4;
+        const uint64_t end = uint64_t(Le32(bytes, 10)) + stride * header.height;
+        if (end > uint64_t(bytes.size())) return false;
     }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
     *image = reader.read();
-    return !image->isNull();
+    return !image->isNull() && image->width() <= kMaxBitmapSide && image->height() <= kMaxBitmapSide;
 }
 
 SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
@@ -122,5 +163,8 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
             throw AppError(QStringLiteral("The skin %1 cannot be used: \"%2\" is damaged.").arg(shown, name));
         package.bitmaps.emplace(QString::fromLatin1(name), std::move(image));
     }
+    const QRgb key = SkinColor(package.layout.transparentColor).rgb();
+    package.outline = BoundedOutline(package.Bitmap("skin.bmp"), key, shown);
+    package.foldedOutline = BoundedOutline(package.Bitmap("skin2.bmp"), key, shown);
     return package;
 }

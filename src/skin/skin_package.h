@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <map>
 
@@ -47,14 +48,22 @@ struct SkinPackage {
     QString path;
     SkinLayout layout;
     std::map<QString, QImage> bitmaps;  // by file name, all of kSkinBitmaps
+    // The window's outline with the list shown (skin.bmp) and folded in (skin2.bmp).
+    QRegion outline, foldedOutline;
 
     const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
 
     // Unpacks `path` into `workFolder` (emptied first, removed afterwards, also
-    // when the package fails) and reads it. Errors name the package or member.
+    // when the package fails) and reads it. Errors name the package or member; a
+    // window picture whose outline is too complex for the window system is refused.
     static SkinPackage Load(const QString& path, const QString& workFolder);
 };
 
+// Skin bitmaps larger than this on either side are taken as damaged: no window
+// is that large, and a small compressed file could otherwise ask for gigabytes.
+inline constexpr int kMaxBitmapSide = 8192;
+
 // Decodes a BMP file; a file shorter than its header promises is refused (the
-// image reader would show it with a made-up rest).
+// image reader would show it with a made-up rest), and so is one larger than
+// kMaxBitmapSide on either side.
 bool DecodeBmp(const QByteArray& bytes, QImage* image);

@@ -26,7 +26,7 @@ void WindowDrag::Released() { manual_ = false; }
 
 void ToggleListFold(SkinParts& p, SkinLoader& skins) {
     const bool foldOut = skins.listFolded == 1;
-    skins.ShowWindowPicture(foldOut ? p.skin->Image() : p.skin2->Image());
+    skins.ShowWindowPicture(!foldOut);
     for (QWidget* part : {p.scrollPanel, static_cast<QWidget*>(p.scrollUpButton), static_cast<QWidget*>(p.scrollDownButton)})
         part->setVisible(foldOut);
     p.foldHandle->move(foldOut ? QPoint(skins.foldOutLeft, skins.foldOutTop) : QPoint(skins.foldInLeft, skins.foldInTop));

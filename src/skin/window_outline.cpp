@@ -8,7 +8,7 @@ bool MatchesKey(QRgb pixel, QRgb key) {
            std::abs(qBlue(pixel) - qBlue(key)) <= 4;
 }
 
-QRegion ComputeOutline(const QImage& picture, QRgb key) {
+std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t maxRects) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     // Runs of window pixels, row by row; rows with the same runs as the row above
     // extend its band. That is the banded form a region takes whole, without
@@ -31,6 +31,7 @@ QRegion ComputeOutline(const QImage& picture, QRgb key) {
             continue;
         }
         bandStart = rects.size();
+        if (current.size() > maxRects - rects.size()) return std::nullopt;
         for (const auto& [start, length] : current) rects.emplace_back(start, y, length, 1);
         std::swap(previous, current);
     }

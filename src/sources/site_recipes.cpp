@@ -178,7 +178,10 @@ void ApplySiteRecipes(RecipeRun& run) {
         doneGroup = recipe.group;
         const QByteArray before = run.address;
         // A page the recipe no longer understands: rather than cut from the wrong
-        // place, the address goes on as it was (the video engine may still play it).
-        if (!recipe.cut(run)) run.address = before;
+        // place, the address stays as it was and the resolver decides what to do.
+        if (!recipe.cut(run)) {
+            run.address = before;
+            run.markerMissing = true;
+        }
     }
 }

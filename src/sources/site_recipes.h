@@ -20,6 +20,7 @@ struct RecipeRun {
     QString siteName;    // set by a recipe that runs
     bool siteNamed = false;
     bool leaveAsGiven = false;
+    bool markerMissing = false;  // a recipe that matched found no video address in its page
     std::function<QByteArray(const QByteArray&)> get;  // a second page
     std::function<void(const QByteArray&)> post;       // an empty POST
 };

@@ -1,8 +1,11 @@
 #include "sources/video_resolver.h"
 
+#include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "sources/site_recipes.h"
 #include "sources/url_escaping.h"
+
+#include <QStandardPaths>
 
 namespace {
 
@@ -22,6 +25,10 @@ private:
 
 VideoResolver::VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host)
     : client_(client), settings_(settings), host_(host) {}
+
+bool VideoResolver::EngineResolvesPages(const ServiceSettings& settings) {
+    return settings.ytdl && !QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty();
+}
 
 bool VideoResolver::IsLocalAddress(const QString& address) {
     return address.startsWith('/') || address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
@@ -65,6 +72,10 @@ QString VideoResolver::Resolve(const QString& address) {
     };
     ApplySiteRecipes(run);
     if (run.siteNamed) siteName = run.siteName;
+    // Never a cut-out of the wrong place: the page itself, to an engine that can
+    // read pages, or a message.
+    if (run.markerMissing && !EngineResolvesPages(settings_))
+        throw AppError(QStringLiteral("The %1 page holds no video address the player knows.").arg(run.siteName));
     if (!run.leaveAsGiven) run.address = DecodeForPlayer(run.address);
     return QString::fromUtf8(run.address);
 }

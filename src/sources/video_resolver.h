@@ -19,6 +19,8 @@ public:
     // start-up text decodes it once). A local path or file:// address is not
     // fetched: it comes back as it is, escaped for the start-up text only. Request failures raise AppError; a request
     // called off by a later call raises RequestCanceled (drop it without a message).
+    // A site page that holds no video address a recipe knows goes on as given when
+    // the engine may resolve pages; otherwise it raises AppError naming the site.
     QString ResolveVideoAddress(const QString& address);
 
     // The client's redirect event. Acts only while ResolveVideoAddress runs, and not
@@ -27,6 +29,9 @@ public:
 
     bool Resolving() const { return depth_ > 0; }
     static bool IsLocalAddress(const QString& address);
+    // Whether the video engine may resolve a page itself: the ytdl setting is on
+    // and yt-dlp is on PATH.
+    static bool EngineResolvesPages(const ServiceSettings& settings);
 
     // Display name of the site resolved last; kept when no site recipe ran.
     QString siteName;

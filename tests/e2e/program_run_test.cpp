@@ -9,8 +9,9 @@
 
 namespace {
 
-// Starts the program, waits until it is up and running, then ends it.
-void RunAndEnd(const TempHome& home, const QStringList& args, int signal) {
+// Starts the program, waits until it is up and running (`upWhen` exists in its
+// folder), then ends it.
+void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const QString& upWhen = "skins") {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TVRPLAYER_HOME", home.Dir());
@@ -19,7 +20,7 @@ void RunAndEnd(const TempHome& home, const QStringList& args, int signal) {
     program.start(TVRPLAYER_EXE, args);
     ASSERT_TRUE(program.waitForStarted(10000));
     // Up once start-up has made its folders; give the loop a moment after that.
-    for (int i = 0; i < 100 && !QFileInfo::exists(home.File("skins")); ++i) QThread::msleep(50);
+    for (int i = 0; i < 100 && !QFileInfo::exists(home.File(upWhen)); ++i) QThread::msleep(50);
     QThread::msleep(700);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     ::kill(pid_t(program.processId()), signal);
@@ -36,6 +37,19 @@ TEST(ProgramRun, EndedBySignalWritesTheSettingsInOrder) {
                   "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                       "\ndisplay=1\nnext=1\nlogo=1\nskin=" + home.File("skins/metal.tsz").toUtf8() + "\n")
             << "signal " << signal;
+    }
+}
+
+TEST(ProgramRun, ASignalWhileAStartUpMessageIsOpenEndsTheProgramInOrder) {
+    // A stored skin that cannot be used: start-up stops at a message box.
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempHome home;
+        home.Write("skins/broken.tsz", "not a package");
+        home.Write("settings.ini", "[main]\nskin=" + home.File("skins/broken.tsz").toUtf8() + "\n");
+        // The built-in skins are written just before the stored one is tried.
+        RunAndEnd(home, {}, signal, "skins/metal.tsz");
+        EXPECT_TRUE(home.Read("settings.ini").contains("\nskin=" + home.File("skins/metal.tsz").toUtf8() + "\n"))
+            << "signal " << signal << ": " << home.Read("settings.ini").toStdString();
     }
 }
 

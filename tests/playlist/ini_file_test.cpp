@@ -89,6 +89,60 @@ TEST(IniDocument, BinaryInputDoesNotCrash) {
     EXPECT_EQ(doc.ReadString("main", "name0", "none"), "none");
 }
 
+TEST(IniDocument, ASectionHeaderIsAWholeLineInBrackets) {
+    IniDocument doc("[main]\na=1\n[junk\nb=2\n  [ spaced ]  \nc=3\nx]\nd=4\n[tail] rest\ne=5\n[]\nf=6\n");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"main", "a", "1"},   {"main", "b", "2"},      // "[junk" is an ordinary line
+        {"spaced", "c", "3"}, {"spaced", "d", "4"},    // so is "x]"
+        {"spaced", "e", "5"},                          // and "[tail] rest"
+        {"junk", "b", "none"}, {"tail", "e", "none"},
+        {"", "f", "6"},                                // "[]" names the empty section
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc.ReadString(c.section, c.key, "none"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST(IniFile, ValuesReadBackAsWritten) {
+    TempHome home;
+    IniFile ini(home.File("a.ini"));
+    const QString values[] = {"\"Live\"", "'x'", "  padded ", "\t", " ", "\"", "'a\"", "\"\"", "plain",
+                              "a \"quoted\" word", "ends with a line break\n"};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const QString expected = QString(value).replace('\n', ' ');
+        ini.WriteString("s", "k", value);
+        EXPECT_EQ(ini.ReadString("s", "k", {}), expected);
+        // The same through a whole-file writer, and again after a rewrite.
+        IniWriter writer;
+        writer.Section("s");
+        writer.Value("k", value);
+        ini.WriteAll(writer.Take());
+        EXPECT_EQ(ini.ReadString("s", "k", {}), expected);
+        const QByteArray once = home.Read("a.ini");
+        ini.WriteString("s", "k", ini.ReadString("s", "k", {}));
+        EXPECT_EQ(home.Read("a.ini"), once);
+    }
+    // Only values that reading would change get quotes.
+    ini.WriteString("s", "k", "plain");
+    EXPECT_EQ(home.Read("a.ini"), "[s]\nk=plain\n");
+}
+
+TEST(IniFile, AppendingAfterABareCarriageReturnEndsThatLine) {
+    TempHome home;
+    home.Write("a.ini", "[s]\nk=1\r");
+    IniFile ini(home.File("a.ini"));
+    ini.WriteString("s", "n", "2");
+    EXPECT_EQ(home.Read("a.ini"), "[s]\nk=1\r\nn=2\n");
+    EXPECT_EQ(ini.ReadString("s", "k", {}), "1");
+    home.Write("a.ini", "[s]\nk=1\r");
+    ini.WriteString("t", "n", "2");
+    EXPECT_EQ(home.Read("a.ini"), "[s]\nk=1\r\n[t]\nn=2\n");
+}
+
 TEST(IniFile, WritesKeepOtherLinesAndOrder) {
     TempHome home;
     home.Write("a.ini", "; keep me\n[one]\nx=1\n; inside\ny=2\n\n[two]\nz=3");

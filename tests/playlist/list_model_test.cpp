@@ -147,6 +147,28 @@ TEST_F(ListModelTest, TextRoundTripsAsTyped) {
     EXPECT_EQ(m.mainCount, 2);
 }
 
+TEST_F(ListModelTest, AnUnclosedBracketLineOpensNoSectionAndASaveKeepsEveryEntry) {
+    ListModel m = Open("[main]\nname0=Alpha\n[junk\nname1=Beta\nname2=Gamma\n");
+    EXPECT_EQ(m.mainNames, (QStringList{"Alpha", "Beta", "Gamma"}));
+    m.SaveList();
+    EXPECT_EQ(home.Read("data/l.tvr"), "[main]\nname0=Alpha\nname1=Beta\nname2=Gamma\n");
+}
+
+TEST_F(ListModelTest, ASaveIsAFixedPoint) {
+    // Quotes the user typed and blanks around a name survive any number of saves;
+    // the file an older copy wrote reads as it always did.
+    ListModel m = Open("[main]\nname0=\"\"Live\"\"\nname1=plain\nname2=\"  padded \"\nname3='x'\n");
+    EXPECT_EQ(m.mainNames, (QStringList{"\"Live\"", "plain", "  padded ", "x"}));
+    m.SaveList();
+    const QByteArray first = home.Read("data/l.tvr");
+    for (int save = 0; save < 3; ++save) {
+        m.LoadMainLevel();
+        EXPECT_EQ(m.mainNames, (QStringList{"\"Live\"", "plain", "  padded ", "x"}));
+        m.SaveList();
+        EXPECT_EQ(home.Read("data/l.tvr"), first);
+    }
+}
+
 TEST_F(ListModelTest, ALevelFullToTheLimitKeepsEveryEntryRead) {
     QByteArray text = "[main]\n";
     for (int i = 0; i < ListModel::kMaxEntries + 2; ++i) text += "name" + QByteArray::number(i) + "=c\n";

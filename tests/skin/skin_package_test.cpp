@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,9 +52,25 @@ TEST(SkinPackage, MissingLayoutGivesZeros) {
     EXPECT_EQ(p.layout.normalColor, 0);
 }
 
+// Key and white pixels in turn, across and down: one rectangle per white pixel.
+QImage Checkerboard(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, (x + y) % 2 ? SkinFixture::kKey : qRgb(255, 255, 255));
+    return image;
+}
+
+QImage Solid(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    return image;
+}
+
 TEST(SkinPackage, BadPackagesAreRefusedWithTheMemberNamed) {
     TempHome home;
     const QByteArray bmp = SkinFixture::Bmp(SkinFixture::WindowPicture());
+    // 260 x 260 white pixels, each alone: more rectangles than a shape may have.
+    const QByteArray scattered = SkinFixture::Bmp(Checkerboard(520, 260));
     const struct {
         const char* what;
         QStringList omit;
@@ -64,6 +81,14 @@ TEST(SkinPackage, BadPackagesAreRefusedWithTheMemberNamed) {
         {"truncated bitmap", {}, {{"skin2.bmp", bmp.left(bmp.size() - 100)}},
          "The skin s.tsz cannot be used: \"skin2.bmp\" is damaged."},
         {"not a bitmap", {}, {{"play2.bmp", "hello"}}, "The skin s.tsz cannot be used: \"play2.bmp\" is damaged."},
+        {"wider than 8192 px", {}, {{"play1.bmp", SkinFixture::Bmp(Solid(8193, 1))}},
+         "The skin s.tsz cannot be used: \"play1.bmp\" is damaged."},
+        {"taller than 8192 px", {}, {{"scrollbar.bmp", SkinFixture::Bmp(Solid(1, 8193))}},
+         "The skin s.tsz cannot be used: \"scrollbar.bmp\" is damaged."},
+        {"outline too complex", {}, {{"skin.bmp", scattered}},
+         "The skin s.tsz cannot be used: its outline is too complex."},
+        {"folded outline too complex", {}, {{"skin2.bmp", scattered}},
+         "The skin s.tsz cannot be used: its outline is too complex."},
     };
     for (const auto& c : cases) {
         SkinFixture f;
@@ -76,6 +101,58 @@ TEST(SkinPackage, BadPackagesAreRefusedWithTheMemberNamed) {
     home.Write("junk.tsz", "not a zip");
     EXPECT_EQ(ErrorOf([&] { SkinPackage::Load(home.File("junk.tsz"), home.File("w")); }),
               "The package junk.tsz cannot be opened.");
+}
+
+// Headers that lie about their geometry: sizes whose product overflows, the
+// smallest int32 as a width, sides past the limit. None may reach the decoder.
+TEST(DecodeBmp, HostileGeometryIsRefusedAndTheLimitIsKept) {
+    const QByteArray small = SkinFixture::Bmp(Solid(2, 2));
+    const auto patched = [&](int32_t width, int32_t height, uint16_t bits) {
+        QByteArray b = small;
+        std::memcpy(b.data() + 18, &width, 4);
+        std::memcpy(b.data() + 22, &height, 4);
+        std::memcpy(b.data() + 28, &bits, 2);
+        return b;
+    };
+    QByteArray core = small.left(26);  // a 12-byte core header, 9000 px wide
+    const uint32_t coreSize = 12;
+    const uint16_t coreSides[] = {9000, 1, 1, 24};
+    std::memcpy(core.data() + 14, &coreSize, 4);
+    std::memcpy(core.data() + 18, coreSides, sizeof coreSides);
+    core += QByteArray(9000 * 3, 'x');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool decodes;
+    } cases[] = {
+        {"as written", small, true},
+        {"8192 px wide", SkinFixture::Bmp(Solid(8192, 1)), true},
+        {"8193 px wide", SkinFixture::Bmp(Solid(8193, 1)), false},
+        {"size product overflows", patched(INT32_MAX, INT32_MAX, 32), false},
+        {"width of the smallest int32", patched(INT32_MIN, 2, 24), false},
+        {"height of the smallest int32", patched(2, INT32_MIN, 24), false},
+        {"zero width", patched(0, 2, 24), false},
+        {"huge bit depth", patched(8192, 8192, 65535), false},
+        {"core header past the limit", core, false},
+        {"header size between layouts", [&] {
+             QByteArray b = small;
+             const uint32_t size = 20;
+             std::memcpy(b.data() + 14, &size, 4);
+             return b;
+         }(), false},
+    };
+    for (const auto& c : cases) {
+        QImage image;
+        EXPECT_EQ(DecodeBmp(c.bytes, &image), c.decodes) << c.what;
+    }
+}
+
+TEST(WindowOutline, TheRectangleLimitIsExact) {
+    const QImage board = Checkerboard(4, 4);  // 8 white pixels, none touching
+    EXPECT_EQ(ComputeOutline(board, SkinFixture::kKey, 8)->rectCount(), 8);
+    EXPECT_FALSE(ComputeOutline(board, SkinFixture::kKey, 7).has_value());
+    // Equal rows make one band: a tall plain picture is one rectangle.
+    EXPECT_EQ(ComputeOutline(Solid(3, 5000), SkinFixture::kKey, 1), QRegion(0, 0, 3, 5000));
 }
 
 TEST(ZipPackage, HostileNamesNeverLeaveTheFolder) {
@@ -139,7 +216,7 @@ TEST(WindowOutline, KeyedPixelsWithinFourPerChannelFallOutside) {
     image.setPixel(1, 0, qRgb(104, 46, 154));  // within 4 on every channel
     image.setPixel(2, 0, qRgb(105, 50, 150));  // 5 off in red: part of the window
     image.setPixel(9, 3, qRgb(100, 50, 146));
-    const QRegion outline = ComputeOutline(image, key);
+    const QRegion outline = ComputeOutline(image, key).value();
     EXPECT_FALSE(outline.contains(QPoint(0, 0)));
     EXPECT_FALSE(outline.contains(QPoint(1, 0)));
     EXPECT_TRUE(outline.contains(QPoint(2, 0)));

@@ -94,11 +94,14 @@ void FixtureServer::Serve(QTcpSocket* socket) {
         if (response.hang) return;
 
         const bool close = request.version == "HTTP/1.0" || request.headers.value("connection") == "close" ||
-                           response.omitLength;
+                           response.omitLength || response.claimedLength >= 0;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + Reason(response.status) + "\r\n";
         if (!response.contentType.isEmpty()) out += "Content-Type: " + response.contentType + "\r\n";
         if (!response.location.isEmpty()) out += "Location: " + response.location + "\r\n";
-        if (!response.omitLength) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        if (!response.contentEncoding.isEmpty()) out += "Content-Encoding: " + response.contentEncoding + "\r\n";
+        if (!response.omitLength)
+            out += "Content-Length: " +
+                   QByteArray::number(response.claimedLength >= 0 ? response.claimedLength : response.body.size()) + "\r\n";
         if (close) out += "Connection: close\r\n";
         out += "\r\n" + response.body;
         socket->write(out);

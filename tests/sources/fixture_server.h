@@ -28,6 +28,8 @@ public:
         QByteArray location{};
         bool hang = false;        // read the request, never answer
         bool omitLength = false;  // no Content-Length: the body ends when the server closes
+        qint64 claimedLength = -1;  // a Content-Length other than the body's; the server closes after the body
+        QByteArray contentEncoding{};
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -147,6 +147,39 @@ TEST_F(HttpClientTest, FailuresRaiseAClearMessage) {
     for (const auto& r : server.Requests()) EXPECT_NE(r.target, "/etc/passwd");
 }
 
+// A zlib stream (what "Content-Encoding: deflate" carries) of many zeros: a few
+// KiB that unpack to 40 MiB.
+QByteArray DeflateBomb() {
+    const QByteArray packed = qCompress(QByteArray(40 * 1024 * 1024, '\0'), 9);
+    return packed.mid(4);  // qCompress puts the unpacked size in front
+}
+
+TEST_F(HttpClientTest, AnAnswerBrokenAfterItsStatusIsAnError) {
+    client.SetMaxBodyBytes(64 * 1024 * 1024);
+    server.Route("/cut", Response{.body = QByteArray(1000, 'p'), .claimedLength = 100000});
+    server.Route("/bomb", Response{.body = DeflateBomb(), .contentEncoding = "deflate"});
+    server.Route("/garbled", Response{.body = "this is not deflate at all", .contentEncoding = "deflate"});
+    server.Route("/packed", Response{.body = qCompress(QByteArray("<html>whole</html>")).mid(4),
+                                     .contentEncoding = "deflate"});
+    const struct {
+        const char* target;
+        bool post;
+        const char* message;
+    } cases[] = {
+        {"/cut", false, "was cut off."},
+        {"/cut", true, "was cut off."},
+        {"/bomb", false, "could not be unpacked."},
+        {"/garbled", false, "could not be unpacked."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString message = ErrorOf([&] { c.post ? client.Post(server.Url(c.target)) : void(client.Get(server.Url(c.target))); });
+        EXPECT_EQ(message, "The answer from " + server.Authority() + " " + c.message);
+    }
+    // A packed answer that unpacks well is the page.
+    EXPECT_EQ(client.Get(server.Url("/packed")), "<html>whole</html>");
+}
+
 TEST_F(HttpClientTest, CancelActiveCallsTheRunningRequestOff) {
     client.SetTimeout(10000);
     server.Route("/hang", Response{.hang = true});

@@ -6,6 +6,8 @@
 #include "support/temp_home.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -124,21 +126,66 @@ TEST_F(VideoResolverTest, EachRecipeCutsTheVideoAddressOutOfItsPage) {
     EXPECT_TRUE(requested("POST", "/swf/dailymotion-x1", "HTTP/1.0"));
 }
 
-TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingLeavesTheAddressAsGiven) {
-    const QByteArray pages[][2] = {
-        {"/youtube/watch?v=1&list=2", "&v=abc12' but the ticket is gone"},
-        {"/youtube/watch?v=2&list=2", "&t=TICKET& but no video id"},
-        {"/googlevideo/videoplay?docid=1&x=2", "googleplayer.swf?&videoUrl\\u003dhttp%3A%2F%2Fv.test%2F no signature"},
-        {"/dailymotion/video/1?x=2", "so.addVariable(\"url\", \"http%3A%2F%2Fdm.test%2Fx\"); prev is gone"},
-        {"/dailymotion/video/2?x=2", "so.addVariable(\"errorTitle\", \"Content rejected.\"); flashvars=\"url=x no end"},
-        {"/dailymotion/flvplayer.swf?x=2", "so.addVariable(\"url\", \"a\");\nso.addVariable(\"prevURL\""},
-        {"/watch/9?x=2", "http://dl.test/download/original/9.mpg no query"},
+// PATH set to one folder for as long as it lives, holding a stand-in yt-dlp or not.
+class SearchPath {
+public:
+    explicit SearchPath(bool withYtDlp) : previous_(qgetenv("PATH")) {
+        if (withYtDlp) {
+            QFile tool(folder_.filePath("yt-dlp"));
+            tool.open(QIODevice::WriteOnly);
+            tool.write("#!/bin/sh\nexit 1\n");
+            tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(folder_.path()));
+    }
+    ~SearchPath() { qputenv("PATH", previous_); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray previous_;
+};
+
+TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingNeverPlaysAWrongCut) {
+    const struct {
+        QByteArray target, page;
+        QString site;
+    } pages[] = {
+        {"/youtube/watch?v=1&list=2", "&v=abc12' but the ticket is gone", "Youtube"},
+        {"/youtube/watch?v=2&list=2", "&t=TICKET& but no video id", "Youtube"},
+        {"/googlevideo/videoplay?docid=1&x=2", "googleplayer.swf?&videoUrl\\u003dhttp%3A%2F%2Fv.test%2F no signature",
+         "Google Video"},
+        {"/dailymotion/video/1?x=2", "so.addVariable(\"url\", \"http%3A%2F%2Fdm.test%2Fx\"); prev is gone", "Dailymotion"},
+        {"/dailymotion/video/2?x=2", "so.addVariable(\"errorTitle\", \"Content rejected.\"); flashvars=\"url=x no end",
+         "Dailymotion"},
+        {"/dailymotion/flvplayer.swf?x=2", "so.addVariable(\"url\", \"a\");\nso.addVariable(\"prevURL\"", "Dailymotion"},
+        {"/watch/9?x=2", "http://dl.test/download/original/9.mpg no query", "guba.test"},
     };
-    for (const auto& [target, page] : pages) {
-        SCOPED_TRACE(target.toStdString());
-        server.Route(target, Response{.body = page});
-        const QString expected = server.Url(QString::fromUtf8(target)).replace("&", "%26");
-        EXPECT_EQ(Resolve(QString::fromUtf8(target)), expected);
+    // The page goes to the engine only when the engine can read pages.
+    const struct {
+        const char* what;
+        bool ytdl, onPath, toEngine;
+    } engines[] = {
+        {"ytdl on, yt-dlp present", true, true, true},
+        {"ytdl on, no yt-dlp", true, false, false},
+        {"ytdl off, yt-dlp present", false, true, false},
+    };
+    for (const auto& engine : engines) {
+        const SearchPath path(engine.onPath);
+        settings.ytdl = engine.ytdl;
+        for (const auto& [target, page, site] : pages) {
+            SCOPED_TRACE(engine.what + (" " + target.toStdString()));
+            server.Route(target, Response{.body = page});
+            if (engine.toEngine) {
+                EXPECT_EQ(Resolve(QString::fromUtf8(target)), server.Url(QString::fromUtf8(target)).replace("&", "%26"));
+                continue;
+            }
+            try {
+                Resolve(QString::fromUtf8(target));
+                ADD_FAILURE() << "no message";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.Message(), "The " + site + " page holds no video address the player knows.");
+            }
+        }
     }
 }
 

@@ -1,0 +1,60 @@
+// A list file of any bytes: parse it, look values up, load all three levels, save,
+// reload. The reloaded model equals the loaded one (as the writer can write it:
+// line breaks in names become blanks), and a second save writes the same bytes.
+#include "playlist/list_model.h"
+#include "scratch.h"
+
+#include <cstdio>
+
+namespace {
+
+using Tables = std::vector<QStringList>;
+
+// The entries of each level; the end marker a table keeps last is no entry.
+Tables TablesOf(const ListModel& m) {
+    return {m.mainNames.mid(0, m.mainCount),   m.titleNames.mid(0, m.titleCount), m.titleMainIds.mid(0, m.titleCount),
+            m.itemNames.mid(0, m.itemCount),   m.itemUrls.mid(0, m.itemCount),    m.itemTitleIds.mid(0, m.itemCount)};
+}
+
+// What a text becomes once written: a line break would start a new line.
+Tables Written(Tables tables) {
+    for (QStringList& table : tables)
+        for (QString& text : table) text.replace('\r', ' ').replace('\n', ' ');
+    return tables;
+}
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "list file: %s\n", what);
+    abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        IniDocument doc(bytes);
+        doc.ReadString("main", "name0", {});
+        doc.ReadInteger("Title0", "mainid", 0);
+        doc.WithValue("main", "name1", "x");
+        doc.WithoutSection("URL0");
+        doc.WithoutKey("main", "name0");
+    }
+
+    const QString path = WriteScratch("list.tvr", data, size);
+    ListModel loaded;
+    loaded.OpenList(path);
+    const Tables expected = Written(TablesOf(loaded));
+    loaded.SaveList();
+    const QByteArray first = QFile::exists(path) ? [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }() : QByteArray();
+
+    ListModel reloaded;
+    reloaded.OpenList(path);
+    if (TablesOf(reloaded) != expected) Fail("the saved list reads back other text");
+    if (reloaded.SaveImage() != first) Fail("a second save writes other bytes");
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include "platform/movie/write_player_movie.h"
 #include "playback/player_movie.h"
 #include "platform/app_error.h"
+#include "platform/first_paint.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/program_dir.h"
@@ -37,8 +38,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     listFolded = 0;
     userStartedPlay = true;
     // 9. The list tables start empty (the model is built empty).
-    // 10.
-    RegisterFileTypes();
+    // 10. The desktop learns the file types once the window is up: it is not
+    // needed for the first picture.
+    AfterFirstPaint(*this, [this] { RegisterFileTypes(); });
     // 11. Settings.
     settingsIni = std::make_unique<IniFile>(programDir + "settings.ini");
     const Settings settings = Settings::Read(*settingsIni, programDir);

@@ -1,5 +1,7 @@
 #include "app/runtime_pieces.h"
 
+#include "platform/write_if_changed.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,17 +11,10 @@
 
 namespace {
 
-enum class Written { Unchanged, Changed, Failed };
-
-// Writes a file unless it already holds exactly these bytes.
-Written WriteIfChanged(const QString& path, const QByteArray& bytes) {
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return Written::Unchanged;
-    current.close();
+// Writes a file unless it already holds exactly these bytes, making its folder.
+Written WriteFileIfChanged(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    const bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-    return ok ? Written::Changed : Written::Failed;
+    return WriteIfChanged(path, bytes);
 }
 
 QByteArray Resource(const QString& name) {
@@ -89,14 +84,14 @@ bool RegisterFileTypes(const QString& executablePath, const QString& dataHome) {
                                "Terminal=false\n"
                                "Categories=AudioVideo;Video;Player;\n"
                                "MimeType=application/x-tavrimo;application/x-tavrimoskin;\n";
-    const Written entry = WriteIfChanged(dataHome + "/applications/tvrplayer.desktop", desktop);
-    const Written mime = WriteIfChanged(dataHome + "/mime/packages/tvrplayer.xml", kMimePackage);
+    const Written entry = WriteFileIfChanged(dataHome + "/applications/tvrplayer.desktop", desktop);
+    const Written mime = WriteFileIfChanged(dataHome + "/mime/packages/tvrplayer.xml", kMimePackage);
     bool ok = entry != Written::Failed && mime != Written::Failed;
     const QString icons = dataHome + "/icons/hicolor/256x256/mimetypes/";
     for (const auto& [resource, icon] : {std::pair{":/icons/list.png", "application-x-tavrimo.png"},
                                          std::pair{":/icons/skin.png", "application-x-tavrimoskin.png"}}) {
         const QByteArray bytes = Resource(resource);
-        if (!bytes.isEmpty()) ok = WriteIfChanged(icons + icon, bytes) != Written::Failed && ok;
+        if (!bytes.isEmpty()) ok = WriteFileIfChanged(icons + icon, bytes) != Written::Failed && ok;
     }
     if (mime == Written::Changed) StartDetached("update-mime-database", {dataHome + "/mime"});
     if (entry == Written::Changed) StartDetached("update-desktop-database", {dataHome + "/applications"});

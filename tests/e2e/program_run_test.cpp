@@ -1,6 +1,7 @@
 // Runs the real program in a fresh program folder and checks what it leaves behind.
 #include "support/temp_home.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -59,6 +60,32 @@ TEST(ProgramRun, AListOnTheCommandLineIsCopiedAndRemembered) {
     RunAndEnd(home, {outside.File("My.TVR")}, SIGTERM);
     EXPECT_EQ(home.Read("data/My.TVR"), "[main]\nname0=Mine\n");
     EXPECT_TRUE(home.Read("settings.ini").contains("list=" + home.File("data/My.TVR").toUtf8() + "\n"));
+}
+
+TEST(ProgramRun, IdleWithoutTheVideoEngineAndTheFileTypesRegisteredAfterTheFirstPaint) {
+    TempHome home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TVRPLAYER_HOME", home.Dir());
+    env.insert("XDG_DATA_HOME", home.File("share"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(TVRPLAYER_EXE, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The registration comes once the window has been painted.
+    const QString desktopEntry = home.File("share/applications/tvrplayer.desktop");
+    for (int i = 0; i < 200 && !QFileInfo::exists(desktopEntry); ++i) QThread::msleep(50);
+    EXPECT_TRUE(QFileInfo::exists(desktopEntry)) << program.readAllStandardError().toStdString();
+
+    // Idle, nothing played: libmpv is not in the process.
+    QThread::msleep(500);
+    QFile maps(QString("/proc/%1/maps").arg(program.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));  // the listing is the program's
+    EXPECT_FALSE(mapped.contains("libmpv"));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "platform/app_error.h"
@@ -90,6 +92,33 @@ TEST(WritePlayerMovie, WritesTheBuiltInMovieAfreshEveryTime) {
     // The artwork is not empty: some pixels are opaque, the corners are clear.
     EXPECT_EQ(qAlpha(logo.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(logo.pixel(40, 100)), 255);
+}
+
+TEST(WritePlayerMovie, LeavesAMovieWithTheSameBytesAlone) {
+    const QByteArray movie = BuiltInPlayerMovie();
+    QByteArray sameSize = movie;
+    sameSize[sameSize.size() / 2] = char(sameSize[sameSize.size() / 2] ^ 0x55);
+    const struct {
+        const char* what;
+        QByteArray present;
+        bool rewritten;
+    } cases[] = {
+        {"the built-in movie", movie, false},
+        {"same size, other bytes", sameSize, true},
+        {"shorter", movie.left(movie.size() - 1), true},
+    };
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        home.Write("player.swf", c.present);
+        QFile file(home.File("player.swf"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+        file.close();
+        WritePlayerMovie(home.Dir());
+        EXPECT_EQ(home.Read("player.swf"), movie);
+        EXPECT_EQ(QFileInfo(home.File("player.swf")).lastModified() != old, c.rewritten);
+    }
 }
 
 TEST(WritePlayerMovie, ReportsAFolderItCannotWrite) {

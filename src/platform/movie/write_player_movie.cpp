@@ -1,9 +1,9 @@
 #include "platform/movie/write_player_movie.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/app_error.h"
+#include "platform/write_if_changed.h"
 
 QByteArray BuiltInPlayerMovie() {
     QFile resource(":/tvrplayer/player.swf");
@@ -13,11 +13,9 @@ QByteArray BuiltInPlayerMovie() {
 
 void WritePlayerMovie(const QString& programDir) {
     const QString path = programDir + "player.swf";
-    // Written beside the old copy and renamed over it, so a failed write never
-    // leaves half a movie behind.
-    QSaveFile file(path);
+    // A movie already in place with the same bytes is left alone: start-up
+    // then costs one size check and, when the sizes agree, one read.
     const QByteArray movie = BuiltInPlayerMovie();
-    if (movie.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(movie) != movie.size() ||
-        !file.commit())
+    if (movie.isEmpty() || WriteIfChanged(path, movie) == Written::Failed)
         throw AppError(QString("Cannot create file %1").arg(path));
 }

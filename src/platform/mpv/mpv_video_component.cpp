@@ -1,8 +1,5 @@
 #include "platform/mpv/mpv_video_component.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QObject>
 #include <atomic>
 #include <clocale>
@@ -11,6 +8,7 @@
 #include <cstring>
 
 #include "platform/app_error.h"
+#include "platform/mpv/mpv_library.h"
 
 namespace {
 
@@ -59,6 +57,7 @@ private:
     void Render(QSize size);
     void SetFlag(const char* name, bool value);
 
+    const MpvLibrary& api_;
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     // Lives on the GUI thread; libmpv's callbacks only queue work onto it.
@@ -86,10 +85,12 @@ private:
     QSize renderSize_{64, 36};
 };
 
-MpvVideoComponent::MpvVideoComponent(const MpvOptions& options) : gui_(std::make_unique<QObject>()) {
+MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
+    : api_(options.library.isEmpty() ? LoadMpvLibrary() : LoadMpvLibrary(options.library)),
+      gui_(std::make_unique<QObject>()) {
     // libmpv refuses to run with a locale that writes decimal commas.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_ = mpv_create();
+    mpv_ = api_.create();
     if (!mpv_) throw AppError("The video engine could not be started.");
     const std::pair<const char*, const char*> settings[] = {
         {"vo", "libmpv"},     {"idle", "yes"},          {"keep-open", "yes"},
@@ -99,41 +100,41 @@ MpvVideoComponent::MpvVideoComponent(const MpvOptions& options) : gui_(std::make
         {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"sub-auto", "no"},
         {"audio-display", "no"}, {"sw-fast", "yes"},
     };
-    for (const auto& [name, value] : settings) mpv_set_option_string(mpv_, name, value);
-    mpv_set_option_string(mpv_, "ytdl", options.ytdl ? "yes" : "no");
+    for (const auto& [name, value] : settings) api_.set_option_string(mpv_, name, value);
+    api_.set_option_string(mpv_, "ytdl", options.ytdl ? "yes" : "no");
     if (!options.audioOutput.isEmpty())
-        mpv_set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData());
-    if (mpv_initialize(mpv_) < 0) {
-        mpv_terminate_destroy(mpv_);
+        api_.set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData());
+    if (api_.initialize(mpv_) < 0) {
+        api_.terminate_destroy(mpv_);
         throw AppError("The video engine could not be started.");
     }
 
-    mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, kFileSize, "file-size", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
-    mpv_observe_property(mpv_, kWidth, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, kHeight, "dheight", MPV_FORMAT_INT64);
+    api_.observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    api_.observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    api_.observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
+    api_.observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    api_.observe_property(mpv_, kFileSize, "file-size", MPV_FORMAT_INT64);
+    api_.observe_property(mpv_, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
+    api_.observe_property(mpv_, kWidth, "dwidth", MPV_FORMAT_INT64);
+    api_.observe_property(mpv_, kHeight, "dheight", MPV_FORMAT_INT64);
 
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&render_, mpv_, params) < 0) {
-        mpv_terminate_destroy(mpv_);
+    if (api_.render_context_create(&render_, mpv_, params) < 0) {
+        api_.terminate_destroy(mpv_);
         throw AppError("The video engine could not be started.");
     }
-    mpv_render_context_set_update_callback(render_, &MpvVideoComponent::OnRenderUpdate, this);
-    mpv_set_wakeup_callback(mpv_, &MpvVideoComponent::OnWakeup, this);
+    api_.render_context_set_update_callback(render_, &MpvVideoComponent::OnRenderUpdate, this);
+    api_.set_wakeup_callback(mpv_, &MpvVideoComponent::OnWakeup, this);
 }
 
 MpvVideoComponent::~MpvVideoComponent() {
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-    mpv_render_context_free(render_);
-    mpv_terminate_destroy(mpv_);
+    api_.set_wakeup_callback(mpv_, nullptr, nullptr);
+    api_.render_context_set_update_callback(render_, nullptr, nullptr);
+    api_.render_context_free(render_);
+    api_.terminate_destroy(mpv_);
 }
 
 // Both callbacks run on libmpv's threads: they must not call into libmpv, so
@@ -159,18 +160,18 @@ void MpvVideoComponent::Load(const QString& address) {
     state_.clear();
     if (address.isEmpty()) {
         const char* stop[] = {"stop", nullptr};
-        mpv_command_async(mpv_, 0, stop);
+        api_.command_async(mpv_, 0, stop);
         return;
     }
     SetFlag("pause", false);
     const QByteArray url = address.toUtf8();
     const char* load[] = {"loadfile", url.constData(), "replace", nullptr};
-    if (mpv_command_async(mpv_, 0, load) >= 0) ++pendingStarts_;
+    if (api_.command_async(mpv_, 0, load) >= 0) ++pendingStarts_;
 }
 
 void MpvVideoComponent::SetFlag(const char* name, bool value) {
     int flag = value ? 1 : 0;
-    mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+    api_.set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvVideoComponent::Play() {
@@ -191,7 +192,7 @@ void MpvVideoComponent::Seek(double seconds) {
     // A negative absolute seek would count from the end.
     const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
     const char* seek[] = {"seek", target.constData(), "absolute", nullptr};
-    mpv_command_async(mpv_, 0, seek);
+    api_.command_async(mpv_, 0, seek);
 }
 
 double MpvVideoComponent::BytesLoaded() const {
@@ -207,7 +208,7 @@ double MpvVideoComponent::BytesTotal() const {
 void MpvVideoComponent::DrainEvents() {
     eventsQueued_ = false;
     for (;;) {
-        mpv_event* event = mpv_wait_event(mpv_, 0);
+        mpv_event* event = api_.wait_event(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE) break;
         switch (event->event_id) {
         case MPV_EVENT_START_FILE:
@@ -277,15 +278,15 @@ void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint6
             }
         }
         int64_t pos = 0;
-        if (mpv_get_property(mpv_, "stream-pos", MPV_FORMAT_INT64, &pos) >= 0)
+        if (api_.get_property(mpv_, "stream-pos", MPV_FORMAT_INT64, &pos) >= 0)
             streamPos_ = std::max(std::isfinite(streamPos_) ? streamPos_ : 0.0, double(pos));
         break;
     }
     case kWidth:
     case kHeight: {
         int64_t w = 0, h = 0;
-        mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &w);
-        mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &h);
+        api_.get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &w);
+        api_.get_property(mpv_, "dheight", MPV_FORMAT_INT64, &h);
         videoSize_ = QSize(int(w), int(h));
         break;
     }
@@ -303,7 +304,7 @@ void MpvVideoComponent::UpdateState() {
         eof_ = false;
         SetFlag("pause", true);
         const char* rewind[] = {"seek", "0", "absolute", nullptr};
-        mpv_command_async(mpv_, 0, rewind);
+        api_.command_async(mpv_, 0, rewind);
         SetState("stopped");
         return;
     }
@@ -324,7 +325,7 @@ void MpvVideoComponent::SetState(const QString& state) {
 
 void MpvVideoComponent::RenderUpdate() {
     renderQueued_ = false;
-    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+    if (api_.render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
         // Drawn at once at the size last asked for, so libmpv never waits on us.
         Render(renderSize_);
         if (videoSize_.isValid() && !videoSize_.isEmpty()) {
@@ -350,7 +351,7 @@ void MpvVideoComponent::Render(QSize size) {
         {MPV_RENDER_PARAM_SW_POINTER, pixels},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(render_, params) < 0) {
+    if (api_.render_context_render(render_, params) < 0) {
         std::free(pixels);
         return;
     }
@@ -368,9 +369,9 @@ QImage MpvVideoComponent::Frame(QSize size) {
 }
 
 QString MpvVideoComponent::Property(const char* name) const {
-    char* value = mpv_get_property_string(mpv_, name);
+    char* value = api_.get_property_string(mpv_, name);
     const QString text = value ? QString::fromUtf8(value) : QString();
-    mpv_free(value);
+    api_.free(value);
     return text;
 }
 

@@ -1,0 +1,191 @@
+// Start-up of the real program against a minimal Qt window, in the same run:
+// each is started `runs` times, alternately, and timed from exec to its first
+// painted window (reported by first_paint_probe, preloaded into both). After a
+// second of idling, each one's resident memory, peak resident memory and
+// mapped shared libraries are read.
+// Both run in one warm program folder and a home of their own; without a
+// display they run on the offscreen platform.
+//   startup_bench [runs] [--program path]   (the program defaults to the build's TVRPlayer)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* kMark = "first paint (probe)\n";
+
+struct Run {
+    double ms = -1;
+    double rssMiB = 0;
+    double peakMiB = 0;
+    int libraries = 0;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double StatusMiB(const QByteArray& status, const char* key) {
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ')[0].toLong() / 1024.0;
+    return 0;
+}
+
+int MappedLibraries(pid_t pid) {
+    QFile maps(QString("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) return 0;
+    QSet<QByteArray> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so")) files.insert(line.mid(slash));
+    }
+    return int(files.size());
+}
+
+// Reads the child's stderr until `until`; true once the probe's line came.
+bool ReadUntil(int fd, Clock::time_point until, QByteArray& seen, bool stopAtMark) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return seen.contains(kMark);
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(left)) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return seen.contains(kMark);  // the program ended
+        seen.append(buffer, int(n));
+        if (stopAtMark && seen.contains(kMark)) return true;
+    }
+}
+
+Run Launch(const std::string& program, const std::vector<std::string>& env) {
+    Run run;
+    int err[2];
+    if (::pipe2(err, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    if (spawned != 0) {
+        ::close(err[0]);
+        return run;
+    }
+    QByteArray seen;
+    if (ReadUntil(err[0], start + std::chrono::seconds(30), seen, true)) {
+        run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ReadUntil(err[0], Clock::now() + std::chrono::seconds(1), seen, false);
+        QFile status(QString("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly)) {
+            const QByteArray text = status.readAll();
+            run.rssMiB = StatusMiB(text, "VmRSS:");
+            run.peakMiB = StatusMiB(text, "VmHWM:");
+        }
+        run.libraries = MappedLibraries(pid);
+    } else {
+        std::fprintf(stderr, "%s did not show its window:\n%s\n", program.c_str(), seen.constData());
+    }
+    ::kill(pid, SIGTERM);
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    ::close(err[0]);
+    return run;
+}
+
+struct Series {
+    const char* name;
+    std::string program;
+    std::vector<Run> runs;
+
+    double Ms() const { return Median(Pick(&Run::ms)); }
+    double RssMiB() const { return Median(Pick(&Run::rssMiB)); }
+    double PeakMiB() const { return Median(Pick(&Run::peakMiB)); }
+    int Libraries() const { return runs.empty() ? 0 : runs.back().libraries; }
+
+    std::vector<double> Pick(double Run::*field) const {
+        std::vector<double> v;
+        for (const Run& r : runs) v.push_back(r.*field);
+        return v;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 9;
+    std::string program = TVRPLAYER_EXE;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--program" && i + 1 < argc) program = argv[++i];
+        else runs = std::max(1, std::atoi(argv[i]));
+    }
+
+    QTemporaryDir home;
+    const std::string dir = home.path().toStdString();
+    std::vector<std::string> env;
+    const char* replaced[] = {"TVRPLAYER_HOME=", "HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
+                              "XDG_CACHE_HOME=", "LD_PRELOAD="};
+    for (char** e = environ; *e; ++e)
+        if (std::none_of(std::begin(replaced), std::end(replaced),
+                         [&](const char* name) { return std::string(*e).rfind(name, 0) == 0; }))
+            env.emplace_back(*e);
+    env.push_back("TVRPLAYER_HOME=" + dir + "/program");
+    env.push_back("HOME=" + dir);
+    env.push_back("XDG_DATA_HOME=" + dir + "/data");
+    env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+    env.push_back("XDG_CACHE_HOME=" + dir + "/cache");
+    env.push_back(std::string("LD_PRELOAD=") + FIRST_PAINT_PROBE);
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!display && !std::getenv("QT_QPA_PLATFORM")) env.push_back("QT_QPA_PLATFORM=offscreen");
+    const char* platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM")
+                           : display                      ? "display"
+                                                          : "offscreen";
+
+    Series bare{"bare Qt window", BARE_WINDOW_EXE, {}};
+    Series ours{"TVRPlayer", program, {}};
+    // One start each first, untimed: the program folder gets its files and
+    // the page cache holds both programs, as for a user who has run them before.
+    for (Series* s : {&bare, &ours})
+        if (Launch(s->program, env).ms < 0) return 1;
+    for (int i = 0; i < runs; ++i)
+        for (Series* s : {&bare, &ours}) {
+            const Run run = Launch(s->program, env);
+            if (run.ms < 0) return 1;
+            s->runs.push_back(run);
+        }
+
+    std::printf("start-up to first paint, median of %d (%s):\n", runs, platform);
+    for (const Series* s : {&bare, &ours})
+        std::printf("  %-15s %7.1f ms   idle RSS %6.1f MiB   peak RSS %6.1f MiB   %d shared libraries\n",
+                    s->name, s->Ms(), s->RssMiB(), s->PeakMiB(), s->Libraries());
+    std::printf("  ratio           %7.2fx        RSS %6.2fx         peak %6.2fx   (goal 1.50)\n",
+                ours.Ms() / bare.Ms(), ours.RssMiB() / bare.RssMiB(), ours.PeakMiB() / bare.PeakMiB());
+    return 0;
+}

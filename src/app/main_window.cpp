@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/demo.h"
+#include "app/main_window_playback.h"
 #include "app/settings.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
@@ -11,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/program_dir.h"
+#include "skin/menu_style.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -30,6 +32,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     programDir = ResolveProgramDir(executableDir);
     QDir().mkpath(programDir + "data");
     QDir().mkpath(programDir + "skins");
+    recentPlaces = std::make_unique<RecentPlaces>(programDir + "recent.ini");
+    browser.recentPlaces = recentPlaces.get();
+    browser.openDemoList = [this] { OpenListAtRecentPlace(programDir + "data/demo.tvr"); };
     // 5-7. Runtime pieces.
     EnsureFlashControl();
     WriteBuiltInSkins();
@@ -132,7 +137,25 @@ void MainWindow::RegisterFileTypes() {
 
 void MainWindow::CheckForUpdate() {}
 
-void MainWindow::LoadSkin(const QString& path) { skins.LoadSkin(path, programDir + "skins/~tmp"); }
+void MainWindow::LoadSkin(const QString& path) {
+    skins.LoadSkin(path, programDir + "skins/~tmp");
+    SkinApplied();
+}
+
+void MainWindow::SkinApplied() {
+    const QString style = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
+                                                SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor))
+                              .StyleSheet();
+    // Submenus are children of their menus and take the sheet from them.
+    for (QMenu* menu : {mainMenu, listMenu, playerMenu, skinMenu, mainListMenu})
+        if (menu) menu->setStyleSheet(style);
+    for (QAction* entry : skinMenu->actions()) {
+        if (entry->data().isNull()) continue;
+        entry->setCheckable(true);
+        entry->setChecked(entry->data().toString() == skins.skinPath);
+    }
+    if (playbackWiring) playbackWiring->PanelResized();
+}
 
 void MainWindow::LoadStartSkin(const QString& path) {
     try {
@@ -168,6 +191,7 @@ void MainWindow::InsertFileEntries(QMenu* menu, const QString& folder, const QSt
 
 void MainWindow::BuildSkinMenu() {
     InsertFileEntries(skinMenu, programDir + "skins/", ".tsz", &MainWindow::LoadSkinFromMenu);
+    SkinApplied();
 }
 
 void MainWindow::BuildListMenus() {
@@ -177,12 +201,21 @@ void MainWindow::BuildListMenus() {
 
 void MainWindow::LoadSkinFromMenu(QAction* entry) { LoadSkin(entry->data().toString()); }
 
-void MainWindow::OpenListFromMenu(QAction* entry) { model.OpenList(entry->data().toString()); }
+void MainWindow::OpenListFromMenu(QAction* entry) { OpenListAtRecentPlace(entry->data().toString()); }
+
+void MainWindow::OpenListAtRecentPlace(const QString& path) {
+    // Read before opening: opening shows the top level, which is a place too.
+    const RecentPlace place = recentPlaces->Read(path);
+    model.OpenList(path);
+    browser.ReturnTo(place);
+}
 
 void MainWindow::BuildRows() {
     if (browser.rowCount == 0)
         browser.rowCount = ListBrowser::RowCountFor(parts.Main->height(), parts.file->Image().height());
+    const bool first = !browser.rowsBuilt;
     browser.BuildRows();
+    if (first) browser.ReturnTo(recentPlaces->Read(model.listPath));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -54,6 +54,8 @@ public:
     void LoadSkin(const QString& path);
     void LoadSkinFromMenu(QAction* entry);
     void OpenListFromMenu(QAction* entry);
+    // Opens a list file and returns to where the user was in it last time.
+    void OpenListAtRecentPlace(const QString& path);
     void DeleteSelected();
     void CreateNewList();
     void ShowListManager();
@@ -111,6 +113,9 @@ private:
     void LoadStartSkin(const QString& path);
     void CheckForUpdate();
     void BuildSkinMenu();
+    // What follows the skin outside its pictures: the menus' colours, the
+    // skin menu's check mark and the player's idea of its size.
+    void SkinApplied();
     void BuildListMenus();
     void CreateControls();
     void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
@@ -133,6 +138,7 @@ private:
     QString programDir;
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
+    std::unique_ptr<RecentPlaces> recentPlaces;
     QRect savedWindowRect;
     bool isFullscreen = false;
     bool userStartedPlay = false;

@@ -28,6 +28,14 @@ bool TypingText() {
     return combo && combo->isEditable();
 }
 
+// The entry shows the key that does the same; the key itself is handled with
+// the other player keys, so the entry reacts to it only while its menu is open.
+void ShowKey(QAction* entry, QKeySequence key) {
+    entry->setShortcut(key);
+    entry->setShortcutContext(Qt::WidgetShortcut);
+    entry->setShortcutVisibleInContextMenu(true);
+}
+
 }  // namespace
 
 // ---- MainWindow ----
@@ -44,6 +52,11 @@ bool MainWindow::PlaybackKeys(QKeyEvent* event) {
         case Qt::Key_Space: playbackWiring->PlayCommand(); return true;
         case Qt::Key_Comma: playback->SkipBack(); return true;
         case Qt::Key_Period: playback->SkipForward(); return true;
+        case Qt::Key_Escape:
+            // Every player leaves full screen on Esc.
+            if (!isFullscreen) return false;
+            playbackWiring->LeaveFullscreen();
+            return true;
         default: return false;
     }
 }
@@ -62,6 +75,9 @@ PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
     form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
     connect(form.player, &Player::FSCommand, this,
             [this](const QString& command, const QString& args) { form_.PlayerFSCommand(command, args); });
+    connect(form.player, &Player::DoubleClicked, this, &PlaybackWiring::VideoDoubleClicked);
+    menuDelay_.setSingleShot(true);
+    connect(&menuDelay_, &QTimer::timeout, this, [this] { form_.playerMenu->popup(menuAt_); });
     // The engine is made at the first play, when the service settings are known.
     form.player->SetVideoFactory([this] {
         MpvOptions options;
@@ -152,6 +168,7 @@ void PlaybackWiring::BuildMainMenu() {
     player->setObjectName("playerSubmenu");
     playMenuAction = player->addAction("Play", this, [this] { PlayCommand(); });
     playMenuAction->setObjectName("playMenuAction");
+    ShowKey(playMenuAction, Qt::Key_Space);
     stopMenuAction = player->addAction("Stop", this, [this] { StopCommand(); });
     stopMenuAction->setObjectName("stopMenuAction");
     player->addSeparator();
@@ -184,6 +201,8 @@ void PlaybackWiring::BuildPlayerMenu() {
     menu->addSeparator();
     form_.fullscreenToggle = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
     form_.fullscreenToggle->setObjectName("fullscreenToggle");
+    // Esc shows beside it while it leaves full screen.
+    ShowKey(form_.fullscreenToggle, QKeySequence());
     closeMenuAction = menu->addAction("&Close Menu");
     closeMenuAction->setObjectName("closeMenuAction");
 }
@@ -253,7 +272,17 @@ int PlaybackWiring::FirstShown() const { return form_.browser.firstShown; }
 void PlaybackWiring::SelectRow(int row, bool play) { form_.browser.SelectRow(row, play); }
 
 void PlaybackWiring::ShowPlayerMenu(QPoint panelPoint) {
-    form_.playerMenu->popup(form_.pos() + form_.parts.playerPanel->pos() + panelPoint);
+    menuAt_ = form_.pos() + form_.parts.playerPanel->pos() + panelPoint;
+    menuDelay_.start(QApplication::doubleClickInterval());
+}
+
+void PlaybackWiring::VideoDoubleClicked() {
+    menuDelay_.stop();
+    fullscreen->Toggle();
+}
+
+void PlaybackWiring::PanelResized() {
+    if (playback.playerLoaded && playback.ShowsPlayerMovie()) fullscreen->TellPanelSize();
 }
 
 void PlaybackWiring::EnterFullscreen() { fullscreen->Enter(); }

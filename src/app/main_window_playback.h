@@ -9,6 +9,7 @@
 #include "sources/video_resolver.h"
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 class QAction;
@@ -66,6 +67,10 @@ public:
     void ToggleListFold();
     void OpenMainMenu();
     void DrawBar(int loadedPercent, int playedWidth);
+    // After a new skin: the movie learns the player panel's new size.
+    void PanelResized();
+    // A double click on the video: full screen on or off, and no menu.
+    void VideoDoubleClicked();
 
     HttpClient http;
     ServiceSettings services;
@@ -95,4 +100,8 @@ private:
 
     MainWindow& form_;
     bool servicesRead_ = false;
+    // A click on the video opens the player menu once it is clear that no
+    // second click follows.
+    QTimer menuDelay_;
+    QPoint menuAt_;
 };

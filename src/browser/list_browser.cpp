@@ -13,6 +13,24 @@
 ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
     : model_(model), parts_(parts), skin_(skin) {
     model_.SetView(this);
+    // Where the user is below the top level, over the blank level label; a
+    // click goes through to it (it climbs a level).
+    levelName_ = new RowLabel(parts_.window);
+    levelName_->setObjectName("levelName");
+    levelName_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    levelName_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    levelName_->hide();
+    // An empty list says what to do instead of showing a blank drawer.
+    emptyHint_ = new QLabel(parts_.window);
+    emptyHint_->setObjectName("emptyListHint");
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    emptyHint_->setTextFormat(Qt::RichText);
+    emptyHint_->setCursor(Qt::PointingHandCursor);
+    emptyHint_->hide();
+    connect(emptyHint_, &QLabel::linkActivated, this, [this] {
+        if (openDemoList) openDemoList();
+    });
 }
 
 int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight, int extraRows) {
@@ -56,7 +74,7 @@ void ListBrowser::BuildRows() {
         auto* panel = new QWidget(parts_.window);
         panel->setObjectName("pan" + number);
         auto* image = new SkinPicture(panel, qPrintable("plt" + number), false);
-        auto* label = new QLabel(panel);
+        auto* label = new RowLabel(panel);
         label->setObjectName("lbl" + number);
         label->setFont(font);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -77,6 +95,7 @@ void ListBrowser::BuildRows() {
     // The rows lie above the back button and the level label, which at the top
     // level sits over the first row with an empty caption.
     FillRows(0);
+    ShowLevelHead();
 }
 
 void ListBrowser::FreeRows() {
@@ -116,9 +135,113 @@ void ListBrowser::FillRows(int first) {
         const QString name = EntryName(e);
         rowLabels[r]->setText(name);
         rowLabels[r]->setToolTip(name);
+        rowLabels[r]->SetMarked(IsPlaying(e));
         rowPanels[r]->show();
     }
     DrawScrollbar(first, -1);
+    ShowEmptyListHint();
+}
+
+bool ListBrowser::Shows(const ItemPlace& item) const {
+    return model_.currentLevel == ListModel::kItems && item.entry >= 0 && item.list == model_.listPath &&
+           item.title == model_.selectedTitle;
+}
+
+bool ListBrowser::IsPlaying(int entry) const { return Shows(playing_) && entry == playing_.entry; }
+
+void ListBrowser::MarkPlaying(int entry) {
+    playing_ = {model_.listPath, model_.selectedTitle, entry};
+    lastPlayed_ = playing_;
+    for (int r = 0; r < filledRows; ++r)
+        if (rowLabels[r]) rowLabels[r]->SetMarked(IsPlaying(firstShown + r));
+    RememberPlace();
+}
+
+void ListBrowser::ShowEmptyListHint() {
+    const bool empty = rowsBuilt && model_.currentLevel == ListModel::kMain && entryCount == 0;
+    if (empty) {
+        // In the rows' own type and colour, below the list head; the link bold.
+        const QColor text = SkinColor(skin_.rowTextColor);
+        emptyHint_->setFont(parts_.catname->font());
+        SetTextColor(emptyHint_, text);
+        emptyHint_->setText(QStringLiteral("No videos yet. Use the menu: Add URL Wizzard..., or "
+                                           "<a href=\"demo\" style=\"color: %1; font-weight: bold\">open the demo "
+                                           "list</a>.")
+                                .arg(text.name()));
+        emptyHint_->setGeometry(parts_.Main->geometry().adjusted(6, kLevelOffset + 6, -6, -6));
+        emptyHint_->raise();
+    }
+    emptyHint_->setVisible(empty);
+}
+
+void ListBrowser::ShowLevelHead() {
+    const bool main = model_.currentLevel == ListModel::kMain;
+    // The back arrow stays in its place; at the top level there is nowhere to
+    // go back to, and it says so.
+    parts_.dirup->show();
+    parts_.dirup->setEnabled(!main);
+    // It starts just right of the back arrow, where the level label's blank
+    // caption leaves room.
+    const QRect label = parts_.catname->geometry();
+    levelName_->setGeometry(parts_.dirup->geometry().right() + 3, label.top(),
+                            label.right() - parts_.dirup->geometry().right() - 3, label.height());
+    levelName_->setFont(parts_.catname->font());
+    levelName_->setPalette(parts_.catname->palette());
+    const QString separator = QStringLiteral(" \u203a ");
+    QString name = model_.openCategoryName, shown = name;
+    if (model_.currentLevel == ListModel::kItems) {
+        name += separator + model_.openTitleName;
+        // Where both do not fit, the category gives way first, so the
+        // sub-category the rows belong to stays readable.
+        const QFontMetrics metrics(levelName_->font());
+        const int room = levelName_->width();
+        const QString category = metrics.horizontalAdvance(name) > room
+                                     ? metrics.elidedText(model_.openCategoryName, Qt::ElideRight, room * 2 / 5)
+                                     : model_.openCategoryName;
+        shown = category + separator + model_.openTitleName;
+    }
+    levelName_->setText(main ? QString() : shown);
+    levelName_->setToolTip(main ? QString() : name);
+    levelName_->setVisible(!main);
+    levelName_->raise();
+}
+
+RecentPlace ListBrowser::Place() const {
+    RecentPlace place;
+    place.level = model_.currentLevel;
+    if (model_.currentLevel == ListModel::kMain) return place;
+    place.category = model_.selectedMain;
+    if (model_.currentLevel == ListModel::kItems) {
+        place.title = model_.selectedTitle;
+        if (Shows(lastPlayed_)) place.item = lastPlayed_.entry;
+    }
+    return place;
+}
+
+void ListBrowser::RememberPlace() {
+    if (recentPlaces && rowsBuilt) recentPlaces->Write(model_.listPath, Place());
+}
+
+void ListBrowser::ReturnTo(const RecentPlace& place) {
+    if (place.level != ListModel::kTitles && place.level != ListModel::kItems) return;
+    if (place.category < 0 || place.category >= model_.mainCount) return;
+    model_.selectedMain = place.category;
+    model_.openCategoryName = model_.mainNames.value(place.category);
+    model_.currentLevel = ListModel::kTitles;
+    ShowLevel();
+    if (place.level != ListModel::kItems) return;
+    const int row = model_.shownTitleSections.mid(0, model_.shownTitleCount).indexOf(QString::number(place.title));
+    if (row < 0) return;
+    model_.selectedTitle = place.title;
+    model_.openTitleName = model_.shownTitleNames.value(row);
+    model_.currentLevel = ListModel::kItems;
+    if (place.item >= 0) lastPlayed_ = {model_.listPath, place.title, place.item};
+    ShowLevel();
+    if (place.item < 0 || place.item >= entryCount) return;
+    // The item in view, a little below the top when the list allows.
+    firstShown = std::clamp(place.item - filledRows / 2, 0, Last());
+    FillRows(firstShown);
+    SelectRow(place.item - firstShown, false);
 }
 
 void ListBrowser::DrawScrollbar(int first, int thumbTop) {
@@ -161,7 +284,10 @@ void ListBrowser::SelectRow(int row, bool play) {
             listPage->ItemSelected(model_.shownItemNames.value(model_.selectedItem),
                                    model_.shownItemUrls.value(model_.selectedItem));
     }
-    if (play && playItem) playItem(model_.shownItemUrls.value(model_.selectedItem));
+    if (play && playItem) {
+        playItem(model_.shownItemUrls.value(model_.selectedItem));
+        MarkPlaying(model_.selectedItem);
+    }
     if (setUserStartedPlay) setUserStartedPlay(false);
 }
 
@@ -185,6 +311,7 @@ void ListBrowser::DoubleClickRow(int row) {
         model_.playingItem = e;
         if (setUserStartedPlay) setUserStartedPlay(true);
         if (playItem) playItem(model_.shownItemUrls.value(e));
+        MarkPlaying(e);
         ShowLevel();
     }
 }
@@ -206,11 +333,12 @@ void ListBrowser::ShowLevel() {
     if (main) model_.LoadMainLevel();
     else if (items) model_.LoadItemLevel();
     else model_.LoadTitleLevel(model_.selectedMain);
-    parts_.dirup->setVisible(!main);
     PlaceRows();
     highlightedRow = 0;
     firstShown = 0;
     FillRows(0);
+    ShowLevelHead();
+    RememberPlace();
     if (listPage) listPage->LevelShown();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "browser/list_page_view.h"
+#include "browser/recent_places.h"
+#include "browser/row_label.h"
 #include "playlist/list_model.h"
 #include "skin/skin_loader.h"
 
@@ -60,6 +62,17 @@ public:
     // The level's highlighted row picture (what a selected row shows).
     const QImage& HighlightedRowImage() const { return HighlightedRow(); }
 
+    // Shows the place the user was at in the list open now, as far as the list
+    // still has it: the category, the sub-category, and the item played last,
+    // highlighted and scrolled into view. An empty place changes nothing.
+    void ReturnTo(const RecentPlace& place);
+    // The place shown now, as ReturnTo takes it.
+    RecentPlace Place() const;
+
+    // What the list area says beside the rows.
+    RowLabel* LevelName() const { return levelName_; }
+    QLabel* EmptyListHint() const { return emptyHint_; }
+
     int rowCount = 0;
     int entryCount = 0;
     int filledRows = 0;
@@ -70,7 +83,7 @@ public:
 
     std::array<QWidget*, kMaxRows> rowPanels{};
     std::array<SkinPicture*, kMaxRows> rowImages{};
-    std::array<QLabel*, kMaxRows> rowLabels{};
+    std::array<RowLabel*, kMaxRows> rowLabels{};
 
     // Wiring from the window.
     QMenu* rowMenu = nullptr;            // the list's popup menu
@@ -78,6 +91,10 @@ public:
     ListPageView* listPage = nullptr;
     std::function<void(const QString& url)> playItem;
     std::function<void(bool)> setUserStartedPlay;
+    // The hint's link in an empty list.
+    std::function<void()> openDemoList;
+    // Where each list's place is kept; none: nothing is kept.
+    RecentPlaces* recentPlaces = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,10 +107,29 @@ private:
     void PlaceRows();
     void DrawScrollbar(int first, int thumbTop);
     void DoubleClickRow(int row);
+    // The entry now playing: its row is marked while its sub-category is shown.
+    void MarkPlaying(int entry);
+    bool IsPlaying(int entry) const;
+    // The back arrow and the level's name above the rows.
+    void ShowLevelHead();
+    void ShowEmptyListHint();
+    void RememberPlace();
     int Last() const { return entryCount - filledRows; }
 
     ListModel& model_;
     bool afterDoubleClick_ = false;
+    // An item of a sub-category (by its section number) of a list.
+    struct ItemPlace {
+        QString list;
+        int title = -1;
+        int entry = -1;
+    };
+    // Whether `item` is in the sub-category shown now.
+    bool Shows(const ItemPlace& item) const;
+    ItemPlace playing_;     // marked while shown
+    ItemPlace lastPlayed_;  // remembered; also the one a returned-to place names
+    RowLabel* levelName_ = nullptr;
+    QLabel* emptyHint_ = nullptr;
     SkinParts& parts_;
     SkinLoader& skin_;
 };

@@ -55,13 +55,17 @@ QWidget* NewPlaceholderPage(const char* name, const QString& title, QWidget* par
     return page;
 }
 
-// Flat buttons that show their page's button pressed; the hover look comes from
-// the frame drawn on them.
+// Flat buttons that show their page's button pressed; the pointer over one
+// only tints it, while the selected one is filled in the accent colour with a
+// bar at its left edge, so the two never look alike.
 const char* kButtonStyle =
-    "QPushButton { border: 1px solid transparent; border-radius: 3px; padding-left: 10px; text-align: left; }"
-    "QPushButton:hover { border-color: #9aa6b4; background: #e8eef5; }"
-    "QPushButton:pressed { background: #d0dae6; }"
-    "QPushButton:checked { border-color: #8597ad; background: #d6e0ec; font-weight: bold; }";
+    "QPushButton { border: 1px solid transparent; border-left: 3px solid transparent; border-radius: 3px;"
+    " padding-left: 8px; text-align: left; }"
+    "QPushButton:hover { background: #eef2f6; border-color: #d3dae2; border-left-color: #d3dae2; }"
+    "QPushButton:pressed { background: #dde5ee; }"
+    "QPushButton:checked { color: white; background: #3d6fa8; border-color: #2f5a8c;"
+    " border-left-color: #1d3f66; font-weight: bold; }"
+    "QPushButton:checked:hover { background: #4679b3; }";
 
 }  // namespace
 

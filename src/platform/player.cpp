@@ -181,3 +181,7 @@ void Player::mouseReleaseEvent(QMouseEvent* event) {
         UpdateCursor();
     }
 }
+
+void Player::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit DoubleClicked();
+}

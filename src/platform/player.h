@@ -61,12 +61,15 @@ signals:
     void FSCommand(const QString& command, const QString& args);
     // A picture of the video has just been drawn.
     void VideoPainted();
+    // The left button was double-clicked on the control.
+    void DoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     enum class Mode { Empty, Movie, Video };

@@ -3,6 +3,7 @@
 #include "platform/player.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QScreen>
 #include <QWidget>
 
@@ -29,7 +30,10 @@ void FullscreenControl::Enter() {
     isFullscreen_ = true;
 
     panel_->setGeometry(-kOverhang, -kOverhang, screen.width() + 2 * kOverhang, screen.height() + 2 * kOverhang);
-    if (toggleEntry) toggleEntry->setText(QStringLiteral("Close Fullscreen"));
+    if (toggleEntry) {
+        toggleEntry->setText(QStringLiteral("Close Fullscreen"));
+        toggleEntry->setShortcut(QKeySequence(Qt::Key_Escape));
+    }
     panel_->raise();
     player_->Zoom(100);
     player_->SetBounds(0, 0, panel_->width(), panel_->height());
@@ -50,7 +54,10 @@ void FullscreenControl::Leave() {
     window_->setFixedSize(savedWindowRect_.size());
     window_->move(savedWindowRect_.topLeft());
     TellPanelSize();
-    if (toggleEntry) toggleEntry->setText(QStringLiteral("Fullscreen"));
+    if (toggleEntry) {
+        toggleEntry->setText(QStringLiteral("Fullscreen"));
+        toggleEntry->setShortcut(QKeySequence());
+    }
     if (showsPlayerMovie()) {
         player_->Refresh();
         player_->show();

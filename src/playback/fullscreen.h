@@ -29,10 +29,13 @@ public:
     std::function<void(bool on)> setOutline;
     std::function<QRect()> playerBounds;
     std::function<void(const QString& name, const QString& value)> setMovieVariable;
-    QAction* toggleEntry = nullptr;  // its caption follows the state
+    QAction* toggleEntry = nullptr;  // its caption and key follow the state
+
+    // Tells the movie the player panel's size, so its pointer places match
+    // the panel.
+    void TellPanelSize();
 
 private:
-    void TellPanelSize();
 
     QWidget* window_;
     QWidget* panel_;

@@ -333,11 +333,23 @@ QString PlayerMovie::GetVariable(const QString& name) const {
 // ---- pointer --------------------------------------------------------------
 
 QRectF PlayerMovie::BarRect() const {
-    return QRectF((kStageWidth - kBarWidth) / 2, kStageHeight - kBarHeight - 8, kBarWidth,
-                  kBarHeight);
+    return QRectF(kBarMargin, kStageHeight - kBarHeight - 8, kStageWidth - 2 * kBarMargin, kBarHeight);
 }
 
-QRectF PlayerMovie::InfoRect() const { return QRectF(16, 16, 360, 86); }
+QRectF PlayerMovie::StripRect() const {
+    const QRectF bar = BarRect();
+    return QRectF(bar.left() + kStripLeft, bar.top() + kStripTop, bar.width() - kStripLeft - kTimeWidth - 20,
+                  kStripBottom - kStripTop);
+}
+
+double PlayerMovie::StripUnits(double stageX) const {
+    const QRectF strip = StripRect();
+    return (stageX - strip.left()) * 100 / strip.width();
+}
+
+bool PlayerMovie::HasSiteLine() const { return !vars_.contains("host") || !vars_.value("host").isEmpty(); }
+
+QRectF PlayerMovie::InfoRect() const { return QRectF(16, 16, 360, HasSiteLine() ? 86 : 64); }
 
 // Faded-out overlays do not catch clicks meant for the video below them.
 bool PlayerMovie::BarTakesPointer(QPointF p) const {
@@ -350,7 +362,7 @@ bool PlayerMovie::InfoTakesPointer(QPointF p) const {
 
 void PlayerMovie::PointerMoved(QPointF stagePos) {
     pointer_ = stagePos;
-    if (scrolling_) barFill_ = Clamp100(stagePos.x() - BarRect().left() - kStripLeft);
+    if (scrolling_) barFill_ = Clamp100(StripUnits(stagePos.x()));
 }
 
 void PlayerMovie::PointerPressed(QPointF stagePos) {
@@ -358,11 +370,12 @@ void PlayerMovie::PointerPressed(QPointF stagePos) {
     press_ = Press::None;
     if (BarTakesPointer(stagePos)) {
         const QPointF local = stagePos - BarRect().topLeft();
-        if (local.x() >= kStripLeft && local.x() <= kStripLeft + 100 && local.y() >= kStripTop &&
+        const QRectF strip = StripRect();
+        if (stagePos.x() >= strip.left() && stagePos.x() <= strip.right() && local.y() >= kStripTop &&
             local.y() <= kStripBottom) {
             press_ = Press::Strip;
             scrolling_ = true;
-            barFill_ = Clamp100(local.x() - kStripLeft);
+            barFill_ = Clamp100(StripUnits(stagePos.x()));
         } else if (local.x() < kStripLeft - 6) {
             press_ = Press::Button;
         }
@@ -381,7 +394,7 @@ void PlayerMovie::PointerReleased(QPointF stagePos) {
     case Press::Strip:
         scrolling_ = false;
         video_.Seek(video_.TotalTime() / 100 *
-                    Clamp100(stagePos.x() - BarRect().left() - kStripLeft));
+                    Clamp100(StripUnits(stagePos.x())));
         break;
     case Press::Button:
         if (BarTakesPointer(stagePos)) video_.IsPlaying() ? video_.Pause() : video_.Play();

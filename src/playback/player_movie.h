@@ -21,12 +21,15 @@ public:
     static constexpr int kFrameRate = 25;
     static constexpr int kLogoFrames = 65;
     static constexpr int kInfoLastFrame = 119;
-    // The bar's own coordinate box and its progress strip.
-    static constexpr double kBarWidth = 260;
+    // The bar and its progress strip. The bar spans the stage, so it grows with
+    // the screen in full screen; its strip starts kStripLeft into the bar and
+    // runs up to the time text, and counts 100 units along whatever length it has.
+    static constexpr double kBarMargin = 16;
     static constexpr double kBarHeight = 48;
     static constexpr double kStripLeft = 70;
     static constexpr double kStripTop = 31;
     static constexpr double kStripBottom = 41;
+    static constexpr double kTimeWidth = 118;
 
     struct Assets {
         QImage logo;
@@ -61,6 +64,13 @@ public:
     double BarFill() const { return barFill_; }
     QString BarTimeText() const { return barTime_; }
     QRectF BarRect() const;
+    // The strip in stage units, and a stage x as a place along it (0 … 100 on it).
+    QRectF StripRect() const;
+    double StripUnits(double stageX) const;
+    // The info panel's box: as tall as the lines it has (no site line when the
+    // site name is given empty).
+    QRectF InfoRect() const;
+    bool HasSiteLine() const;
 
     // "hh:mm:ss" of a time in seconds, as the status fields show it.
     static QString FormatTime(double seconds);
@@ -79,7 +89,6 @@ private:
     void Raise(const QString& command, const QString& args);
     bool BarTakesPointer(QPointF stagePos) const;
     bool InfoTakesPointer(QPointF stagePos) const;
-    QRectF InfoRect() const;
     double Number(const QString& name) const;
     QString Var(const QString& name) const { return vars_.value(name); }
 

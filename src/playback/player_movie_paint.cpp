@@ -77,17 +77,16 @@ void PlayerMovie::Paint(QPainter& p) {
                      << button + QPointF(-5, 8);
             p.drawPolygon(triangle);
         }
-        const QRectF strip(bar.left() + kStripLeft, bar.top() + kStripTop, 100,
-                           kStripBottom - kStripTop);
+        const QRectF strip = StripRect();
         p.setBrush(QColor(255, 255, 255, 60));
         p.drawRoundedRect(strip, 5, 5);
         p.setBrush(assets_.accent);
-        p.drawRoundedRect(QRectF(strip.topLeft(), QSizeF(std::clamp(barFill_, 0.0, 100.0),
+        p.drawRoundedRect(QRectF(strip.topLeft(), QSizeF(std::clamp(barFill_, 0.0, 100.0) * strip.width() / 100,
                                                          strip.height())),
                           5, 5);
+        // The time sits at the strip's end, as in any player's bar.
         DrawElided(p, StageFont(11), Qt::white,
-                   QRectF(bar.left() + kStripLeft, bar.top() + 8, kBarWidth - kStripLeft - 10, 18),
-                   barTime_);
+                   QRectF(strip.right() + 10, strip.center().y() - 9, kTimeWidth, 18), barTime_);
         p.setOpacity(1);
     }
 
@@ -116,10 +115,12 @@ void PlayerMovie::Paint(QPainter& p) {
         DrawElided(p, StageFont(12), QColor(0xc9, 0xd3, 0xdf),
                    QRectF(left, box.top() + 36, width, 20),
                    text("informatie", "Check your url please"));
-        QFont small = StageFont(10, QFont::Bold);
-        small.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-        DrawElided(p, small, assets_.accent, QRectF(left, box.top() + 58, width, 16),
-                   text("host", "youtube").toUpper());
+        if (HasSiteLine()) {
+            QFont small = StageFont(10, QFont::Bold);
+            small.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+            DrawElided(p, small, assets_.accent, QRectF(left, box.top() + 58, width, 16),
+                       text("host", "youtube").toUpper());
+        }
         p.setOpacity(1);
     }
 
@@ -130,7 +131,9 @@ void PlayerMovie::Paint(QPainter& p) {
         QRadialGradient shade(stage.center(), kStageWidth * 0.7);
         shade.setColorAt(0, assets_.background.lighter(220));
         shade.setColorAt(1, assets_.background);
-        p.fillRect(stage, shade);
+        // Past the stage's edges: a scaled stage ends inside a pixel, and the
+        // card must leave no line of the video showing there.
+        p.fillRect(stage.adjusted(-2, -2, 2, 2), shade);
 
         const double enter = EaseOut((logoFrame_ - 1) / 14.0);
         QRadialGradient glow(stage.center(), 190);

@@ -16,7 +16,14 @@ void SkinPicture::SetImage(const QImage& image) {
 void SkinPicture::paintEvent(QPaintEvent*) {
     if (image_.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, image_);
+    if (isEnabled()) {
+        p.drawImage(0, 0, image_);
+        return;
+    }
+    // A picture that does nothing here is drawn faded and without colour, over
+    // whatever lies beneath it.
+    p.setOpacity(0.35);
+    p.drawImage(0, 0, image_.convertToFormat(QImage::Format_Grayscale8));
 }
 
 void SkinPicture::mousePressEvent(QMouseEvent* event) { emit pressed(event); }

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A picture control: draws its bitmap at its top-left corner and, unless told
-// otherwise, takes the bitmap's size when one is loaded.
+// otherwise, takes the bitmap's size when one is loaded. A disabled picture is
+// drawn faded and grey.
 class SkinPicture : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "playlist/list_model.h"
+#include "wizard/page_heading.h"
 #include "wizard/side_picture.h"
 
 #include <QComboBox>
@@ -28,6 +29,33 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// A word-wrapped instruction whose example in brackets stays on one line.
+QLabel* InstructionLabel(const QString& text, QWidget* parent) {
+    const qsizetype example = text.indexOf('(');
+    QLabel* label = WrappedLabel(QString(), parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(text.left(example).toHtmlEscaped() + "<span style=\"white-space: nowrap\">" +
+                   text.mid(example).toHtmlEscaped() + "</span>");
+    return label;
+}
+
+// A page of choices: its heading at the top, the instruction and the choices
+// in a grid a little above the middle of what is left.
+QGridLayout* ChoicePage(QWidget* page, const QString& heading, const QString& instruction) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(12, 10, 12, 8);
+    outer->addWidget(NewPageHeading(heading, page));
+    outer->addStretch(1);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(12);
+    grid->setHorizontalSpacing(10);
+    grid->addWidget(InstructionLabel(instruction, page), 0, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    outer->addLayout(grid);
+    outer->addStretch(2);
+    return grid;
 }
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {
@@ -104,11 +132,8 @@ void AddUrlWizard::BuildIntroPage() {
 void AddUrlWizard::BuildMainPage() {
     mainPage = new QWidget;
     mainPage->setObjectName("mainPage");
-    auto* layout = new QGridLayout(mainPage);
-    layout->setContentsMargins(8, 12, 8, 8);
-    layout->setVerticalSpacing(10);
-    layout->addWidget(WrappedLabel("Select a MAIN category, or create a new one (like 'Comedy Shows'):", mainPage), 0, 0,
-                      1, 2);
+    QGridLayout* layout =
+        ChoicePage(mainPage, "Main Category", "Select a MAIN category, or create a new one (like 'Comedy Shows'):");
     existingMainOption = new QRadioButton("Existing Category", mainPage);
     existingMainOption->setObjectName("existingMainOption");
     mainCategoryBox = new QComboBox(mainPage);
@@ -121,19 +146,14 @@ void AddUrlWizard::BuildMainPage() {
     layout->addWidget(mainCategoryBox, 1, 1);
     layout->addWidget(newMainOption, 2, 0);
     layout->addWidget(newMainName, 2, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(3, 1);
     pages->addWidget(mainPage);
 }
 
 void AddUrlWizard::BuildTitlePage() {
     subCategoryPage = new QWidget;
     subCategoryPage->setObjectName("subCategoryPage");
-    auto* layout = new QGridLayout(subCategoryPage);
-    layout->setContentsMargins(8, 12, 8, 8);
-    layout->setVerticalSpacing(10);
-    layout->addWidget(WrappedLabel("Select a SUB folder, or create a new one (Like 'Vure Raruvu'):", subCategoryPage), 0, 0, 1,
-                      2);
+    QGridLayout* layout =
+        ChoicePage(subCategoryPage, "Sub Category", "Select a SUB folder, or create a new one (Like 'Vure Raruvu'):");
     existingSubOption = new QRadioButton("Existing Category", subCategoryPage);
     existingSubOption->setObjectName("existingSubOption");
     subCategoryBox = new QComboBox(subCategoryPage);
@@ -146,8 +166,6 @@ void AddUrlWizard::BuildTitlePage() {
     layout->addWidget(subCategoryBox, 1, 1);
     layout->addWidget(newSubOption, 2, 0);
     layout->addWidget(newSubName, 2, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(3, 1);
     pages->addWidget(subCategoryPage);
 }
 
@@ -155,8 +173,9 @@ void AddUrlWizard::BuildItemPage() {
     itemPage = new QWidget;
     itemPage->setObjectName("itemPage");
     auto* layout = new QVBoxLayout(itemPage);
-    layout->setContentsMargins(8, 8, 8, 0);
+    layout->setContentsMargins(12, 10, 12, 0);
     layout->setSpacing(2);
+    layout->addWidget(NewPageHeading("File or URL", itemPage));
     layout->addWidget(new QLabel("You can add a file or URL here:", itemPage));
     layout->addSpacing(4);
 

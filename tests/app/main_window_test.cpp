@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/main_window_playback.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
 
@@ -84,6 +85,45 @@ TEST(MainWindow, ExitDeletesThePlayerMovieAndEndsTheLoop) {
     QCoreApplication::exec();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(QFileInfo::exists(home.File("player.swf")));
+}
+
+TEST(MainWindow, MenusTakeTheSkinsColoursAndTheSkinMenuChecksTheSkinInUse) {
+    TempHome home;
+    MainWindow form({}, home.Dir());
+    const auto checked = [&] {
+        QStringList paths;
+        for (QAction* a : form.SkinMenu()->actions())
+            if (a->isChecked()) paths << a->data().toString();
+        return paths;
+    };
+    const auto menusAlike = [&] {
+        for (QMenu* menu : {form.PlayerMenu(), form.ListMenu()})
+            if (menu->styleSheet() != form.MainMenu()->styleSheet()) return false;
+        return !form.MainMenu()->styleSheet().isEmpty();
+    };
+    EXPECT_EQ(checked(), QStringList{home.File("skins/metal.tsz")});
+    EXPECT_TRUE(menusAlike());
+    const QString metal = form.MainMenu()->styleSheet();
+    // The metal skin's rows are light grey with dark text.
+    EXPECT_TRUE(metal.contains("color: #3c3c3c")) << metal.toStdString();
+
+    form.LoadSkin(home.File("skins/default.tsz"));
+    EXPECT_EQ(checked(), QStringList{home.File("skins/default.tsz")});
+    EXPECT_TRUE(menusAlike());
+    EXPECT_NE(form.MainMenu()->styleSheet(), metal);
+    // A skin that fails leaves the look and the check as they were.
+    home.Write("skins/broken.tsz", "not a zip");
+    EXPECT_ANY_THROW(form.LoadSkin(home.File("skins/broken.tsz")));
+    EXPECT_EQ(checked(), QStringList{home.File("skins/default.tsz")});
+}
+
+TEST(MainWindow, MenuEntriesShowTheirKeys) {
+    TempHome home;
+    MainWindow form({}, home.Dir());
+    EXPECT_EQ(form.Playback().playMenuAction->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_TRUE(form.Playback().playMenuAction->isShortcutVisibleInContextMenu());
+    // The key is the player's own: the entry takes it only while its menu is open.
+    EXPECT_EQ(form.Playback().playMenuAction->shortcutContext(), Qt::WidgetShortcut);
 }
 
 }  // namespace

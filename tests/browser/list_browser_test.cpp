@@ -4,7 +4,9 @@
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -18,6 +20,13 @@ QByteArray FiveRowSkin() {
     return ini;
 }
 
+// The same with a list area wide enough for names.
+QByteArray WideSkin() {
+    QByteArray ini = FiveRowSkin();
+    ini.replace("top=4\nwidth=20", "top=4\nwidth=160");
+    return ini;
+}
+
 QByteArray Items(int count, int titleId = 0) {
     QByteArray text = "[main]\nname0=Music\n[Title0]\nname=Concerts\nmainid=0\n";
     for (int i = 0; i < count; ++i)
@@ -28,10 +37,10 @@ QByteArray Items(int count, int titleId = 0) {
 
 class BrowserTest : public ::testing::Test {
 protected:
-    void Start(const QByteArray& list) {
+    void Start(const QByteArray& list, const QByteArray& skinIni = FiveRowSkin()) {
         QDir().mkpath(home.File("skins"));
         SkinFixture skin;
-        skin.ini = FiveRowSkin();
+        skin.ini = skinIni;
         ASSERT_TRUE(skin.Write(home.File("skins/metal.tsz")));
         home.Write("data/data.tvr", list);
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
@@ -68,10 +77,38 @@ protected:
         return form->Rows().rowImages[row]->Image() == form->Rows().HighlightedRowImage();
     }
 
+    // Ends this run of the program and starts the next one in the same folder.
+    void Restart() {
+        form.reset();
+        form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
+        form->Rows().playItem = [this](const QString& url) { played << url; };
+        form->show();
+    }
+    QList<bool> Marks() const {
+        QList<bool> marks;
+        for (int r = 0; r < form->Rows().filledRows; ++r) marks << form->Rows().rowLabels[r]->Marked();
+        return marks;
+    }
+    QString HighlightedName() const {
+        const ListBrowser& b = form->Rows();
+        return Highlighted(b.highlightedRow) ? b.rowLabels[b.highlightedRow]->text() : QString();
+    }
+
     TempHome home;
     std::unique_ptr<MainWindow> form;
     QStringList played;
 };
+
+// Two categories; the second holds the sub-categories "Old" (section 1) and
+// "Series" (section 2), and "Series" holds 30 episodes.
+QByteArray Series() {
+    QByteArray text = "[main]\nname0=Music\nname1=Drama\n[Title0]\nname=Concerts\nmainid=0\n"
+                      "[Title1]\nname=Old\nmainid=1\n[Title2]\nname=Series\nmainid=1\n";
+    for (int i = 0; i < 30; ++i)
+        text += "[URL" + QByteArray::number(i) + "]\nname=Episode " + QByteArray::number(i) + "\ntitelid=2\nurl=http://ep/" +
+                QByteArray::number(i) + "\n";
+    return text;
+}
 
 TEST_F(BrowserTest, ALevelWithFewerEntriesThanRowsHidesTheRest) {
     Start("[main]\nname0=Music\nname1=Comedy with a name far too long for its row\nname2=News\n");
@@ -226,6 +263,164 @@ TEST_F(BrowserTest, NewListReplacesTheFileAndOpensIt) {
     form->chooseNewListPath = [] { return QString(); };  // the dialog cancelled
     form->CreateNewList();
     EXPECT_EQ(form->Model().listPath, home.File("data/mine.tvr"));
+}
+
+TEST_F(BrowserTest, ANameLongerThanItsRowIsElidedAndItsTooltipStaysWhole) {
+    const QString longName = "Episode 10 - The one where the name runs on well past the row";
+    Start("[main]\nname0=" + longName.toUtf8() + "\nname1=Ok\n", WideSkin());
+    const struct {
+        int row;
+        QString name;
+        bool elided;
+    } cases[] = {{0, longName, true}, {1, "Ok", false}};
+    for (const auto& c : cases) {
+        RowLabel* label = form->Rows().rowLabels[c.row];
+        EXPECT_EQ(label->text(), c.name);
+        EXPECT_EQ(label->toolTip(), c.name);
+        EXPECT_EQ(label->ShownText().endsWith(QChar(0x2026)), c.elided) << label->ShownText().toStdString();
+        EXPECT_EQ(label->ShownText() == c.name, !c.elided);
+        // What is drawn fits the part of the row the label shows in.
+        const int visible = form->Rows().rowPanels[c.row]->width() - label->x();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->ShownText()), visible);
+    }
+}
+
+TEST_F(BrowserTest, ThePlayingRowStaysMarkedWhileItsSubCategoryIsShown) {
+    Start(Series());
+    DoubleClick("plt01");
+    DoubleClick("plt01");
+    ASSERT_EQ(Shown().first(), "Episode 0");
+    // Play the third episode; the list shows from its top again.
+    DoubleClick("lbl02");
+    EXPECT_EQ(played, QStringList{"http://ep/2"});
+    EXPECT_EQ(Marks(), (QList<bool>{false, false, true, false, false}));
+    // The highlight moves away and the rows scroll: the mark stays with its entry.
+    ListBrowser& b = form->Rows();
+    b.HighlightNextRow();
+    EXPECT_EQ(Marks(), (QList<bool>{false, false, true, false, false}));
+    Wheel(-120);
+    Wheel(-120);
+    EXPECT_EQ(b.firstShown, 2);
+    EXPECT_EQ(Marks(), (QList<bool>{true, false, false, false, false}));
+    Wheel(-120);
+    EXPECT_FALSE(Marks().contains(true));
+    Wheel(120);
+    EXPECT_EQ(Marks().first(), true);
+    // The next item played moves the mark.
+    b.SelectRow(1, true);
+    EXPECT_EQ(played.last(), "http://ep/3");
+    EXPECT_EQ(Marks(), (QList<bool>{false, true, false, false, false}));
+    // Another sub-category shows no mark; back in this one, the mark is there.
+    b.GoUpOneLevel();
+    EXPECT_FALSE(Marks().contains(true));
+    DoubleClick("plt00");
+    EXPECT_EQ(Shown(), QStringList{});
+    b.GoUpOneLevel();
+    DoubleClick("plt01");
+    EXPECT_EQ(Marks().value(3), true);
+}
+
+TEST_F(BrowserTest, TheLevelHeadSaysWhereTheUserIs) {
+    Start(Series(), WideSkin());
+    RowLabel* name = form->Rows().LevelName();
+    SkinPicture* back = form->Parts().dirup;
+    // At the top there is nowhere to go back to: the arrow is drawn disabled.
+    EXPECT_FALSE(name->isVisible());
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(back->isEnabled());
+    DoubleClick("plt01");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), "Drama");
+    EXPECT_TRUE(back->isEnabled());
+    DoubleClick("plt01");
+    EXPECT_EQ(name->text(), QString("Drama \u203a Series"));
+    EXPECT_EQ(name->toolTip(), name->text());
+    // A long category gives way to the sub-category; the tooltip keeps both whole.
+    form->Model().openCategoryName = "A category with a name that goes on and on";
+    form->Rows().ShowLevel();
+    EXPECT_TRUE(name->text().endsWith(QString("\u2026 \u203a Series"))) << name->text().toStdString();
+    EXPECT_EQ(name->toolTip(), QString("A category with a name that goes on and on \u203a Series"));
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), form->Parts().catname->palette().color(QPalette::WindowText));
+    form->Rows().GoUpOneLevel();
+    form->Rows().GoUpOneLevel();
+    EXPECT_FALSE(name->isVisible());
+    EXPECT_FALSE(back->isEnabled());
+}
+
+TEST_F(BrowserTest, AnEmptyListShowsAHintWithTheDemoListOneClickAway) {
+    Start("");
+    QLabel* hint = form->Rows().EmptyListHint();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().startsWith("No videos yet. Use the menu: Add URL Wizzard..., or "));
+    emit hint->linkActivated("demo");
+    EXPECT_EQ(form->Model().listPath, home.File("data/demo.tvr"));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FALSE(Shown().isEmpty());
+}
+
+TEST_F(BrowserTest, AListOpenedAgainReturnsToWhereTheUserWas) {
+    const QByteArray list = Series();
+    Start(list, WideSkin());
+    home.Write("data/other.tvr", "[main]\nname0=Other\n");
+    DoubleClick("plt01");
+    DoubleClick("plt01");
+    // Play episode 12, reached by scrolling.
+    for (int i = 0; i < 12; ++i) form->Rows().HighlightNextRow();
+    form->Rows().PlayHighlightedRow();
+    EXPECT_EQ(played, QStringList{"http://ep/12"});
+    const auto returned = [this] {
+        EXPECT_EQ(form->Model().currentLevel, "Afleveringen");
+        EXPECT_EQ(form->Model().openTitleName, "Series");
+        EXPECT_EQ(form->Rows().LevelName()->text(), QString("Drama \u203a Series"));
+        EXPECT_EQ(HighlightedName(), "Episode 12");
+        EXPECT_EQ(form->Model().selectedItem, 12);
+    };
+    // The next start.
+    Restart();
+    returned();
+    // Another list from the menu, and this one again.
+    for (QAction* entry : form->ListFilesMenu()->actions())
+        if (entry->data().toString().endsWith("other.tvr")) entry->trigger();
+    EXPECT_EQ(Shown(), QStringList{"Other"});
+    for (QAction* entry : form->ListFilesMenu()->actions())
+        if (entry->data().toString().endsWith("data.tvr")) entry->trigger();
+    returned();
+    // The place is kept beside the lists, never in them.
+    EXPECT_EQ(home.Read("data/data.tvr"), list);
+    EXPECT_TRUE(home.Read("recent.ini").contains("level=Afleveringen"));
+    // Going back to the top is a place too.
+    form->Rows().GoUpOneLevel();
+    form->Rows().GoUpOneLevel();
+    Restart();
+    EXPECT_EQ(form->Model().currentLevel, "Main");
+}
+
+TEST_F(BrowserTest, AMissingOrDamagedPlaceMeansTheTopLevel) {
+    // %1 is the list's path.
+    const struct {
+        QByteArray recent;
+        QString level;
+        int firstShown;
+    } cases[] = {
+        {"", "Main", 0},
+        {"\x01\xff\xfe garbage [[[ \n\x01\x02", "Main", 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=99\ntitle=2\nitem=3\n", "Main", 0},
+        {"[%1]\nlevel=Somewhere\ncategory=1\n", "Main", 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=x\ntitle=2\n", "Main", 0},
+        // A sub-category the list no longer has: its category.
+        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=77\nitem=3\n", "Titels", 0},
+        // An item past the end: the sub-category from its top.
+        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=2\nitem=300\n", "Afleveringen", 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=2\nitem=29\n", "Afleveringen", 25},
+    };
+    for (const auto& c : cases) {
+        if (c.recent.isEmpty()) QFile::remove(home.File("recent.ini"));
+        else home.Write("recent.ini", QString::fromLatin1(c.recent).arg(home.File("data/data.tvr")).toLatin1());
+        Start(Series());
+        EXPECT_EQ(form->Model().currentLevel, c.level) << c.recent.toStdString();
+        EXPECT_EQ(form->Rows().firstShown, c.firstShown) << c.recent.toStdString();
+        form.reset();
+    }
 }
 
 }  // namespace

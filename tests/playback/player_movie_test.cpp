@@ -363,21 +363,25 @@ TEST(PlayerMovie, DraggingOnTheBarSeeks) {
     s.movie.PointerMoved(QPointF(1, 1));
     s.Frames(30);
     ASSERT_GT(s.movie.BarOpacity(), 0);
-    const QPointF strip = s.movie.BarRect().topLeft() + QPointF(PlayerMovie::kStripLeft, 36);
+    // The strip counts 100 units along its length; `at` gives a place on it.
+    const QRectF strip = s.movie.StripRect();
+    EXPECT_EQ(strip.left(), s.movie.BarRect().left() + PlayerMovie::kStripLeft);
+    EXPECT_EQ(strip.top(), s.movie.BarRect().top() + PlayerMovie::kStripTop);
+    const auto at = [&](double units) { return QPointF(strip.left() + units * strip.width() / 100, strip.top() + 5); };
     s.video.calls.clear();
-    s.movie.PointerPressed(strip + QPointF(10, 0));
+    s.movie.PointerPressed(at(10));
     EXPECT_EQ(s.movie.GetVariable("scrolling"), "true");
-    s.movie.PointerMoved(strip + QPointF(30, 0));
+    s.movie.PointerMoved(at(30));
     s.Frames(1);  // the fill follows the pointer, not the playhead
-    EXPECT_EQ(s.movie.BarFill(), 30);
-    s.movie.PointerMoved(strip + QPointF(400, 0));
+    EXPECT_NEAR(s.movie.BarFill(), 30, 1e-9);
+    s.movie.PointerMoved(at(400));
     EXPECT_EQ(s.movie.BarFill(), 100);
-    s.movie.PointerReleased(strip + QPointF(75, 0));
+    s.movie.PointerReleased(at(75));
     EXPECT_EQ(s.video.calls, QStringList{"seek 75"});
     EXPECT_EQ(s.movie.GetVariable("scrolling"), "false");
     // A release far past the strip's end seeks to the end, not beyond it.
-    s.movie.PointerPressed(strip + QPointF(50, 0));
-    s.movie.PointerReleased(strip + QPointF(-500, 0));
+    s.movie.PointerPressed(at(50));
+    s.movie.PointerReleased(at(-500));
     EXPECT_EQ(s.video.calls.last(), "seek 0");
     EXPECT_EQ(s.Count("playerclick"), 0);
 }
@@ -390,6 +394,38 @@ TEST(PlayerMovie, InfoPanelTextsAndTheirDefaults) {
     EXPECT_EQ(none.video.calls, QStringList{"load "});
     none.Frames(260);  // nothing to play: the watchdog moves on
     EXPECT_EQ(none.Count("end"), 1);
+}
+
+TEST(PlayerMovie, TheFullScreenStripGrowsWithTheBar) {
+    Stage s;
+    const QRectF bar = s.movie.BarRect(), strip = s.movie.StripRect();
+    // The bar spans the stage, and the strip takes most of it, the time beside it.
+    EXPECT_EQ(bar.width(), PlayerMovie::kStageWidth - 2 * PlayerMovie::kBarMargin);
+    EXPECT_GT(strip.width(), bar.width() / 2);
+    EXPECT_EQ(strip.right() + 10 + PlayerMovie::kTimeWidth, bar.right() - 10);
+}
+
+TEST(PlayerMovie, TheInfoPanelIsAsTallAsItsLines) {
+    const struct {
+        FlashVarList vars;
+        bool siteLine;
+    } cases[] = {
+        {{{"titel", "A"}, {"informatie", "Cat // Sub"}, {"host", "guba"}}, true},
+        {{{"titel", "A"}, {"informatie", "Cat // Sub"}}, true},  // absent: the default site
+        {{{"titel", "A"}, {"informatie", "Cat // Sub"}, {"host", ""}}, false},
+    };
+    for (const auto& c : cases) {
+        Stage s(c.vars);
+        s.Frames(20);
+        ASSERT_GT(s.movie.InfoOpacity(), 0);
+        EXPECT_EQ(s.movie.HasSiteLine(), c.siteLine);
+        const QRectF box = s.movie.InfoRect();
+        EXPECT_EQ(box.height(), c.siteLine ? 86 : 64);
+        // A click just below a two-line panel reaches the video.
+        s.movie.PointerPressed(QPointF(100, 16 + 70));
+        s.movie.PointerReleased(QPointF(100, 16 + 70));
+        EXPECT_EQ(s.Count("playerclick"), c.siteLine ? 0 : 1);
+    }
 }
 
 }  // namespace

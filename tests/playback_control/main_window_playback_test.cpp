@@ -3,10 +3,12 @@
 #include "playback/playback_control.h"
 #include "platform/player.h"
 #include "platform/video_component.h"
+#include "support/skin_fixture.h"
 #include "support/temp_home.h"
 #include "playback_control/spy_movie.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -46,6 +48,15 @@ struct Window {
         form.Playback().PlayItem(home.File("clip.flv"));
     }
 };
+
+// Runs the event loop until `done` or the time is up; true when done.
+template <typename Done>
+bool WaitFor(Done done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 void Send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && button == Qt::NoButton)
@@ -208,6 +219,67 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     EXPECT_EQ(w.form.FullscreenToggle()->text(), "Fullscreen");
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()),
                                    QString("cmdHeight=%1").arg(panel.height()), "cmdMouse=show"}));
+}
+
+TEST(MainWindowPlayback, EscAndADoubleClickOnTheVideoToggleFullScreen) {
+    Window w;
+    w.form.show();
+    const QRect before = w.form.geometry();
+    const QRect panel = w.form.Parts().playerPanel->geometry();
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        return QApplication::sendEvent(w.form.PlayerControl(), &press) && press.isAccepted();
+    };
+    w.Play();
+    // A click on the video asks for the player menu; a second click in time
+    // makes it a double click, which enters full screen instead.
+    w.form.Playback().ShowPlayerMenu({10, 10});
+    Send(w.form.PlayerControl(), QEvent::MouseButtonDblClick, {10, 10});
+    ASSERT_TRUE(w.form.IsFullscreen());
+    WaitFor([] { return false; }, QApplication::doubleClickInterval() + 50);
+    EXPECT_FALSE(w.form.PlayerMenu()->isVisible());
+    // Esc leaves full screen and puts the window back.
+    EXPECT_EQ(w.form.FullscreenToggle()->shortcut(), QKeySequence(Qt::Key_Escape));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w.form.IsFullscreen());
+    EXPECT_EQ(w.form.geometry(), before);
+    EXPECT_EQ(w.form.Parts().playerPanel->geometry(), panel);
+    EXPECT_TRUE(w.form.FullscreenToggle()->shortcut().isEmpty());
+    // Outside full screen Esc is left to others.
+    w.log->clear();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w.form.IsFullscreen());
+    EXPECT_TRUE(w.log->isEmpty());
+    // A double click in full screen leaves it too.
+    Send(w.form.PlayerControl(), QEvent::MouseButtonDblClick, {10, 10});
+    ASSERT_TRUE(w.form.IsFullscreen());
+    Send(w.form.PlayerControl(), QEvent::MouseButtonDblClick, {10, 10});
+    EXPECT_FALSE(w.form.IsFullscreen());
+    EXPECT_EQ(w.form.geometry(), before);
+}
+
+TEST(MainWindowPlayback, ASingleClickOnTheVideoStillOpensThePlayerMenu) {
+    Window w;
+    w.form.show();
+    w.Play();
+    w.form.Playback().ShowPlayerMenu({10, 10});
+    EXPECT_TRUE(WaitFor([&] { return w.form.PlayerMenu()->isVisible(); }, 2000));
+    EXPECT_EQ(w.form.PlayerMenu()->pos(), w.form.pos() + w.form.Parts().playerPanel->pos() + QPoint(10, 10));
+    w.form.PlayerMenu()->hide();
+}
+
+TEST(MainWindowPlayback, ANewSkinDuringAClipTellsTheMovieThePanelSize) {
+    Window w;
+    SkinFixture other;
+    other.ini.replace("[player]\nleft=2\ntop=2\nwidth=30\nheight=20", "[player]\nleft=3\ntop=2\nwidth=28\nheight=18");
+    ASSERT_TRUE(other.Write(w.home.File("skins/other.tsz")));
+    w.form.LoadSkin(w.home.File("skins/other.tsz"));
+    w.Play();
+    w.log->clear();
+    w.form.LoadSkin(w.home.File("skins/metal.tsz"));
+    const QSize panel = w.form.Parts().playerPanel->size();
+    EXPECT_EQ(w.form.PlayerControl()->size(), panel);
+    EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()), QString("cmdHeight=%1").arg(panel.height())}));
 }
 
 TEST(MainWindowPlayback, TheBackgroundKeepsTheWindowOnScreenAndRemembersItsPlace) {

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "platform/app_error.h"
+#include "skin/menu_style.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
 
@@ -86,6 +87,38 @@ TEST(LoadSkin, ANewSkinRebuildsTheRowsOnceTheyExist) {
     EXPECT_EQ(form.Rows().rowCount, 2);
     form.LoadSkin(home.File("skins/taller.tsz"));
     EXPECT_EQ(form.Rows().rowCount, 6);
+}
+
+TEST(MenuColours, TakenFromTheSkinAndKeptReadable) {
+    const auto solid = [](QColor c) {
+        QImage image(12, 6, QImage::Format_RGB32);
+        image.fill(c);
+        return image;
+    };
+    const QColor light(230, 232, 235), dark(40, 40, 44), mid(96, 100, 108);
+    const struct {
+        QColor row, highlightedRow, text, highlightText;
+        QColor background, textShown, highlight, highlightTextShown;
+    } cases[] = {
+        // The skin's own colours where they read.
+        {light, mid, QColor(60, 60, 60), QColor(212, 212, 212), light, QColor(60, 60, 60), mid, QColor(212, 212, 212)},
+        // Text too close to its background gives way to white or black.
+        {dark, mid, QColor(50, 50, 50), QColor(110, 110, 110), dark, QColor(245, 245, 245), mid, QColor(245, 245, 245)},
+        {light, dark, QColor(220, 220, 220), Qt::white, light, QColor(20, 20, 20), dark, Qt::white},
+    };
+    for (const auto& c : cases) {
+        const MenuColours colours = MenuColours::FromSkin(solid(c.row), solid(c.highlightedRow), c.text, c.highlightText);
+        EXPECT_EQ(colours.background, c.background);
+        EXPECT_EQ(colours.text, c.textShown);
+        EXPECT_EQ(colours.highlight, c.highlight);
+        EXPECT_EQ(colours.highlightText, c.highlightTextShown);
+        const QString sheet = colours.StyleSheet();
+        EXPECT_TRUE(sheet.contains("QMenu { background: " + c.background.name())) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("QMenu::item:selected { background: " + c.highlight.name()));
+    }
+    // A highlight that hardly differs from the background is moved towards the text.
+    const MenuColours flat = MenuColours::FromSkin(solid(light), solid(light), Qt::black, Qt::black);
+    EXPECT_LT(flat.highlight.lightness(), light.lightness() - 40);
 }
 
 }  // namespace

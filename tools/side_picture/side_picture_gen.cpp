@@ -31,8 +31,13 @@ QImage Draw() {
     ground.setColorAt(1.0, QColor(0xD6, 0xD6, 0xD6));
     p.fillRect(image.rect(), ground);
 
-    // A darker band along the right edge gives the picture a spine.
-    p.fillRect(QRect(kWidth - 6, 0, 6, kHeight), QColor(0xB8, 0xB8, 0xB8));
+    // The right edge turns softly into a shadow and ends in one fine line, so
+    // the picture meets the page beside it without a flat band.
+    QLinearGradient shade(kWidth - 14, 0, kWidth - 1, 0);
+    shade.setColorAt(0.0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 26));
+    p.fillRect(QRect(kWidth - 14, 0, 13, kHeight), shade);
+    p.fillRect(QRect(kWidth - 1, 0, 1, kHeight), QColor(0xB4, 0xB8, 0xBE));
 
     // The name, turned a quarter to the left so it reads from bottom to top.
     // Drawn as a path so the letters do not depend on hinting at this size.

@@ -67,7 +67,7 @@ protected:
         const QRect bar = Layout().scrollbar;
         p.fillRect(QRectF(bar.left() - 2, panel.top() + 3, 1, panel.height() - 6), QColor(30, 31, 34));
         // A small caption under the list.
-        p.fillPath(TextPath("PLAYLIST", "DejaVu Sans", 8, QFont::Bold, QPointF(16, 367), 1.2), QColor(92, 94, 99));
+        p.fillPath(TextPath("PLAYLIST", "DejaVu Sans", 8, QFont::Bold, QPointF(16, 367), 1.2), kAmber);
     }
 
     void PaintFoldGrip(QPainter& p, const QRectF& handle) const {
@@ -111,7 +111,7 @@ protected:
             // The small exit disc sits on a pixel centre so its cross stays crisp.
             const QPointF centre = glyph == Glyph::Exit ? QPointF(6.5, 6.5) : box.center();
             face.addEllipse(centre, r, r);
-            const qreal g = glyph == Glyph::Exit ? 5.6 : glyph == Glyph::Play ? 8 : 7;
+            const qreal g = glyph == Glyph::Exit ? 7.4 : glyph == Glyph::Play ? 8 : 7;
             glyphBox = QRectF(centre - QPointF(g / 2, g / 2), QSizeF(g, g));
         }
         const bool pressed = state == ButtonState::Pressed;
@@ -136,7 +136,9 @@ protected:
         QPainterPath mark = GlyphPath(glyph, glyphBox).translated(shift);
         if (glyph == Glyph::Menu)
             mark = mark.united(TextPath("MENU", "DejaVu Sans", 7, QFont::Bold, QPointF(17, 11) + shift, 0.4));
+        // The small exit cross is drawn bright so it reads at its size.
         const QColor ink = exit && over ? QColor(28, 22, 14)
+                           : exit       ? kAmberBright
                            : pressed    ? kAmberDeep.lighter(115)
                            : over       ? kAmberBright
                                         : kAmber;

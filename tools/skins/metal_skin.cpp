@@ -101,8 +101,11 @@ protected:
         StrokeEdge(p, Rounded(panel.adjusted(-1, -1, 1, 1), 3), QColor(120, 124, 130), QColor(255, 255, 255), 1);
         PaintEngraved(p, TextPath("PLAYLIST", "DejaVu Sans", 9, QFont::Bold, QPointF(463, 57), 1.5),
                       QColor(104, 108, 114), QColor(255, 255, 255, 200), QPointF(0, 1));
-        // Header strip behind the up button and the level name.
-        const QRectF header(461, 65, 134, 19);
+        // Header strip behind the up button and the level name: exactly the
+        // place of the first row at the top level, which covers it whole there,
+        // and clear of the scroll track beside it.
+        const QRect list = Layout().list;
+        const QRectF header(list.left() + 1, list.top(), list.width() - 3, 15);
         p.fillRect(header, Vertical(header.top(), header.bottom(), {{0, QColor(70, 74, 80)}, {1, QColor(48, 51, 56)}}));
         p.fillRect(QRectF(header.left(), header.bottom() - 1, header.width(), 1), QColor(30, 32, 35));
     }

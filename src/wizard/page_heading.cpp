@@ -1,4 +1,4 @@
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
     }
     std::printf("plays: %d of %d, crashes: %d (goal 0), stalls: %d\n", std::min(done, plays), plays, crashes, stalls);
     const int last = std::min(plays, rss.empty() ? 0 : rss.rbegin()->first);
+    std::printf("resident memory along the way:");
+    for (const int play : {10, 25, 50, 75, 100, 125, 150, 175, 200})
+        if (rss.count(play)) std::printf(" %d: %.1f MB", play, rss[play] / 1024.0);
+    std::printf("\n");
     if (rss.count(10) && rss.count(last))
         std::printf("resident memory: play 10 %.1f MB, play %d %.1f MB, growth %.2f MB (goal at most 5 MB)\n",
                     rss[10] / 1024.0, last, rss[last] / 1024.0, (rss[last] - rss[10]) / 1024.0);

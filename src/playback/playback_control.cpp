@@ -5,6 +5,7 @@
 #include "sources/video_resolver.h"
 
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,7 @@ PlaybackControl::PlaybackControl(PlaybackHost& host, VideoResolver& resolver, co
     : host_(host), resolver_(resolver), services_(services) {}
 
 void PlaybackControl::PlayItem(const QString& address) {
+    pageSiteForEngine_.clear();
     host_.DropMovie();
     const QString information = host_.InformationLine();
 
@@ -44,6 +46,7 @@ void PlaybackControl::PlayItem(const QString& address) {
             return;
         }
         playerMode = QStringLiteral("swf");
+        pageSiteForEngine_ = resolver_.pageToEngine ? resolver_.siteName : QString();
         StartupVariables vars;
         vars.url = resolved;
         vars.information = information;
@@ -71,6 +74,9 @@ void PlaybackControl::PlayNextItem() {
 
 void PlaybackControl::PlayerFSCommand(const QString& command, const QString&) {
     if (command == QLatin1String("end")) {
+        // The movie gives up on an address that never played with this status.
+        if (!pageSiteForEngine_.isEmpty() && host_.MovieVariable(QStringLiteral("statuslbl.text")) == "Playing next file...")
+            throw AppError(NoVideoAddressMessage(std::exchange(pageSiteForEngine_, QString())));
         if (!host_.UserStartedPlay() && host_.PlayNextFile()) PlayNextItem();
     } else if (command == QLatin1String("closefs")) {
         host_.LeaveFullscreen();

@@ -57,6 +57,8 @@ public:
     // AppError after the player was cleared; the host state is then unchanged.
     void PlayItem(const QString& address);
     void PlayNextItem();
+    // The movie's events. An "end" of a site page the engine was to resolve and
+    // never played raises AppError naming the site (and the list stays put).
     void PlayerFSCommand(const QString& command, const QString& args);
 
     void PlayCommand();
@@ -73,4 +75,5 @@ private:
     PlaybackHost& host_;
     VideoResolver& resolver_;
     const ServiceSettings& services_;
+    QString pageSiteForEngine_;  // the site of the page now playing, when the engine resolves it
 };

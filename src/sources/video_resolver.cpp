@@ -26,6 +26,10 @@ private:
 VideoResolver::VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host)
     : client_(client), settings_(settings), host_(host) {}
 
+QString NoVideoAddressMessage(const QString& siteName) {
+    return QStringLiteral("The %1 page holds no video address the player knows.").arg(siteName);
+}
+
 bool VideoResolver::EngineResolvesPages(const ServiceSettings& settings) {
     return settings.ytdl && !QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty();
 }
@@ -39,6 +43,7 @@ QString VideoResolver::ResolveVideoAddress(const QString& address) {
     // loop of an earlier one's request) calls the earlier one off.
     if (depth_ > 0) client_.CancelActive();
     ++generation_;
+    pageToEngine = false;
     return Resolve(address);
 }
 
@@ -74,8 +79,8 @@ QString VideoResolver::Resolve(const QString& address) {
     if (run.siteNamed) siteName = run.siteName;
     // Never a cut-out of the wrong place: the page itself, to an engine that can
     // read pages, or a message.
-    if (run.markerMissing && !EngineResolvesPages(settings_))
-        throw AppError(QStringLiteral("The %1 page holds no video address the player knows.").arg(run.siteName));
+    if (run.markerMissing && !EngineResolvesPages(settings_)) throw AppError(NoVideoAddressMessage(run.siteName));
+    pageToEngine = run.markerMissing;
     if (!run.leaveAsGiven) run.address = DecodeForPlayer(run.address);
     return QString::fromUtf8(run.address);
 }

@@ -7,6 +7,9 @@
 
 class HttpClient;
 
+// The message for a site page that holds no video address the player knows.
+QString NoVideoAddressMessage(const QString& siteName);
+
 // Turns an item's address into one the player can play: fetches the page and lets
 // the site recipes cut the video address out of it. Also plays the target of a
 // redirect met while resolving (the redirect continuation).
@@ -35,6 +38,10 @@ public:
 
     // Display name of the site resolved last; kept when no site recipe ran.
     QString siteName;
+    // True when the address resolved last is a site page that went on as given
+    // for the engine to resolve: if the engine cannot play it either, the user is
+    // told with NoVideoAddressMessage.
+    bool pageToEngine = false;
 
 private:
     QString Resolve(const QString& address);

@@ -1,6 +1,6 @@
 // A skin package of any bytes, or (first byte odd) a single bitmap: members,
 // skin.ini and every bitmap decoded, the outline cut. Failures must be clean
-// AppErrors; a decoded bitmap and an outline must respect their limits.
+// AppErrors; a decoded bitmap and an outline must stay within their limits.
 #include "platform/app_error.h"
 #include "scratch.h"
 #include "skin/skin_package.h"

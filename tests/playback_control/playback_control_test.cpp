@@ -2,7 +2,9 @@
 #include "platform/app_error.h"
 #include "platform/flash_vars.h"
 #include "platform/http_client.h"
+#include "sources/fixture_server.h"
 #include "sources/video_resolver.h"
+#include "support/search_path.h"
 
 #include <QTcpServer>
 #include <ostream>
@@ -165,6 +167,36 @@ TEST(PlaybackControl, MovieEvents) {
             EXPECT_FALSE(rig.host.userStarted);
         }
     }
+}
+
+TEST(PlaybackControl, ASitePageTheEngineCannotPlayEitherEndsInAMessage) {
+    const SearchPath path(true);  // yt-dlp present, ytdl on: the page goes to the engine
+    FixtureServer site;
+    site.Route("/youtube/watch?v=1", FixtureServer::Response{.body = "<html>no markers here</html>"});
+    Rig rig;
+    rig.host.userStarted = false;
+    rig.control.PlayItem(site.Url("/youtube/watch?v=1"));
+    EXPECT_EQ(rig.host.loadedVars.url, site.Url("/youtube/watch?v=1"));
+    rig.host.calls.clear();
+
+    // Nothing ever played: the movie gives up with this status and raises "end".
+    rig.host.movie["statuslbl.text"] = "Playing next file...";
+    try {
+        rig.control.PlayerFSCommand("end", "true");
+        ADD_FAILURE() << "no message";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Message(), "The Youtube page holds no video address the player knows.");
+    }
+    EXPECT_TRUE(rig.host.calls.isEmpty());  // the list stays where it was
+
+    // Said once; the next end moves on as any end does, as does one of a page that played.
+    rig.control.PlayerFSCommand("end", "true");
+    EXPECT_EQ(rig.host.calls, QStringList{"select 1 1"});
+    rig.control.PlayItem(site.Url("/youtube/watch?v=1"));
+    rig.host.movie["statuslbl.text"] = "";
+    rig.host.calls.clear();
+    rig.control.PlayerFSCommand("end", "true");
+    EXPECT_EQ(rig.host.calls, QStringList{"select 2 1"});
 }
 
 TEST(PlaybackControl, APlayerClickWithoutNumbersOpensNoMenu) {

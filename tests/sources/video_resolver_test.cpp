@@ -3,11 +3,10 @@
 #include "platform/http_client.h"
 #include "sources/service_settings.h"
 #include "sources/video_resolver.h"
+#include "support/search_path.h"
 #include "support/temp_home.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -125,25 +124,6 @@ TEST_F(VideoResolverTest, EachRecipeCutsTheVideoAddressOutOfItsPage) {
     EXPECT_TRUE(requested("GET", "/page2", "HTTP/1.1"));
     EXPECT_TRUE(requested("POST", "/swf/dailymotion-x1", "HTTP/1.0"));
 }
-
-// PATH set to one folder for as long as it lives, holding a stand-in yt-dlp or not.
-class SearchPath {
-public:
-    explicit SearchPath(bool withYtDlp) : previous_(qgetenv("PATH")) {
-        if (withYtDlp) {
-            QFile tool(folder_.filePath("yt-dlp"));
-            tool.open(QIODevice::WriteOnly);
-            tool.write("#!/bin/sh\nexit 1\n");
-            tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("PATH", QFile::encodeName(folder_.path()));
-    }
-    ~SearchPath() { qputenv("PATH", previous_); }
-
-private:
-    QTemporaryDir folder_;
-    QByteArray previous_;
-};
 
 TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingNeverPlaysAWrongCut) {
     const struct {

@@ -1,5 +1,7 @@
 #include "skin/skin_package.h"
 
+#include "skin/plain_bmp.h"
+
 #include "platform/app_error.h"
 #include "platform/zip_package.h"
 #include "playlist/ini_file.h"
@@ -82,6 +84,7 @@ bool DecodeBmp(const QByteArray& bytes, QImage* image) {
             if (qint64(dataOffset) + stride * std::abs(qint64(height)) > bytes.size()) return false;
         }
     }
+    if (DecodePlainBmp(bytes, image)) return true;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -1,5 +1,7 @@
 #include "skin/skin_package.h"
 
+#include "skin/plain_bmp.h"
+
 #include "platform/app_error.h"
 #include "platform/zip_package.h"
 #include "playlist/ini_file.h"
@@ -123,6 +125,7 @@ bool DecodeBmp(const QByteArray& bytes, QImage* image) {
         const uint64_t end = uint64_t(Le32(bytes, 10)) + stride * header.height;
         if (end > uint64_t(bytes.size())) return false;
     }
+    if (DecodePlainBmp(bytes, image)) return true;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

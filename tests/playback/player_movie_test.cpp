@@ -1,5 +1,7 @@
 #include "playback/player_movie.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -425,6 +427,49 @@ TEST(PlayerMovie, TheInfoPanelIsAsTallAsItsLines) {
         s.movie.PointerPressed(QPointF(100, 16 + 70));
         s.movie.PointerReleased(QPointF(100, 16 + 70));
         EXPECT_EQ(s.Count("playerclick"), c.siteLine ? 0 : 1);
+    }
+}
+
+// An engine with a picture: bright green everywhere.
+class GreenVideo : public FakeVideo {
+public:
+    bool HasFrame() const override { return true; }
+    QImage Frame(QSize size) override {
+        QImage frame(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        frame.fill(Qt::green);
+        return frame;
+    }
+};
+
+TEST(PlayerMovie, TheIntroCardCoversTheVideoToTheEdges) {
+    GreenVideo video;
+    PlayerMovie movie(video);
+    movie.Start({{"url", "http://127.0.0.1/v.flv"}});
+    movie.AdvanceFrame();
+    ASSERT_EQ(movie.LogoOpacity(), 1);
+    // The stage drawn as the player draws it into a panel of another shape:
+    // scaled to fit, centred, clipped to its own rectangle.
+    for (const QSize panel : {QSize(423, 268), QSize(579, 321), QSize(1610, 1034)}) {
+        QImage image(panel, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        const double scale = std::min(panel.width() / PlayerMovie::kStageWidth, panel.height() / PlayerMovie::kStageHeight);
+        const QRectF stage((panel.width() - PlayerMovie::kStageWidth * scale) / 2,
+                           (panel.height() - PlayerMovie::kStageHeight * scale) / 2, PlayerMovie::kStageWidth * scale,
+                           PlayerMovie::kStageHeight * scale);
+        {
+            QPainter p(&image);
+            p.setClipRect(stage);
+            p.translate(stage.topLeft());
+            p.scale(scale, scale);
+            movie.Paint(p);
+        }
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() > c.red() + c.blue() + 40) ++green;
+            }
+        EXPECT_EQ(green, 0) << panel.width() << "x" << panel.height();
     }
 }
 

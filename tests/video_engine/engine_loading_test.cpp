@@ -37,7 +37,8 @@ TEST(EngineLoading, AnEngineThatCannotBeLoadedIsNamedWithTheReason) {
                                                " could not be loaded"))
                 << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(c.reason)) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains("libmpv2")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString("package libmpv%1").arg(MPV_CLIENT_API_VERSION >> 16)))
+                << e.Message().toStdString();
         }
     }
 }

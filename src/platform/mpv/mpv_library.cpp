@@ -12,8 +12,8 @@ namespace {
 
 QString CannotPlay(const QString& fileName, const QString& reason) {
     return QString("Videos cannot be played: the video engine %1 could not be loaded (%2).\n\n"
-                   "Install libmpv (the Debian package libmpv2) and play the video again.")
-        .arg(fileName, reason);
+                   "Install libmpv (the Debian package libmpv%3) and play the video again.")
+        .arg(fileName, reason, QString::number(MPV_CLIENT_API_VERSION >> 16));
 }
 
 template <typename Function>

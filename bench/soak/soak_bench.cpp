@@ -48,17 +48,17 @@ int Soak(int plays) {
     file.close();
 
     MainWindow form({}, home.path() + "/");
-    form.Player->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
+    form.PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
     form.show();
     int started = 1;
     // Past the last row the list plays its last item again: the moving on never stops.
-    QObject::connect(form.Player, &Player::FSCommand, [&](const QString& command, const QString&) {
+    QObject::connect(form.PlayerControl(), &Player::FSCommand, [&](const QString& command, const QString&) {
         if (command != "end") return;
         ++started;
         std::printf("play %d %ld\n", started, ResidentKiB());
         std::fflush(stdout);
     });
-    for (int level = 0; level < 3; ++level) form.browser.OpenRowOf(form.browser.rowImages[0]);
+    for (int level = 0; level < 3; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
     std::printf("play 1 %ld\n", ResidentKiB());
     std::fflush(stdout);
     for (int last = started; started < plays; last = started)

@@ -1,0 +1,47 @@
+#include "options/html_link_import.h"
+
+namespace {
+
+// Text arithmetic the way the parser has always counted: positions from 1.
+
+// The part of `text` from position `from` with at most `length` characters; a start
+// before 1 counts from 1, a start past the end or a length under 1 gives nothing.
+QStringView Part(QStringView text, qsizetype from, qsizetype length) {
+    if (from < 1) from = 1;
+    if (from > text.size() || length < 1) return {};
+    return text.mid(from - 1, std::min(length, text.size() - from + 1));
+}
+
+QStringView PartFrom(QStringView text, qsizetype from) { return Part(text, from, text.size()); }
+
+// The 1-based position of the first `what` in `text`, or 0 (also for an empty `what`).
+qsizetype PositionOf(QStringView what, QStringView text) {
+    if (what.isEmpty()) return 0;
+    return text.indexOf(what, 0, Qt::CaseSensitive) + 1;
+}
+
+}  // namespace
+
+std::optional<NewItem> HtmlLinkImport::ItemOf(QStringView line) const {
+    const qsizetype start = PositionOf(hrefStart, line);
+    QStringView rest = PartFrom(line, start + kAddressOffset);
+    const QStringView address = Part(rest, 1, PositionOf(u"\"", rest) - 1);
+    // The tag's further attributes are dropped: the name starts after its ">".
+    rest = PartFrom(rest, PositionOf(u">", rest) + 1);
+    const QStringView name = Part(rest, 1, PositionOf(hrefEnd, rest) - 1);
+    if (Part(address, 1, 4) != u"http") return std::nullopt;
+    return NewItem{name.toString(), address.toString()};
+}
+
+QList<NewItem> HtmlLinkImport::ItemsOf(QStringView text) const {
+    QList<NewItem> items;
+    qsizetype begin = 0;
+    while (begin <= text.size()) {
+        qsizetype end = begin;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
+        if (auto item = ItemOf(text.sliced(begin, end - begin))) items.append(std::move(*item));
+        if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
+        begin = end + 1;
+    }
+    return items;
+}

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         OptionsWindow form5(form1, form4);
         form1.ConnectWindows(form5, form4);
         form1.show();
+        form1.CheckForUpdate();
         QApplication::exec();
     } catch (...) {
         Application::ShowException(std::current_exception());

@@ -54,6 +54,8 @@ public:
     // The start-up form: a stored skin that is missing or broken gives way to the
     // built-in metal skin, with a message; the program always starts.
     void LoadStartSkin(const QString& path);
+    // Asks for the newest build without waiting for the answer; once per run, after
+    // the window is shown, unless services.ini turns it off.
     void CheckForUpdate();
     void BuildSkinMenu();
     void BuildListMenus();
@@ -121,6 +123,7 @@ public:
     // update check and the options window, and playback control
     // (main_window_playback.h). Owned by the window.
     class PlaybackWiring* playbackWiring = nullptr;
+    class UpdateCheck* updateCheck = nullptr;  // once started
     class HttpClient* http = nullptr;
     class PlaybackControl* playback = nullptr;
     QMenu* playerMenu = nullptr;          // the player's menu

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -10,7 +11,14 @@
 namespace {
 
 // Starts the program, waits until it is up and running, then ends it.
+// The update check goes to a loopback port that takes the connection and never
+// answers: start-up must not wait for it, and the end must not either.
 void RunAndEnd(const TempHome& home, const QStringList& args, int signal) {
+    QTcpServer silentServer;
+    ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost, 0));
+    home.Write("services.ini", QStringLiteral("[services]\nversionFileUrl=http://127.0.0.1:%1/version.txt\n")
+                                   .arg(silentServer.serverPort())
+                                   .toUtf8());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TVRPLAYER_HOME", home.Dir());
@@ -22,6 +30,7 @@ void RunAndEnd(const TempHome& home, const QStringList& args, int signal) {
     for (int i = 0; i < 100 && !QFileInfo::exists(home.File("skins")); ++i) QThread::msleep(50);
     QThread::msleep(700);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(silentServer.waitForNewConnection(5000));  // the check is out, unanswered
     ::kill(pid_t(program.processId()), signal);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,8 @@
 #include "options/html_link_import.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Text arithmetic the way the parser has always counted: positions from 1.
@@ -20,6 +23,22 @@ qsizetype PositionOf(QStringView what, QStringView text) {
     return text.indexOf(what, 0, Qt::CaseSensitive) + 1;
 }
 
+// Calls `take` for each line of `text`. Every kind of line break ends a line: a
+// text area's paragraph and line separators, line feeds and carriage returns (the
+// one before a line feed leaves an empty line, which gives nothing). Split on one
+// kind at a time, each found with a vectorised search.
+template <class Take>
+void ForEachLine(QStringView text, const Take& take, int kind = 0) {
+    static constexpr char16_t kBreaks[] = {u'\u2029', u'\n', u'\r', u'\u2028'};
+    if (kind == int(std::size(kBreaks))) {
+        take(text);
+        return;
+    }
+    for (qsizetype at; (at = text.indexOf(QChar(kBreaks[kind]))) >= 0; text = text.sliced(at + 1))
+        ForEachLine(text.first(at), take, kind + 1);
+    ForEachLine(text, take, kind + 1);
+}
+
 }  // namespace
 
 std::optional<NewItem> HtmlLinkImport::ItemOf(QStringView line) const {
@@ -35,13 +54,8 @@ std::optional<NewItem> HtmlLinkImport::ItemOf(QStringView line) const {
 
 QList<NewItem> HtmlLinkImport::ItemsOf(QStringView text) const {
     QList<NewItem> items;
-    qsizetype begin = 0;
-    while (begin <= text.size()) {
-        qsizetype end = begin;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
-        if (auto item = ItemOf(text.sliced(begin, end - begin))) items.append(std::move(*item));
-        if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
-        begin = end + 1;
-    }
+    ForEachLine(text, [&](QStringView line) {
+        if (auto item = ItemOf(line)) items.append(std::move(*item));
+    });
     return items;
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 HtmlParserPage::HtmlParserPage(OptionsHost& host, QWidget* parent)
@@ -83,7 +84,9 @@ void HtmlParserPage::ParseLinks() {
     HtmlLinkImport import;
     import.hrefStart = hrefStart->text();
     import.hrefEnd = hrefEnd->text();
-    const QList<NewItem> items = import.ItemsOf(htmlText->toPlainText());
+    // The raw text: lines end in paragraph separators, which the import takes as
+    // line breaks; the plain-text copy would cost a pass more over a big paste.
+    const QList<NewItem> items = import.ItemsOf(htmlText->document()->toRawText());
     ListModel& model = host_.Model();
     const int added = model.AddItems(items, section);
     showMessage(QString::number(added) + " items added to the list");

@@ -220,12 +220,16 @@ int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
     if (added <= 0) return 0;
     const QString titleId = QString::number(titleSection);
     // The tables end with the level's end marker: the new items go in before it.
-    const qsizetype at = itemNames.size() - 1;
+    const QString endName = itemNames.takeLast(), endUrl = itemUrls.takeLast(), endId = itemTitleIds.takeLast();
+    for (QStringList* table : {&itemNames, &itemUrls, &itemTitleIds}) table->reserve(table->size() + added + 1);
     for (int k = 0; k < added; ++k) {
-        itemNames.insert(at + k, items[k].name);
-        itemUrls.insert(at + k, items[k].url);
-        itemTitleIds.insert(at + k, titleId);
+        itemNames.append(items[k].name);
+        itemUrls.append(items[k].url);
+        itemTitleIds.append(titleId);
     }
+    itemNames.append(endName);
+    itemUrls.append(endUrl);
+    itemTitleIds.append(endId);
     try {
         WriteImage();
     } catch (...) {

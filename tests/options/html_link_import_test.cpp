@@ -72,14 +72,16 @@ TEST(HtmlLinkImport, OneLineGivesAtMostOneItem) {
 
 TEST(HtmlLinkImport, EveryKindOfLineBreakEndsALine) {
     const HtmlLinkImport import;
-    const QString text = "<P>Clips:</P>\n<A HREF=\"http://v.example/1\">One</A>\r\n<A HREF=\"/two\">Two</A>\r"
-                         "<A HREF=\"http://v.example/3\">Three</A>";
+    // Line feed, CR LF, CR, and a text area's paragraph and line separators.
+    const QString text = QStringLiteral("<P>Clips:</P>\n<A HREF=\"http://v.example/1\">One</A>\r\n"
+                                        "<A HREF=\"/two\">Two</A>\r<A HREF=\"http://v.example/3\">Three\r</A>"
+                                        "\u2029<A HREF=\"http://v.example/4\">Four</A>\u2028<A HREF=\"http://v.example/5\">"
+                                        "Five</A>\n");
     const QList<NewItem> items = import.ItemsOf(text);
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0].url, "http://v.example/1");
-    EXPECT_EQ(items[0].name, "One");
-    EXPECT_EQ(items[1].url, "http://v.example/3");
-    EXPECT_EQ(items[1].name, "Three");
+    QStringList found;
+    for (const NewItem& item : items) found << item.url + ' ' + item.name;
+    EXPECT_EQ(found, QStringList({"http://v.example/1 One", "http://v.example/3 ", "http://v.example/4 Four",
+                                  "http://v.example/5 Five"}));
     EXPECT_TRUE(import.ItemsOf(QString()).isEmpty());
     EXPECT_TRUE(import.ItemsOf(u"Paste HTML text into this screen").isEmpty());
 }

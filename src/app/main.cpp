@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         // A signal during start-up has asked the program to end already.
         if (!Application::QuitRequested()) {
             mainWindow.show();
+            mainWindow.CheckForUpdate();
             QApplication::exec();
         }
     } catch (...) {

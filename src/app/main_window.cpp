@@ -3,6 +3,7 @@
 #include "app/demo.h"
 #include "app/main_window_playback.h"
 #include "app/settings.h"
+#include "app/update_check.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
 #include "platform/movie/write_player_movie.h"
@@ -55,9 +56,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     showLogo->setChecked(settings.logo);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
-    // 13-16.
+    // 13-16. The update check waits until the window is up (CheckForUpdate).
     LoadStartSkin(files.skinPath);
-    CheckForUpdate();
     BuildSkinMenu();
     BuildListMenus();
     // 17. The list is opened but not read yet.
@@ -135,7 +135,13 @@ void MainWindow::RegisterFileTypes() {
         qWarning("could not register the list and skin file types");
 }
 
-void MainWindow::CheckForUpdate() {}
+void MainWindow::CheckForUpdate() {
+    if (updateCheck) return;
+    const ServiceSettings& services = playbackWiring->Services();
+    if (!services.updateCheck) return;
+    updateCheck = new UpdateCheck(buildNumber, QUrl(services.versionFileUrl), QUrl(services.productPageUrl), this);
+    updateCheck->Start();
+}
 
 void MainWindow::LoadSkin(const QString& path) {
     skins.LoadSkin(path, programDir + "skins/~tmp");

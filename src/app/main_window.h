@@ -23,6 +23,7 @@
 class HttpClient;
 class PlaybackControl;
 class PlaybackWiring;
+class UpdateCheck;
 
 // The main window: frameless, its whole look from the skin. It owns one object
 // per subsystem and forwards its widgets' events to them. The player's side of
@@ -48,6 +49,10 @@ public:
 
     // The options window and the wizard, once they exist.
     void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
+
+    // Asks for the newest build without waiting for the answer; once per run, after
+    // the window is shown, unless services.ini turns it off.
+    void CheckForUpdate();
 
     // Commands of the menus and the skinned buttons.
     void ExitProgram();
@@ -111,7 +116,6 @@ private:
     // The start-up form: a stored skin that is missing or broken gives way to the
     // built-in metal skin, with a message; the program always starts.
     void LoadStartSkin(const QString& path);
-    void CheckForUpdate();
     void BuildSkinMenu();
     // What follows the skin outside its pictures: the menus' colours, the
     // skin menu's check mark and the player's idea of its size.
@@ -174,6 +178,7 @@ private:
     // update check and the options window, and playback control. Owned by the
     // window.
     PlaybackWiring* playbackWiring = nullptr;
+    UpdateCheck* updateCheck = nullptr;  // once started
     HttpClient* http = nullptr;
     PlaybackControl* playback = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "options/about_page.h"
 #include "options/general_page.h"
+#include "options/html_parser_page.h"
 #include "options/list_page.h"
 #include "options/options_host.h"
 #include "options/page_heading.h"
@@ -96,7 +97,8 @@ void OptionsWindow::BuildPages() {
     generalPage = new GeneralPage(host_);
     listPage = new ListPage(host_);
     searchPage = NewPlaceholderPage("searchPage", "Search Videos", nullptr);
-    htmlParserPage = NewPlaceholderPage("htmlParserPage", "HTML Parser", nullptr);
+    htmlParserPage = new HtmlParserPage(host_);
+    importSubCategory = htmlParserPage->subCategory;
     onlinePage = NewPlaceholderPage("onlinePage", "Online Playlists", nullptr);
     aboutPage = new AboutPage;
 
@@ -107,15 +109,11 @@ void OptionsWindow::BuildPages() {
     static_cast<QVBoxLayout*>(searchPage->layout())->addLayout(searchForm);
     static_cast<QVBoxLayout*>(searchPage->layout())->addStretch(1);
 
-    importSubCategory = new QComboBox(htmlParserPage);
-    importSubCategory->setObjectName("importSubCategory");
-    importSubCategory->setPlaceholderText("Select category...");
-    static_cast<QVBoxLayout*>(htmlParserPage->layout())->addWidget(importSubCategory);
-    static_cast<QVBoxLayout*>(htmlParserPage->layout())->addStretch(1);
     static_cast<QVBoxLayout*>(onlinePage->layout())->addStretch(1);
 
     // Added in the order of OptionsPage.
-    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), searchPage, htmlParserPage,
+    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), searchPage,
+                          static_cast<QWidget*>(htmlParserPage),
                           onlinePage, static_cast<QWidget*>(aboutPage)})
         pages->addWidget(page);
 

@@ -5,6 +5,7 @@
 
 class AboutPage;
 class GeneralPage;
+class HtmlParserPage;
 class ListPage;
 class OptionsHost;
 class QComboBox;
@@ -51,12 +52,12 @@ public:
     GeneralPage* generalPage = nullptr;
     ListPage* listPage = nullptr;
     QWidget* searchPage = nullptr;  // Search Videos
-    QWidget* htmlParserPage = nullptr;  // HTML Parser
+    HtmlParserPage* htmlParserPage = nullptr;
     QWidget* onlinePage = nullptr;  // Online Playlists
     AboutPage* aboutPage = nullptr;
 
     QComboBox* searchMainCategory = nullptr;  // Search: main category of the destination
-    QComboBox* importSubCategory = nullptr;  // HTML Parser: sub-category of the new items
+    QComboBox* importSubCategory = nullptr;  // HTML Parser: sub-category of the new items (the page's box)
 
     // The page buttons, top to bottom.
     QPushButton* generalPageButton = nullptr;   // General Settings

@@ -441,7 +441,9 @@ void IniFile::Store(const QByteArray& bytes) {
     // A read-only file stays as it is, even where its folder would allow a rename.
     if (StatFile().exists && ::access(nativePath_.constData(), W_OK) != 0) throw failed;
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) throw failed;
+    // Unbuffered, so that a write cut short (a full disk) is seen here: through the
+    // buffer it would only come out at the commit, which then keeps a shortened file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw failed;
     if (file.write(bytes) != bytes.size() || !file.commit()) throw failed;
     doc_.reset();
     written_ = bytes;

@@ -200,10 +200,42 @@ QByteArray ListModel::SaveImage() const {
     return out.Take();
 }
 
-void ListModel::SaveList() {
+void ListModel::WriteImage() {
     const QByteArray image = SaveImage();
-    // The new content replaces the old file whole; a failed write leaves it as it was.
     if (image.isEmpty()) listIni->Remove();
     else listIni->WriteAll(image);
+}
+
+void ListModel::SaveList() {
+    WriteImage();
     if (view_) view_->ShowLevel();
+}
+
+int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
+    LoadMainLevel();
+    LoadTitleLevel(selectedMain);
+    LoadItemLevel();
+    // Items past the limit would never be read back.
+    const int added = int(std::min<qsizetype>(items.size(), kMaxEntries - itemCount));
+    if (added <= 0) return 0;
+    const QString titleId = QString::number(titleSection);
+    // The tables end with the level's end marker: the new items go in before it.
+    const QString endName = itemNames.takeLast(), endUrl = itemUrls.takeLast(), endId = itemTitleIds.takeLast();
+    for (QStringList* table : {&itemNames, &itemUrls, &itemTitleIds}) table->reserve(table->size() + added + 1);
+    for (int k = 0; k < added; ++k) {
+        itemNames.append(items[k].name);
+        itemUrls.append(items[k].url);
+        itemTitleIds.append(titleId);
+    }
+    itemNames.append(endName);
+    itemUrls.append(endUrl);
+    itemTitleIds.append(endId);
+    try {
+        WriteImage();
+    } catch (...) {
+        LoadItemLevel();
+        throw;
+    }
+    itemCount += added;
+    return added;
 }

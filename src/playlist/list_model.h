@@ -7,6 +7,12 @@
 #include <functional>
 #include <memory>
 
+// One item to add: what the list shows and the address it plays.
+struct NewItem {
+    QString name;
+    QString url;
+};
+
 // What the list model asks of whoever shows it (the list browser).
 class ListView {
 public:
@@ -48,6 +54,12 @@ public:
     // The save: rewrites the whole file from the tables, numbered from 0, then
     // shows the current level again. An empty model leaves no file.
     void SaveList();
+    // Adds items at the end of the item level, in sub-category `titleSection`, in
+    // one save of the whole file: the tables are read again from the file first, so
+    // the file as it is now is what grows. As many go in as the level has room for;
+    // the result is how many. A failed write raises and leaves the file and the
+    // item tables as they were.
+    int AddItems(const QList<NewItem>& items, int titleSection);
     // Deleting: the tables change, the save writes them.
     void DeleteCategory(int category);
     void DeleteTitlesOfCategory(int category);
@@ -93,5 +105,8 @@ public:
     int playingItem = 0;
 
 private:
+    // The new content replaces the old file whole; a failed write leaves it as it was.
+    void WriteImage();
+
     ListView* view_ = nullptr;
 };

@@ -34,5 +34,6 @@ ServiceSettings ServiceSettings::Load(const QString& programDir) {
     const auto doc = IniFile(path).Document();
     for (const auto& [key, field] : kTexts) s.*field = doc->ReadString(kSection, key, s.*field);
     s.ytdl = doc->ReadBool(kSection, "ytdl", s.ytdl);
+    s.updateCheck = doc->ReadBool(kSection, "updateCheck", s.updateCheck);
     return s;
 }

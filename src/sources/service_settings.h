@@ -31,6 +31,8 @@ struct ServiceSettings {
 
     // Let the video engine hand pages no recipe understands to yt-dlp (when installed).
     bool ytdl = true;
+    // Ask for the newest build at start; off for packaged and offline copies.
+    bool updateCheck = true;
 
     // Built-in values, overridden by programDir + "services.ini" where it says so.
     static ServiceSettings Load(const QString& programDir);

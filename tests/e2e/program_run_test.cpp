@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -11,8 +12,15 @@
 namespace {
 
 // Starts the program, waits until it is up and running (`upWhen` exists in its
-// folder), then ends it.
+// folder), then ends it. The update check goes to a loopback port that takes the
+// connection and never answers: start-up must not wait for it, and the end must
+// not either.
 void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const QString& upWhen = "skins") {
+    QTcpServer silentServer;
+    ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost, 0));
+    home.Write("services.ini", QStringLiteral("[services]\nversionFileUrl=http://127.0.0.1:%1/version.txt\n")
+                                   .arg(silentServer.serverPort())
+                                   .toUtf8());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TVRPLAYER_HOME", home.Dir());
@@ -24,6 +32,7 @@ void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const 
     for (int i = 0; i < 100 && !QFileInfo::exists(home.File(upWhen)); ++i) QThread::msleep(50);
     QThread::msleep(700);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(silentServer.waitForNewConnection(5000));  // the check is out, unanswered
     ::kill(pid_t(program.processId()), signal);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

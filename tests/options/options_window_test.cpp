@@ -2,6 +2,7 @@
 
 #include "options/about_page.h"
 #include "options/general_page.h"
+#include "options/html_parser_page.h"
 #include "options/options_window.h"
 #include "wizard/add_url_wizard.h"
 

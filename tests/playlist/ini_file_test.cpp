@@ -1,5 +1,6 @@
 #include "platform/app_error.h"
 #include "playlist/ini_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -200,6 +201,20 @@ TEST(IniFile, AWriteThatCannotHappenRaisesTheWriteError) {
             EXPECT_EQ(e.Message(), "Unable to write to " + path);
         }
     }
+}
+
+TEST(IniFile, AWriteCutShortLeavesTheOldFileWhole) {
+    TempHome home;
+    const QByteArray old = "[s]\nk=old\n";
+    home.Write("a.ini", old);
+    IniFile ini(home.File("a.ini"));
+    {
+        FileSizeLimit limit(64);
+        EXPECT_THROW(ini.WriteString("s", "k", QString(200, 'n')), AppError);
+    }
+    EXPECT_EQ(home.Read("a.ini"), old);
+    EXPECT_EQ(ini.ReadString("s", "k", {}), "old");
+    EXPECT_EQ(QDir(home.Dir()).entryList(QDir::Files), QStringList{"a.ini"});
 }
 
 TEST(IniFile, AWriteReplacesTheFileWholeAndLeavesNothingBehind) {

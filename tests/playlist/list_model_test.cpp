@@ -118,6 +118,26 @@ TEST_F(ListModelTest, SaveWritesTheModelInItsOrderNumberedFromZero) {
     EXPECT_EQ(m.shownTitleNames, QStringList{"Sketches"});
 }
 
+TEST_F(ListModelTest, AddedItemsFollowWhatTheFileHoldsNowInOneSave) {
+    ListModel m = Open(kSample);
+    // Another writer added an item since the list was read.
+    home.Write("data/l.tvr", kSample + "[URL3]\nname=Later\ntitelid=2\nurl=http://a/4\n");
+    EXPECT_EQ(m.AddItems({{"New\r\none", "http://b/1"}, {"", "http://b/2"}}, 1), 2);
+    EXPECT_EQ(view.shown, 0);  // the caller decides what to show
+    EXPECT_EQ(m.itemCount, 6);
+    EXPECT_EQ(home.Read("data/l.tvr"),
+              "[URL0]\nname=Opening night\ntitelid=0\nurl=http://a/1\n"
+              "[URL1]\nname=The parrot\ntitelid=1\nurl=http://a/2.flv\n"
+              "[URL2]\nname=Backstage\ntitelid=0\nurl=http://a/3\n"
+              "[URL3]\nname=Later\ntitelid=2\nurl=http://a/4\n"
+              "[URL4]\nname=New  one\ntitelid=1\nurl=http://b/1\n"
+              "[URL5]\nname=\ntitelid=1\nurl=http://b/2\n"
+              "[main]\nname0=Music\nname1=Comedy\n"
+              "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Sketches\nmainid=1\n"
+              "[Title2]\nname=Interviews\nmainid=0\n");
+    EXPECT_EQ(m.AddItems({}, 1), 0);
+}
+
 TEST_F(ListModelTest, SavingAnEmptyModelLeavesNoFile) {
     ListModel m = Open("[misc]\nonly=junk\n");
     m.SaveList();

@@ -98,6 +98,7 @@ public:
     QRect SavedWindowRect() const { return savedWindowRect; }
     int ListFolded() const { return listFolded; }
     int BuildNumber() const { return buildNumber; }
+    UpdateCheck* RunningUpdateCheck() const { return updateCheck; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -135,12 +135,12 @@ TEST(UpdateCheck, TheWindowAsksAtMostOnceAndNotAtAllWhenTurnedOff) {
         WindowRun run(services);
         run.server.Route("/version.txt", Response{.contentType = "text/plain", .body = "1009"});
         int questions = 0;
-        EXPECT_EQ(run.form->updateCheck, nullptr);  // nothing asked while the window is built
+        EXPECT_EQ(run.form->RunningUpdateCheck(), nullptr);  // nothing asked while the window is built
         run.form->show();
         for (int i = 0; i < 2; ++i) {
             run.form->CheckForUpdate();
-            if (run.form->updateCheck)
-                run.form->updateCheck->ask = [&](const QString&, const QString&) {
+            if (run.form->RunningUpdateCheck())
+                run.form->RunningUpdateCheck()->ask = [&](const QString&, const QString&) {
                     ++questions;
                     return false;
                 };
@@ -158,7 +158,7 @@ TEST(UpdateCheck, AServerThatNeverAnswersHoldsNothingUp) {
     run.form->show();
     run.form->CheckForUpdate();
     bool asked = false;
-    run.form->updateCheck->ask = [&](const QString&, const QString&) { return asked = true; };
+    run.form->RunningUpdateCheck()->ask = [&](const QString&, const QString&) { return asked = true; };
     // The loop goes on serving the window while the request waits.
     int ticks = 0;
     QTimer ticker;
@@ -166,7 +166,7 @@ TEST(UpdateCheck, AServerThatNeverAnswersHoldsNothingUp) {
     ticker.start(20);
     run.Spin(400);
     EXPECT_TRUE(run.form->isVisible());
-    EXPECT_TRUE(run.form->updateCheck->Pending());
+    EXPECT_TRUE(run.form->RunningUpdateCheck()->Pending());
     EXPECT_GE(ticks, 5);
     EXPECT_EQ(run.server.Requests().size(), 1u);
     // Ending while it waits: the loop ends, the window goes without a word.

@@ -10,6 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb xauth xdotool imagemagick
   mpv
+  dbus dbus-bin dbus-daemon
+  qt6-wayland weston
+  desktop-file-utils dpkg-dev file
+  yt-dlp
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/demo.h"
+#include "app/desktop_integration.h"
 #include "app/settings.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
@@ -65,6 +66,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     model.currentLevel = ListModel::kMain;
     browser.highlightedRow = 0;
     browser.firstShown = 0;
+    // 22. The desktop's media controls and screen saver.
+    desktopIntegration = new DesktopIntegration(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -123,7 +126,9 @@ void MainWindow::WriteBuiltInSkins() {
 void MainWindow::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
 
 void MainWindow::RegisterFileTypes() {
-    // A desktop that cannot take the registration still gets a running player.
+    // An installed copy's package registers the types; a desktop that cannot
+    // take the registration still gets a running player.
+    if (IsInstalledCopy(QCoreApplication::applicationDirPath())) return;
     if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), DataHome()))
         qWarning("could not register the list and skin file types");
 }

@@ -11,6 +11,10 @@ packages=(
   ffmpeg xvfb xauth xdotool imagemagick
   mpv
   clang libfuzzer-14-dev
+  dbus dbus-bin dbus-daemon
+  qt6-wayland weston
+  desktop-file-utils dpkg-dev file
+  yt-dlp
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/demo.h"
+#include "app/desktop_integration.h"
 #include "app/main_window_playback.h"
 #include "app/settings.h"
 #include "app/update_check.h"
@@ -72,6 +73,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     model.currentLevel = ListModel::kMain;
     browser.highlightedRow = 0;
     browser.firstShown = 0;
+    // 22. The desktop's media controls and screen saver.
+    desktopIntegration = new DesktopIntegration(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -130,7 +133,9 @@ void MainWindow::WriteBuiltInSkins() {
 void MainWindow::WritePlayerMovie() { ::WritePlayerMovie(programDir); }
 
 void MainWindow::RegisterFileTypes() {
-    // A desktop that cannot take the registration still gets a running player.
+    // An installed copy's package registers the types; a desktop that cannot
+    // take the registration still gets a running player.
+    if (IsInstalledCopy(QCoreApplication::applicationDirPath())) return;
     if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), DataHome()))
         qWarning("could not register the list and skin file types");
 }

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <memory>
 
+class DesktopIntegration;
 class HttpClient;
 class PlaybackControl;
 class PlaybackWiring;
@@ -85,6 +86,7 @@ public:
     SkinLoader& Skins() { return skins; }
     ::Player* PlayerControl() const { return player; }
     PlaybackWiring& Playback() const { return *playbackWiring; }
+    DesktopIntegration& Desktop() const { return *desktopIntegration; }
     QMenu* MainMenu() const { return mainMenu; }
     QMenu* PlayerMenu() const { return playerMenu; }
     QMenu* ListMenu() const { return listMenu; }
@@ -182,4 +184,6 @@ private:
     UpdateCheck* updateCheck = nullptr;  // once started
     HttpClient* http = nullptr;
     PlaybackControl* playback = nullptr;
+    // Media controls and the screen saver of the desktop.
+    DesktopIntegration* desktopIntegration = nullptr;
 };

@@ -27,21 +27,6 @@ void StartDetached(const QString& program, const QStringList& args) {
     if (!found.isEmpty()) QProcess::startDetached(found, args);
 }
 
-const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
-<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
-  <mime-type type="application/x-tavrimo">
-    <comment>TVRPlayer list</comment>
-    <icon name="application-x-tavrimo"/>
-    <glob pattern="*.tvr"/>
-  </mime-type>
-  <mime-type type="application/x-tavrimoskin">
-    <comment>TVRPlayer skin</comment>
-    <icon name="application-x-tavrimoskin"/>
-    <glob pattern="*.tsz"/>
-  </mime-type>
-</mime-info>
-)";
-
 }  // namespace
 
 void WriteBuiltInSkins(const QString& skinsFolder) {
@@ -75,21 +60,19 @@ QString DesktopExecQuote(const QString& path) {
 }
 
 bool RegisterFileTypes(const QString& executablePath, const QString& dataHome) {
-    const QByteArray desktop = "[Desktop Entry]\n"
-                               "Type=Application\n"
-                               "Name=TVRPlayer\n"
-                               "Comment=Skinnable player for web video and video files\n"
-                               "Exec=" + DesktopExecQuote(executablePath).toUtf8() + " %f\n"
-                               "Icon=application-x-tavrimoskin\n"
-                               "Terminal=false\n"
-                               "Categories=AudioVideo;Video;Player;\n"
-                               "MimeType=application/x-tavrimo;application/x-tavrimoskin;\n";
+    // The packaged desktop entry, started through this very executable.
+    QByteArray desktop = Resource(":/packaging/tvrplayer.desktop");
+    const QByteArray mimePackage = Resource(":/packaging/tvrplayer.xml");
+    if (desktop.isEmpty() || mimePackage.isEmpty()) return false;
+    desktop.replace("\nExec=TVRPlayer ", "\nExec=" + DesktopExecQuote(executablePath).toUtf8() + ' ');
     const Written entry = WriteFileIfChanged(dataHome + "/applications/tvrplayer.desktop", desktop);
-    const Written mime = WriteFileIfChanged(dataHome + "/mime/packages/tvrplayer.xml", kMimePackage);
+    const Written mime = WriteFileIfChanged(dataHome + "/mime/packages/tvrplayer.xml", mimePackage);
     bool ok = entry != Written::Failed && mime != Written::Failed;
-    const QString icons = dataHome + "/icons/hicolor/256x256/mimetypes/";
-    for (const auto& [resource, icon] : {std::pair{":/icons/list.png", "application-x-tavrimo.png"},
-                                         std::pair{":/icons/skin.png", "application-x-tavrimoskin.png"}}) {
+    const QString icons = dataHome + "/icons/hicolor/";
+    for (const auto& [resource, icon] :
+         {std::pair{":/icons/list.png", "256x256/mimetypes/application-x-tavrimo.png"},
+          std::pair{":/icons/skin.png", "256x256/mimetypes/application-x-tavrimoskin.png"},
+          std::pair{":/packaging/tvrplayer.svg", "scalable/apps/tvrplayer.svg"}}) {
         const QByteArray bytes = Resource(resource);
         if (!bytes.isEmpty()) ok = WriteFileIfChanged(icons + icon, bytes) != Written::Failed && ok;
     }

@@ -18,10 +18,17 @@ QString ResolveProgramDir(const QString& executableDir) {
         QDir().mkpath(home);
         return WithSeparator(QFileInfo(home).absoluteFilePath());
     }
-    if (::access(QFile::encodeName(executableDir).constData(), W_OK) == 0) return WithSeparator(executableDir);
+    if (!IsInstalledCopy(executableDir) && ::access(QFile::encodeName(executableDir).constData(), W_OK) == 0)
+        return WithSeparator(executableDir);
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
     const QString dir = data + "/tvrplayer";
     QDir().mkpath(dir);
     return WithSeparator(dir);
+}
+
+bool IsInstalledCopy(const QString& executableDir) {
+    const QDir bin(executableDir);
+    return bin.dirName() == QLatin1String("bin") &&
+           QFileInfo::exists(bin.absoluteFilePath("../share/applications/tvrplayer.desktop"));
 }

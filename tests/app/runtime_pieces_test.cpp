@@ -25,6 +25,9 @@ TEST(RuntimePieces, FileTypesAreRegisteredForTheRunningExecutable) {
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.tvr\"/>"));
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.tsz\"/>"));
     EXPECT_TRUE(QFileInfo::exists(data.File("share/icons/hicolor/256x256/mimetypes/application-x-tavrimo.png")));
+    // The entry is the packaged one, with its program icon beside it.
+    EXPECT_TRUE(entry.contains("\nIcon=tvrplayer\n"));
+    EXPECT_TRUE(data.Read("share/icons/hicolor/scalable/apps/tvrplayer.svg").contains("<svg"));
     // A folder that cannot be written to is reported, not fatal.
     data.Write("blocked", "a file where a folder should be");
     EXPECT_FALSE(RegisterFileTypes("/x/TVRPlayer", data.File("blocked")));

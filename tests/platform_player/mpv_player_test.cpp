@@ -1,5 +1,6 @@
 // The player control with the player movie on the real libmpv engine, playing
 // small FLV clips from a loopback HTTP server. No sound or video device is used.
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "loopback_server.h"
@@ -70,6 +71,15 @@ TEST_F(MpvPlayer, StatusFieldsAdvanceWhilePlaying) {
         for (int x = 0; x < frame.width(); ++x) gray += qGray(frame.pixel(x, y));
     EXPECT_GT(gray / (160 * 90), 80);  // mostly bright colour bars
     EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 255);
+    // Opaque in memory as well, where pixel() cannot look: drawn on a
+    // translucent window, a zero byte would let the desktop show through.
+    QImage window(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::transparent);
+    QPainter(&window).drawImage(0, 0, frame);
+    int seeThrough = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) seeThrough += qAlpha(window.pixel(x, y)) != 255;
+    EXPECT_EQ(seeThrough, 0);
     EXPECT_EQ(events_, QStringList());
 }
 

@@ -355,6 +355,13 @@ void MpvVideoComponent::Render(QSize size) {
         std::free(pixels);
         return;
     }
+    // The engine leaves the fourth byte undefined (often 0), but an RGB32 image
+    // must be opaque: on a translucent window (the skin's outline under a
+    // compositor, Wayland) those bytes would show the desktop through the video.
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(static_cast<uchar*>(pixels) + stride * size_t(y));
+        for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
+    }
     frame_ = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(stride),
                     QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
 }

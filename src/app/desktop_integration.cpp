@@ -1,0 +1,164 @@
+#include "app/desktop_integration.h"
+
+#include "app/main_window.h"
+#include "app/main_window_playback.h"
+#include "platform/screensaver.h"
+
+#include <QGuiApplication>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+qint64 Microseconds(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0 ? qint64(std::llround(seconds * 1e6)) : -1;
+}
+
+}  // namespace
+
+DesktopIntegration::DesktopIntegration(MainWindow& form)
+    : QObject(&form),
+      form_(form),
+      mpris_(std::make_unique<MprisService>(*this, QStringLiteral("tvrplayer"))),
+      screenSaver_(std::make_unique<ScreenSaverInhibitor>(DesktopBusConnection())) {
+    // Every play the list starts (a double click, the next item at an end)
+    // passes here first, so the desktop learns what it is.
+    auto play = form.Rows().playItem;
+    form.Rows().playItem = [this, play](const QString& url) {
+        PlayAs(url, form_.Playback().SelectedTitle(), [&] {
+            if (play) play(url);
+        });
+    };
+    mpris_->Register(DesktopBusConnection());
+    look_.setInterval(kLookIntervalMs);
+    connect(&look_, &QTimer::timeout, this, &DesktopIntegration::LookAgain);
+    look_.start();
+}
+
+DesktopIntegration::~DesktopIntegration() = default;
+
+void DesktopIntegration::PlayAs(const QString& url, const QString& title, const std::function<void()>& play) {
+    track_ = {QStringLiteral("/org/tvrplayer/track/%1").arg(++plays_), title, url, -1};
+    try {
+        play();
+    } catch (...) {
+        track_ = {};  // nothing plays after a failed resolve
+        throw;
+    }
+}
+
+void DesktopIntegration::LookAgain() {
+    mpris_->Update();
+    const MediaStatus status = Status();
+    screenSaver_->SetInhibited(status == MediaStatus::Playing);
+    ReportJumps(status);
+}
+
+void DesktopIntegration::ReportJumps(MediaStatus status) {
+    constexpr qint64 kJumpUs = 1'500'000;
+    const qint64 position = PositionUs();
+    const qint64 elapsedUs = sinceLastLook_.isValid() ? sinceLastLook_.restart() * 1000 : 0;
+    sinceLastLook_.start();
+    // Only within one item that plays or pauses: a stop or an end rewinds by itself.
+    const bool sameItem = track_.id == lastTrackId_ && status != MediaStatus::Stopped &&
+                          lastStatus_ != MediaStatus::Stopped;
+    const qint64 expected = lastPositionUs_ + (lastStatus_ == MediaStatus::Playing ? elapsedUs : 0);
+    if (sameItem && std::abs(position - expected) > kJumpUs) {
+        const bool announced = announcedSeekUs_ >= 0 && std::abs(position - announcedSeekUs_) < kJumpUs;
+        if (!announced) mpris_->ReportSeek(position);
+        announcedSeekUs_ = -1;
+    }
+    lastStatus_ = status;
+    lastTrackId_ = track_.id;
+    lastPositionUs_ = position;
+}
+
+MediaStatus DesktopIntegration::Status() const {
+    const VideoComponent* video = form_.PlayerControl()->Video();
+    if (!form_.Playback().playback.playerLoaded || !video || track_.id.isEmpty()) return MediaStatus::Stopped;
+    if (video->IsPlaying()) return MediaStatus::Playing;
+    // Stop and the end of a video both rewind; a pause keeps its place.
+    return Microseconds(video->Playhead()) > 0 ? MediaStatus::Paused : MediaStatus::Stopped;
+}
+
+MediaTrack DesktopIntegration::Track() const {
+    MediaTrack track = track_;
+    const VideoComponent* video = form_.PlayerControl()->Video();
+    if (!track.id.isEmpty() && video && video->TotalTime() > 0) track.lengthUs = Microseconds(video->TotalTime());
+    return track;
+}
+
+qint64 DesktopIntegration::PositionUs() const {
+    const VideoComponent* video = form_.PlayerControl()->Video();
+    return video && !track_.id.isEmpty() ? std::max<qint64>(0, Microseconds(video->Playhead())) : 0;
+}
+
+bool DesktopIntegration::CanGoNext() const {
+    const ListModel& model = form_.Model();
+    return !track_.id.isEmpty() && model.currentLevel == ListModel::kItems &&
+           model.playingItem + 1 < model.shownItemNames.size();
+}
+
+bool DesktopIntegration::Fullscreen() const { return form_.IsFullscreen(); }
+
+void DesktopIntegration::SetFullscreen(bool on) {
+    if (on) form_.Playback().EnterFullscreen();
+    else form_.Playback().LeaveFullscreen();
+}
+
+void DesktopIntegration::Raise() {
+    if (form_.isMinimized()) form_.showNormal();
+    form_.show();
+    form_.raise();
+    // Wayland lets no window take the focus by itself; there, showing it is all.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) form_.activateWindow();
+}
+
+void DesktopIntegration::Quit() { form_.ExitProgram(); }
+
+void DesktopIntegration::PlayPause() { form_.Playback().PlayCommand(); }
+
+void DesktopIntegration::Play() {
+    if (Status() != MediaStatus::Playing) form_.Playback().PlayCommand();
+}
+
+void DesktopIntegration::Pause() {
+    if (Status() == MediaStatus::Playing) form_.Playback().PlayCommand();
+}
+
+void DesktopIntegration::Stop() { form_.Playback().StopCommand(); }
+
+void DesktopIntegration::Next() {
+    if (CanGoNext()) form_.Playback().playback.PlayNextItem();
+}
+
+void DesktopIntegration::SeekTo(qint64 positionUs) {
+    const MediaTrack track = Track();
+    if (track.lengthUs <= 0 || !form_.Playback().playback.ShowsPlayerMovie()) return;
+    // The progress bar's seek command, in finer steps than whole percents; the
+    // movie takes only positive percentages, so the start is the smallest one.
+    const double percent = std::max(1e-6, 100.0 * double(positionUs) / double(track.lengthUs));
+    announcedSeekUs_ = positionUs;
+    form_.Playback().SetMovieVariable("cmdSeek", QString::number(percent, 'g', 12));
+}
+
+void DesktopIntegration::OpenUri(const QString& uri) {
+    const QUrl url(uri);
+    PlaybackWiring& playback = form_.Playback();
+    ListModel& model = form_.Model();
+    PlayAs(uri, url.fileName().isEmpty() ? uri : url.fileName(), [&] {
+        // As a double click: the user asked for it, so the intro and the info
+        // panel show as the settings say. The address is no item of the list,
+        // so no item's name goes into the player's title.
+        const int selected = model.selectedItem;
+        model.selectedItem = -1;
+        playback.SetUserStartedPlay(true);
+        try {
+            playback.PlayItem(uri);
+        } catch (...) {
+            model.selectedItem = selected;
+            throw;
+        }
+        model.selectedItem = selected;
+    });
+}

@@ -1,0 +1,174 @@
+// The main window on a private desktop bus: the desktop's media controls and
+// the screen saver follow what the list plays.
+#include "app/demo.h"
+#include "app/desktop_integration.h"
+#include "app/main_window.h"
+#include "app/main_window_playback.h"
+#include "desktop/private_bus.h"
+#include "platform/mpv/mpv_video_component.h"
+#include "platform_player/test_clips.h"
+#include "playlist/ini_file.h"
+#include "support/running_program.h"
+#include "support/temp_home.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kName = "org.mpris.MediaPlayer2.tvrplayer";
+const QString kPath = "/org/mpris/MediaPlayer2";
+const QString kRoot = "org.mpris.MediaPlayer2";
+const QString kPlayer = "org.mpris.MediaPlayer2.Player";
+
+// The demo list opened in a fresh program folder, with a silent video engine.
+class DesktopIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_PRIVATE_BUS();
+        if (!WriteDemo(home.Dir())) GTEST_SKIP() << "the program was built without its demo clips (no ffmpeg)";
+        form = std::make_unique<MainWindow>(QStringList{home.File("data/demo.tvr")}, home.Dir());
+        form->PlayerControl()->SetVideoFactory([] {
+            MpvOptions options;
+            options.audioOutput = "null";
+            return CreateMpvVideoComponent(options);
+        });
+        form->show();
+    }
+
+    QString Status() { return client.Property(kName, kPlayer, "PlaybackStatus").toString(); }
+    QVariantMap Metadata() { return client.Property(kName, kPlayer, "Metadata").toMap(); }
+    QDBusMessage CallPlayer(const QString& method, const QVariantList& args = {}) {
+        return client.Call(kName, kPath, kPlayer, method, args);
+    }
+    bool StatusBecomes(const QString& status) {
+        return WaitFor([&] { return Status() == status; }, 10000);
+    }
+    QString Demo(int item, const char* key) {
+        return IniFile(home.File("data/demo.tvr")).ReadString(QStringLiteral("URL%1").arg(item), key, "");
+    }
+    void DoubleClickFirstItem() {
+        for (int level = 0; level < 3; ++level) form->Rows().OpenRowOf(form->Rows().rowImages[0]);
+    }
+
+    TempHome home;
+    BusClient client;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
+    EXPECT_TRUE(client.Bus().interface()->isServiceRegistered(kName).value());
+    EXPECT_EQ(client.Property(kName, kRoot, "Identity").toString(), "TVRPlayer");
+    EXPECT_EQ(Status(), "Stopped");
+    EXPECT_FALSE(Metadata().contains("xesam:title"));
+    PropertyWatcher watcher(client.Bus(), kPath);
+
+    DoubleClickFirstItem();
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    QVariantMap metadata = Metadata();
+    EXPECT_EQ(metadata.value("xesam:title").toString(), Demo(0, "name"));
+    EXPECT_EQ(metadata.value("xesam:url").toString(), Demo(0, "url"));
+    const QString firstTrack = metadata.value("mpris:trackid").value<QDBusObjectPath>().path();
+    ASSERT_TRUE(WaitFor([&] { return Metadata().value("mpris:length").toLongLong() > 7'000'000; }, 5000));
+    EXPECT_TRUE(client.Property(kName, kPlayer, "CanGoNext").toBool());
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("PlaybackStatus").contains("Playing"); }, 3000));
+    ASSERT_FALSE(watcher.Seen("Metadata").isEmpty());
+    EXPECT_EQ(watcher.Seen("Metadata").first().toMap().value("xesam:title").toString(), Demo(0, "name"));
+
+    // A jump on the progress bar is told to the desktop; playing on is not.
+    EXPECT_TRUE(watcher.Seeks().isEmpty());
+    form->Playback().SetMovieVariable("cmdSeek", "40");
+    ASSERT_TRUE(WaitFor([&] { return !watcher.Seeks().isEmpty(); }, 3000));
+    EXPECT_NEAR(double(watcher.Seeks().first()), 3'200'000.0, 600'000.0);
+    // A seek asked over the bus is told once, at once.
+    CallPlayer("SetPosition", {QVariant::fromValue(QDBusObjectPath(firstTrack)), qlonglong(1'000'000)});
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seeks().size() == 2; }, 3000));
+    EXPECT_EQ(watcher.Seeks().last(), 1'000'000);
+    ASSERT_TRUE(WaitFor([&] { return client.Property(kName, kPlayer, "Position").toLongLong() < 2'500'000; }, 3000));
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(watcher.Seeks().size(), 2);
+
+    // PlayPause is the play button: it pauses and resumes, keeping the place.
+    CallPlayer("PlayPause");
+    ASSERT_TRUE(StatusBecomes("Paused"));
+    const qlonglong pausedAt = client.Property(kName, kPlayer, "Position").toLongLong();
+    EXPECT_GT(pausedAt, 0);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(client.Property(kName, kPlayer, "Position").toLongLong(), pausedAt);
+    CallPlayer("PlayPause");
+    ASSERT_TRUE(StatusBecomes("Playing"));
+
+    // Next plays the next item of the sub-category, as the end of a video does.
+    CallPlayer("Next");
+    ASSERT_TRUE(WaitFor([&] { return Metadata().value("xesam:title").toString() == Demo(1, "name"); }, 5000));
+    EXPECT_NE(Metadata().value("mpris:trackid").value<QDBusObjectPath>().path(), firstTrack);
+    EXPECT_EQ(form->Rows().highlightedRow, 1);
+    EXPECT_EQ(form->Model().playingItem, 1);
+    ASSERT_TRUE(StatusBecomes("Playing"));
+
+    // Stop is the stop button.
+    CallPlayer("Stop");
+    ASSERT_TRUE(StatusBecomes("Stopped"));
+}
+
+TEST_F(DesktopIntegrationTest, TheScreenSaverIsHeldWhilePlayingAndReleasedOnPauseAndExit) {
+    FakeScreenSaver screenSaver;
+    ASSERT_TRUE(screenSaver.Registered());
+    DoubleClickFirstItem();
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    ASSERT_TRUE(WaitFor([&] { return screenSaver.Calls().size() == 1; }, 3000));
+    EXPECT_EQ(screenSaver.Calls(), QStringList{"Inhibit TVRPlayer|Playing video -> 41"});
+
+    form->Playback().PlayCommand();  // the play button: pause
+    ASSERT_TRUE(WaitFor([&] { return screenSaver.Calls().size() == 2; }, 3000));
+    EXPECT_EQ(screenSaver.Calls().last(), "UnInhibit 41");
+
+    form->Playback().PlayCommand();  // and on again
+    ASSERT_TRUE(WaitFor([&] { return screenSaver.Calls().size() == 3; }, 5000));
+    EXPECT_EQ(screenSaver.Calls().last(), "Inhibit TVRPlayer|Playing video -> 42");
+    WaitFor([] { return false; }, 300);
+    form.reset();  // the program ends while the video plays
+    EXPECT_EQ(screenSaver.Calls(), (QStringList{"Inhibit TVRPlayer|Playing video -> 41", "UnInhibit 41",
+                                                "Inhibit TVRPlayer|Playing video -> 42", "UnInhibit 42"}));
+    EXPECT_FALSE(client.Bus().interface()->isServiceRegistered(kName).value());
+}
+
+TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
+    const QString clip = "file://" + Demo(2, "url");
+    const QDBusMessage reply = CallPlayer("OpenUri", {clip});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    EXPECT_EQ(Metadata().value("xesam:url").toString(), clip);
+    EXPECT_EQ(Metadata().value("xesam:title").toString(), "life.webm");
+    EXPECT_TRUE(form->PlayerControl()->FlashVars().contains("titel=&"));  // no list item's name
+
+    // Full screen from the desktop, and back.
+    client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(true))});
+    EXPECT_TRUE(form->IsFullscreen());
+    EXPECT_TRUE(client.Property(kName, kRoot, "Fullscreen").toBool());
+    client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(false))});
+    EXPECT_FALSE(form->IsFullscreen());
+}
+
+TEST(DesktopIntegrationWithoutBus, TheProgramRunsAsBeforeAndSaysSoOnce) {
+    TempHome home;
+    RunningProgram program(TVRPLAYER_EXE, {},
+                       {{"TVRPLAYER_HOME", home.Dir()},
+                        {"QT_QPA_PLATFORM", "offscreen"},
+                        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.File("no-bus-here")}});
+    ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(program.WaitUntil([&] { return QFileInfo::exists(home.File("skins/metal.tsz")); }, 10000))
+        << program.Errors().toStdString();
+    WaitFor([] { return false; }, 700);
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program.End());
+    EXPECT_EQ(program.Errors().count("no desktop bus"), 1) << program.Errors().toStdString();
+}
+
+}  // namespace

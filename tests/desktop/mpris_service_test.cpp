@@ -1,0 +1,185 @@
+// The MPRIS service on a private bus, in front of scripted media controls.
+#include "desktop/private_bus.h"
+#include "platform/mpris.h"
+#include "platform_player/test_clips.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kName = "org.mpris.MediaPlayer2.tvrplayer";
+const QString kPath = "/org/mpris/MediaPlayer2";
+const QString kRoot = "org.mpris.MediaPlayer2";
+const QString kPlayer = "org.mpris.MediaPlayer2.Player";
+
+// Answers from fields and writes every command into `log`.
+class ScriptedControls : public MediaControls {
+public:
+    MediaStatus status = MediaStatus::Stopped;
+    MediaTrack track;
+    qint64 position = 0;
+    bool canGoNext = false;
+    bool fullscreen = false;
+    QStringList log;
+
+    MediaStatus Status() const override { return status; }
+    MediaTrack Track() const override { return track; }
+    qint64 PositionUs() const override { return position; }
+    bool CanGoNext() const override { return canGoNext; }
+    bool Fullscreen() const override { return fullscreen; }
+    void SetFullscreen(bool on) override { log << QStringLiteral("fullscreen %1").arg(on); }
+    void Raise() override { log << "raise"; }
+    void Quit() override { log << "quit"; }
+    void PlayPause() override { log << "playpause"; }
+    void Play() override { log << "play"; }
+    void Pause() override { log << "pause"; }
+    void Stop() override { log << "stop"; }
+    void Next() override { log << "next"; }
+    void SeekTo(qint64 positionUs) override { log << QStringLiteral("seek %1").arg(positionUs); }
+    void OpenUri(const QString& uri) override { log << "open " + uri; }
+};
+
+class MprisServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_PRIVATE_BUS();
+        controls.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000};
+        controls.position = 5'000'000;
+        ASSERT_TRUE(service.Register(DesktopBusConnection()));
+    }
+
+    QVariant Player(const QString& name) { return client.Property(kName, kPlayer, name); }
+    QDBusMessage CallPlayer(const QString& method, const QVariantList& args = {}) {
+        return client.Call(kName, kPath, kPlayer, method, args);
+    }
+
+    ScriptedControls controls;
+    MprisService service{controls, "tvrplayer"};
+    BusClient client;
+};
+
+TEST_F(MprisServiceTest, TheNameAndPropertiesShowThePlayer) {
+    EXPECT_EQ(service.ServiceName(), kName);
+    EXPECT_TRUE(client.Bus().interface()->isServiceRegistered(kName).value());
+    EXPECT_EQ(client.Property(kName, kRoot, "Identity").toString(), "TVRPlayer");
+    EXPECT_EQ(client.Property(kName, kRoot, "DesktopEntry").toString(), "tvrplayer");
+    EXPECT_EQ(client.Property(kName, kRoot, "SupportedUriSchemes").toStringList(),
+              (QStringList{"file", "http", "https"}));
+    EXPECT_TRUE(client.Property(kName, kRoot, "CanRaise").toBool());
+
+    EXPECT_EQ(Player("PlaybackStatus").toString(), "Stopped");
+    const QVariantMap metadata = Player("Metadata").toMap();
+    EXPECT_EQ(metadata.value("mpris:trackid").value<QDBusObjectPath>().path(), "/org/tvrplayer/track/3");
+    EXPECT_EQ(metadata.value("xesam:title").toString(), "Test card (FLV)");
+    EXPECT_EQ(metadata.value("xesam:url").toString(), "/demo/test-card.flv");
+    EXPECT_EQ(metadata.value("mpris:length").toLongLong(), 10'000'000);
+    EXPECT_EQ(Player("Position").toLongLong(), 5'000'000);
+    EXPECT_TRUE(Player("CanSeek").toBool());
+    EXPECT_FALSE(Player("CanGoNext").toBool());
+}
+
+TEST_F(MprisServiceTest, NoLengthYetLeavesItOutOfTheMetadata) {
+    controls.track.lengthUs = -1;
+    EXPECT_FALSE(Player("Metadata").toMap().contains("mpris:length"));
+    EXPECT_FALSE(Player("CanSeek").toBool());
+    controls.track = {};
+    EXPECT_EQ(Player("Metadata").toMap().value("mpris:trackid").value<QDBusObjectPath>().path(),
+              "/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    EXPECT_FALSE(Player("CanPlay").toBool());
+}
+
+TEST_F(MprisServiceTest, MethodsReachTheControls) {
+    const QDBusObjectPath current("/org/tvrplayer/track/3");
+    const QDBusObjectPath stale("/org/tvrplayer/track/2");
+    struct Case {
+        const char* interface;
+        const char* method;
+        QVariantList args;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"player", "PlayPause", {}, {"playpause"}},
+        {"player", "Play", {}, {"play"}},
+        {"player", "Pause", {}, {"pause"}},
+        {"player", "Stop", {}, {"stop"}},
+        {"player", "Next", {}, {"next"}},
+        {"player", "Previous", {}, {}},
+        {"player", "Seek", {qlonglong(2'000'000)}, {"seek 7000000"}},
+        {"player", "Seek", {qlonglong(-9'000'000)}, {"seek 0"}},
+        // Past the end is the next item.
+        {"player", "Seek", {qlonglong(6'000'000)}, {"next"}},
+        {"player", "SetPosition", {QVariant::fromValue(current), qlonglong(3'000'000)}, {"seek 3000000"}},
+        {"player", "SetPosition", {QVariant::fromValue(stale), qlonglong(3'000'000)}, {}},
+        {"player", "SetPosition", {QVariant::fromValue(current), qlonglong(11'000'000)}, {}},
+        {"player", "SetPosition", {QVariant::fromValue(current), qlonglong(-1)}, {}},
+        {"player", "OpenUri", {QString("https://example.org/a.mp4")}, {"open https://example.org/a.mp4"}},
+        {"player", "OpenUri", {QString("FILE:///tmp/a.flv")}, {"open FILE:///tmp/a.flv"}},
+        {"player", "OpenUri", {QString("ftp://example.org/a.mp4")}, {}},
+        {"player", "OpenUri", {QString("/tmp/a.flv")}, {}},
+        {"root", "Raise", {}, {"raise"}},
+        {"root", "Quit", {}, {"quit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.method, QVariant(c.args).toStringList().join(',')).toStdString());
+        controls.log.clear();
+        const QDBusMessage reply =
+            client.Call(kName, kPath, QString(c.interface) == "root" ? kRoot : kPlayer, c.method, c.args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(controls.log, c.expected);
+    }
+}
+
+TEST_F(MprisServiceTest, SetFullscreenAsksTheControls) {
+    const QDBusMessage reply = client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                                           {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(true))});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(controls.log, QStringList{"fullscreen 1"});
+}
+
+TEST_F(MprisServiceTest, UpdateAnnouncesWhatChangedAndOnlyThat) {
+    PropertyWatcher watcher(client.Bus(), kPath);
+    controls.status = MediaStatus::Playing;
+    service.Update();
+    ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("PlaybackStatus").isEmpty(); }, 3000));
+    EXPECT_EQ(watcher.Seen("PlaybackStatus"), QVariantList{"Playing"});
+    EXPECT_TRUE(watcher.Seen("Metadata").isEmpty());
+
+    service.Update();  // nothing new
+    controls.track.title = "Mandelbrot (MP4)";
+    controls.track.id = "/org/tvrplayer/track/4";
+    controls.canGoNext = true;
+    controls.fullscreen = true;
+    service.Update();
+    ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("Fullscreen").isEmpty(); }, 3000));
+    EXPECT_EQ(watcher.Seen("PlaybackStatus").size(), 1);
+    ASSERT_EQ(watcher.Seen("Metadata").size(), 1);
+    EXPECT_EQ(watcher.Seen("Metadata")[0].toMap().value("xesam:title").toString(), "Mandelbrot (MP4)");
+    EXPECT_EQ(watcher.Seen("CanGoNext"), QVariantList{true});
+    EXPECT_EQ(watcher.Seen("Fullscreen"), QVariantList{true});
+}
+
+TEST_F(MprisServiceTest, ASecondCopyTakesAnInstanceName) {
+    ScriptedControls other;
+    MprisService second(other, "tvrplayer");
+    ASSERT_TRUE(second.Register(client.Bus().name()));
+    EXPECT_EQ(second.ServiceName(), kName + QStringLiteral(".instance%1").arg(::getpid()));
+    EXPECT_EQ(service.ServiceName(), kName);
+}
+
+TEST(MprisServiceWithoutBus, SaysSoInOneLineAndTakesNoName) {
+    ScriptedControls controls;
+    MprisService service(controls, "tvrplayer");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(service.Register(QString()));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no desktop bus"), std::string::npos) << said;
+    EXPECT_TRUE(service.ServiceName().isEmpty());
+    service.Update();  // harmless without a bus
+}
+
+}  // namespace

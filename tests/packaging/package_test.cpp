@@ -1,0 +1,114 @@
+// `cmake --install` and the Debian package, checked on what they make: the
+// install tree, the package's control fields and files, and an installed copy
+// that runs and keeps its files in the user's data folder.
+#include "support/running_program.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Output {
+    int exitCode = -1;
+    QString text;
+};
+
+Output RunTool(const QString& program, const QStringList& args, int ms = 300000) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(ms)) return {-1, "did not finish: " + program + ' ' + args.join(' ')};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// Every file under `root`, relative to it, sorted.
+QStringList Tree(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+const QStringList kInstalledFiles = {
+    "bin/TVRPlayer",
+    "share/applications/tvrplayer.desktop",
+    "share/icons/hicolor/256x256/mimetypes/application-x-tavrimo.png",
+    "share/icons/hicolor/256x256/mimetypes/application-x-tavrimoskin.png",
+    "share/icons/hicolor/scalable/apps/tvrplayer.svg",
+    "share/man/man1/TVRPlayer.1.gz",
+    "share/mime/packages/tvrplayer.xml",
+};
+
+void ExpectValidDesktopEntry(const QString& path) {
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validate.isEmpty()) << "desktop-file-validate is missing (package desktop-file-utils)";
+    const Output checked = RunTool(validate, {path});
+    EXPECT_EQ(checked.exitCode, 0) << checked.text.toStdString();
+    EXPECT_TRUE(checked.text.trimmed().isEmpty()) << checked.text.toStdString();
+}
+
+TEST(Install, PutsTheProgramAndItsDesktopFilesInPlace) {
+    TempHome prefix;
+    const Output installed = RunTool(CMAKE_EXECUTABLE, {"--install", BUILD_DIR, "--prefix", prefix.Dir()});
+    ASSERT_EQ(installed.exitCode, 0) << installed.text.toStdString();
+    EXPECT_EQ(Tree(prefix.Dir()), kInstalledFiles);
+    EXPECT_TRUE(QFileInfo(prefix.File("bin/TVRPlayer")).isExecutable());
+    const QByteArray entry = prefix.Read("share/applications/tvrplayer.desktop");
+    EXPECT_TRUE(entry.contains("\nExec=TVRPlayer %f\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nIcon=tvrplayer\n"));
+    EXPECT_TRUE(prefix.Read("share/mime/packages/tvrplayer.xml").contains("<glob pattern=\"*.tsz\"/>"));
+    ExpectValidDesktopEntry(prefix.File("share/applications/tvrplayer.desktop"));
+    const Output man = RunTool("gzip", {"-dc", prefix.File("share/man/man1/TVRPlayer.1.gz")});
+    EXPECT_TRUE(man.text.contains(".SH FILES")) << man.text.toStdString();
+    EXPECT_TRUE(man.text.contains("TVRPlayer " PACKAGE_VERSION));
+}
+
+TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
+    TempHome work;
+    const Output made = RunTool(CPACK_EXECUTABLE, {"--config", BUILD_DIR "/CPackConfig.cmake", "-G", "DEB", "-B",
+                                               work.File("out")});
+    ASSERT_EQ(made.exitCode, 0) << made.text.toStdString();
+    const QString deb = work.File("out/tvrplayer_" PACKAGE_VERSION "_amd64.deb");
+    ASSERT_TRUE(QFileInfo::exists(deb)) << made.text.toStdString();
+
+    const QString info = RunTool("dpkg-deb", {"-I", deb}).text;
+    for (const char* field : {"Package: tvrplayer", "Version: " PACKAGE_VERSION, "Architecture: amd64",
+                              "Section: video", "Recommends: yt-dlp", "Description: skinnable player"})
+        EXPECT_TRUE(info.contains(field)) << field << "\n" << info.toStdString();
+    const QString depends = info.section("Depends: ", 1).section('\n', 0, 0);
+    for (const char* library : {"libmpv2", "libqt6widgets6", "libqt6dbus6", "libzip4"})
+        EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
+
+    const QString contents = RunTool("dpkg-deb", {"-c", deb}).text;
+    for (const QString& file : kInstalledFiles) EXPECT_TRUE(contents.contains("./usr/" + file)) << file.toStdString();
+
+    // The installed copy, started as the desktop would, with no program folder given.
+    const QString root = work.File("root");
+    ASSERT_EQ(RunTool("dpkg", {"-x", deb, root}).exitCode, 0);
+    ExpectValidDesktopEntry(root + "/usr/share/applications/tvrplayer.desktop");
+    const QStringList shipped = Tree(root);
+    const QString data = work.File("data");
+    RunningProgram program(root + "/usr/bin/TVRPlayer", {},
+                       {{"TVRPLAYER_HOME", ""},
+                        {"XDG_DATA_HOME", data},
+                        {"HOME", work.File("home")},
+                        {"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitUntil([&] { return QFileInfo::exists(data + "/tvrplayer/skins/metal.tsz"); }, 15000))
+        << program.Errors().toStdString();
+    EXPECT_TRUE(program.End()) << program.Errors().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data + "/tvrplayer/settings.ini"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/tvrplayer/data/demo.tvr"));
+    // Nothing written beside itself, and no registration of its own: the package did that.
+    EXPECT_EQ(Tree(root), shipped);
+    EXPECT_FALSE(QFileInfo::exists(data + "/applications/tvrplayer.desktop"));
+}
+
+}  // namespace

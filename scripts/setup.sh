@@ -9,7 +9,7 @@ packages=(
   libmpv-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb xauth xdotool imagemagick
-  mpv
+  mpv yt-dlp
 )
 
 missing=()

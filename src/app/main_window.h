@@ -37,6 +37,9 @@ public:
     QCheckBox* PlayNextFileBox() override { return playNextFile; }
     QCheckBox* ShowLogoBox() override { return showLogo; }
     QString ProgramDir() const override { return programDir; }
+    HttpClient& Http() override;
+    const ServiceSettings& Services() override;
+    void PreviewVideo(const QString& address) override;
 
     // Commands.
     void ExitProgram();

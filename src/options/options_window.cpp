@@ -3,8 +3,10 @@
 #include "options/about_page.h"
 #include "options/general_page.h"
 #include "options/list_page.h"
+#include "options/online_page.h"
 #include "options/options_host.h"
 #include "options/page_heading.h"
+#include "options/search_page.h"
 #include "playlist/list_model.h"
 #include "wizard/side_picture.h"
 #include "wizard/add_url_wizard.h"
@@ -91,28 +93,22 @@ void OptionsWindow::BuildPages() {
 
     generalPage = new GeneralPage(host_);
     listPage = new ListPage(host_);
-    searchPage = NewPlaceholderPage("searchPage", "Search Videos", nullptr);
+    searchPage = new SearchPage(host_);
     htmlParserPage = NewPlaceholderPage("htmlParserPage", "HTML Parser", nullptr);
-    onlinePage = NewPlaceholderPage("onlinePage", "Online Playlists", nullptr);
+    onlinePage = new OnlinePage(host_);
     aboutPage = new AboutPage;
 
-    searchMainCategory = new QComboBox(searchPage);
-    searchMainCategory->setObjectName("searchMainCategory");
-    auto* searchForm = new QFormLayout;
-    searchForm->addRow("Main", searchMainCategory);
-    static_cast<QVBoxLayout*>(searchPage->layout())->addLayout(searchForm);
-    static_cast<QVBoxLayout*>(searchPage->layout())->addStretch(1);
+    searchMainCategory = searchPage->mainCategory;
 
     importSubCategory = new QComboBox(htmlParserPage);
     importSubCategory->setObjectName("importSubCategory");
     importSubCategory->setPlaceholderText("Select category...");
     static_cast<QVBoxLayout*>(htmlParserPage->layout())->addWidget(importSubCategory);
     static_cast<QVBoxLayout*>(htmlParserPage->layout())->addStretch(1);
-    static_cast<QVBoxLayout*>(onlinePage->layout())->addStretch(1);
 
     // Added in the order of OptionsPage.
-    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), searchPage, htmlParserPage,
-                          onlinePage, static_cast<QWidget*>(aboutPage)})
+    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), static_cast<QWidget*>(searchPage),
+                          htmlParserPage, static_cast<QWidget*>(onlinePage), static_cast<QWidget*>(aboutPage)})
         pages->addWidget(page);
 
     connect(listPage->wizardLink, &QAbstractButton::clicked, this, &OptionsWindow::OpenListWizard);

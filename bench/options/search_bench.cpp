@@ -2,13 +2,16 @@
 // click to the rows on screen, against the bare fetch of the same answer in the
 // same run: the difference is the page's own work (scratch file, scanning, rows).
 #include "list_fixture.h"
+#include "support/big_list.h"
 #include "fixture_server.h"
+#include "options/page_action.h"
 #include "options/search_page.h"
+#include "platform/xml_scanner.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QXmlStreamReader>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -63,15 +66,44 @@ void BM_SearchOverBareGet(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchOverBareGet)->Unit(benchmark::kMicrosecond);
 
+// The page's work in parts: the scratch file, and reading it back.
+void BM_WriteScratchFile(benchmark::State& state) {
+    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    const QString path = ScratchFilePath(setup->fixture.host.programDir);
+    for (auto _ : state) WriteWholeFile(path, answer);
+}
+BENCHMARK(BM_WriteScratchFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadResults(benchmark::State& state) {
+    const QString path = ScratchFilePath(setup->fixture.host.programDir);
+    WriteWholeFile(path, setup->fixture.host.http.Get(setup->address));
+    for (auto _ : state) {
+        XmlScanner scanner;
+        scanner.LoadFromFile(path);
+        benchmark::DoNotOptimize(ReadSearchResults(scanner, SearchService::GoogleVideo, QString()));
+    }
+}
+BENCHMARK(BM_ReadResults)->Unit(benchmark::kMicrosecond);
+
+// The XML reader alone over the same bytes: what the scanner builds on.
+void BM_BareXmlReader(benchmark::State& state) {
+    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    for (auto _ : state) {
+        QXmlStreamReader reader(answer);
+        while (!reader.atEnd()) reader.readNext();
+    }
+}
+BENCHMARK(BM_BareXmlReader)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Setup s;
-    setup = &s;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::unique_ptr<Setup> owner;
+    return RunWidgetBenchmarks(
+        argc, argv,
+        [&] {
+            owner = std::make_unique<Setup>();
+            setup = owner.get();
+        },
+        [&] { owner.reset(); });
 }

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,10 +42,7 @@ QByteArray GetCapped(HttpClient& http, const QString& address, qint64 cap) {
 
 OnlinePage::OnlinePage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setObjectName("onlinePage");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
-    layout->setSpacing(6);
-    layout->addWidget(NewPageHeading("Online Playlists", this));
+    QVBoxLayout* layout = NewPageColumn(this, "Online Playlists");
 
     hintLabel = new QLabel("Double Click a file to download it. It will be automaticly opened in the list viewer.", this);
     hintLabel->setObjectName("hintLabel");

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -38,10 +39,7 @@ QLabel* NewLabel(const char* name, const QString& text, bool bold, QWidget* pare
 
 SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setObjectName("searchPage");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
-    layout->setSpacing(6);
-    layout->addWidget(NewPageHeading("Search Videos", this));
+    QVBoxLayout* layout = NewPageColumn(this, "Search Videos");
 
     auto* searchRow = new QHBoxLayout;
     searchLabel = NewLabel("searchLabel", "Search:", true, this);
@@ -64,6 +62,8 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
 
     searchResults = new QListWidget(this);
     searchResults->setObjectName("searchResults");
+    // Rows of one line each: the list need not measure every row of a long answer.
+    searchResults->setUniformItemSizes(true);
     layout->addWidget(searchResults, 1);
 
     destinationLabel =

@@ -10,6 +10,15 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\
 }  // namespace
 
 QString CollapseBlanks(QStringView text) {
+    // Most texts are clean already (or blank): then no copy is built char by char.
+    qsizetype first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    text = text.sliced(first, last - first);
+    bool clean = true;
+    for (qsizetype i = 0; i < text.size() && clean; ++i)
+        if (IsBlank(text[i]) && (text[i] != u' ' || IsBlank(text[i + 1]))) clean = false;
+    if (clean) return text.toString();
     QString out;
     out.reserve(text.size());
     bool gap = false;
@@ -47,10 +56,19 @@ void XmlScanner::StartScan() {
     // The whole document at once: the reader then knows where it ends, and never
     // splits a text in two at a buffer boundary.
     reader_ = std::make_unique<QXmlStreamReader>(document_);
+    reader_->setNamespaceProcessing(false);
     pending_ = false;
     tagName_.clear();
     text_.clear();
     error_.clear();
+}
+
+QString XmlScanner::Name(QStringView name) {
+    // A document repeats a handful of names thousands of times: each is made once.
+    for (const QString& known : names_)
+        if (known == name) return known;
+    if (names_.size() < 64) names_.append(name.toString());
+    return name.toString();
 }
 
 XmlScanner::Part XmlScanner::Next() {
@@ -60,19 +78,19 @@ XmlScanner::Part XmlScanner::Next() {
         pending_ = false;
         switch (r.tokenType()) {
         case QXmlStreamReader::StartElement: {
-            const QString name = r.name().toString();
             const qint64 offset = r.characterOffset();
+            QString start = Name(r.name());
             // An empty-element tag reads as a start and an end with nothing
             // consumed between them; it names no text, so it is passed over.
             r.readNext();
             if (r.tokenType() == QXmlStreamReader::EndElement && r.characterOffset() == offset) continue;
             pending_ = true;
-            tagName_ = name;
+            tagName_ = std::move(start);
             text_.clear();
             return Part::StartTag;
         }
         case QXmlStreamReader::Characters: {
-            if (r.isCDATA()) continue;
+            if (r.isCDATA() || r.isWhitespace()) continue;
             QString text = CollapseBlanks(r.text());
             if (text.isEmpty()) continue;
             text_ = std::move(text);

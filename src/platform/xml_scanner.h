@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,7 +48,10 @@ public:
     const QString& ErrorText() const { return error_; }
 
 private:
+    QString Name(QStringView name);
+
     QByteArray document_;
+    QList<QString> names_;
     std::unique_ptr<QXmlStreamReader> reader_;
     bool pending_ = false;  // the token under the reader is read but not yet handled
     QString tagName_;

@@ -4,10 +4,9 @@
 #include "options/online_page.h"
 #include "platform/message_box.h"
 #include "sources/video_search.h"
+#include "support/process_events_until.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -44,12 +43,9 @@ struct OnlinePageTest : ::testing::Test {
             page.hide();
             page.show();
             EXPECT_EQ(page.onlineLists->count(), 0);  // emptied before the fetch
-            QElapsedTimer clock;
-            clock.start();
-            while (!loaded && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            EXPECT_TRUE(ProcessEventsUntil([&] { return loaded; }));
         });
         QObject::disconnect(connection);
-        EXPECT_TRUE(loaded);
         return messages;
     }
     QStringList Rows() const {

@@ -9,12 +9,12 @@
 #include "playback_control/silent_video.h"
 #include "playback_control/spy_movie.h"
 #include "sources/fixture_server.h"
+#include "support/process_events_until.h"
 #include "support/temp_home.h"
 #include "wizard/add_url_wizard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,10 +120,7 @@ TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
     // The main menu's way in.
     p.form->ShowOnlineLists();
     OnlinePage& page = *p.options->onlinePage;
-    QElapsedTimer clock;
-    clock.start();
-    while (page.onlineLists->count() == 0 && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ProcessEventsUntil([&] { return page.onlineLists->count() > 0; });
     ASSERT_EQ(page.onlineLists->count(), 1);
     page.onlineLists->setCurrentRow(0);
     emit page.onlineLists->itemClicked(page.onlineLists->item(0));

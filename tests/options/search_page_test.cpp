@@ -3,6 +3,7 @@
 #include "fixture_server.h"
 #include "options/search_page.h"
 #include "platform/xml_scanner.h"
+#include "support/process_events_until.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -267,13 +267,8 @@ struct YtDlpTest : SearchPageTest {
         bool done = false;
         const auto connection = QObject::connect(&page, &SearchPage::SearchDone, [&] { done = true; });
         QString messages = Search(text, SearchService::YtDlp);
-        messages += StderrOf([&] {
-            QElapsedTimer clock;
-            clock.start();
-            while (!done && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        });
+        messages += StderrOf([&] { EXPECT_TRUE(ProcessEventsUntil([&] { return done; })); });
         QObject::disconnect(connection);
-        EXPECT_TRUE(done);
         return messages;
     }
     QByteArray oldPath;

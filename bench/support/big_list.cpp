@@ -24,12 +24,14 @@ void WriteBigList(const QString& path) {
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setup) {
+int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setup,
+                        const std::function<void()>& teardown) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setup();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (teardown) teardown();
     return 0;
 }

@@ -9,5 +9,7 @@ void WriteBigList(const QString& path);
 
 #include <functional>
 
-// Runs the registered benchmarks inside an offscreen application, after `setup`.
-int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setup);
+// Runs the registered benchmarks inside an offscreen application, after `setup`;
+// `teardown` runs while the application still exists.
+int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setup,
+                        const std::function<void()>& teardown = {});

@@ -47,6 +47,9 @@ public:
     QCheckBox* PlayNextFileBox() override { return playNextFile; }
     QCheckBox* ShowLogoBox() override { return showLogo; }
     QString ProgramDir() const override { return programDir; }
+    HttpClient& Http() override;
+    const ServiceSettings& Services() override;
+    void PreviewVideo(const QString& address) override;
 
     // The options window and the wizard, once they exist.
     void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);

@@ -46,6 +46,10 @@ void MainWindow::WirePlayback() {
     playback = &playbackWiring->playback;
 }
 
+HttpClient& MainWindow::Http() { return playbackWiring->http; }
+const ServiceSettings& MainWindow::Services() { return playbackWiring->Services(); }
+void MainWindow::PreviewVideo(const QString& address) { playbackWiring->PreviewItem(address); }
+
 bool MainWindow::PlaybackKeys(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || TypingText()) return false;
     switch (event->key()) {
@@ -293,6 +297,31 @@ void PlaybackWiring::LeaveFullscreen() { fullscreen->Leave(); }
 void PlaybackWiring::PlayItem(const QString& address) {
     Services();
     playback.PlayItem(address);
+}
+
+void PlaybackWiring::PreviewItem(const QString& address) {
+    Services();
+    SetPlayerMode(QStringLiteral("swf"));
+    ClearPlayer();
+    QString resolved;
+    try {
+        resolved = resolver.ResolveVideoAddress(address);
+    } catch (const RequestCanceled&) {
+        return;
+    }
+    ::Player* player = form_.Player;
+    QWidget* panel = form_.parts.playerPanel;
+    player->SetFlashVars("url=" + resolved);
+    panel->show();
+    panel->raise();
+    player->SetBounds(0, 0, panel->width(), panel->height());
+    player->SetFocus();
+    // The size goes in before the movie loads, and the information display stays off.
+    SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel->width()));
+    SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel->height()));
+    player->SetMovie(form_.programDir + "player.swf");
+    SetMovieVariable(QStringLiteral("cmdInfo"), QStringLiteral("no"));
+    SetPlayerLoaded(true);
 }
 
 void PlaybackWiring::PlayCommand() {

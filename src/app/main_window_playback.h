@@ -56,6 +56,9 @@ public:
 
     // The window's handlers.
     void PlayItem(const QString& address);
+    // A search result played from the options window: the player movie with
+    // only the video's address, no information display.
+    void PreviewItem(const QString& address);
     void PlayCommand();
     void StopCommand();
     void UpdateProgress();

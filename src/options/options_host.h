@@ -2,13 +2,16 @@
 
 #include <QString>
 
+class HttpClient;
 class ListModel;
 class ListView;
 class QCheckBox;
+struct ServiceSettings;
 
 // What the options window uses of the main window: the list model and the view
-// that shows it, the three playback settings (kept there as hidden check boxes)
-// and the program folder.
+// that shows it, the three playback settings (kept there as hidden check boxes),
+// the program folder, the shared HTTP client with the service addresses, and
+// its player.
 class OptionsHost {
 public:
     virtual ~OptionsHost() = default;
@@ -23,4 +26,10 @@ public:
 
     // Ends with a path separator.
     virtual QString ProgramDir() const = 0;
+
+    virtual HttpClient& Http() = 0;
+    virtual const ServiceSettings& Services() = 0;
+    // Plays a video page in the main window's player as a preview: no
+    // information, title or site shown. A resolve failure raises AppError.
+    virtual void PreviewVideo(const QString& address) = 0;
 };

@@ -4,15 +4,16 @@
 #include "options/general_page.h"
 #include "options/html_parser_page.h"
 #include "options/list_page.h"
+#include "options/online_page.h"
 #include "options/options_host.h"
 #include "options/page_heading.h"
+#include "options/search_page.h"
 #include "playlist/list_model.h"
 #include "wizard/side_picture.h"
 #include "wizard/add_url_wizard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -44,16 +45,6 @@ QFrame* NewBevel(const char* name, const QRect& rect, QWidget* parent) {
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #a0a4aa; background: transparent; }").arg(name));
     frame->setGeometry(rect);
     return frame;
-}
-
-QWidget* NewPlaceholderPage(const char* name, const QString& title, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(name);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
-    layout->setSpacing(10);
-    layout->addWidget(NewPageHeading(title, page));
-    return page;
 }
 
 // Flat buttons that show their page's button pressed; the pointer over one
@@ -96,25 +87,18 @@ void OptionsWindow::BuildPages() {
 
     generalPage = new GeneralPage(host_);
     listPage = new ListPage(host_);
-    searchPage = NewPlaceholderPage("searchPage", "Search Videos", nullptr);
+    searchPage = new SearchPage(host_);
     htmlParserPage = new HtmlParserPage(host_);
     importSubCategory = htmlParserPage->subCategory;
-    onlinePage = NewPlaceholderPage("onlinePage", "Online Playlists", nullptr);
+    onlinePage = new OnlinePage(host_);
     aboutPage = new AboutPage;
 
-    searchMainCategory = new QComboBox(searchPage);
-    searchMainCategory->setObjectName("searchMainCategory");
-    auto* searchForm = new QFormLayout;
-    searchForm->addRow("Main", searchMainCategory);
-    static_cast<QVBoxLayout*>(searchPage->layout())->addLayout(searchForm);
-    static_cast<QVBoxLayout*>(searchPage->layout())->addStretch(1);
-
-    static_cast<QVBoxLayout*>(onlinePage->layout())->addStretch(1);
+    searchMainCategory = searchPage->mainCategory;
 
     // Added in the order of OptionsPage.
-    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), searchPage,
-                          static_cast<QWidget*>(htmlParserPage),
-                          onlinePage, static_cast<QWidget*>(aboutPage)})
+    for (QWidget* page : {static_cast<QWidget*>(generalPage), static_cast<QWidget*>(listPage), static_cast<QWidget*>(searchPage),
+                          static_cast<QWidget*>(htmlParserPage), static_cast<QWidget*>(onlinePage),
+                          static_cast<QWidget*>(aboutPage)})
         pages->addWidget(page);
 
     connect(listPage->wizardLink, &QAbstractButton::clicked, this, &OptionsWindow::OpenListWizard);

@@ -7,12 +7,14 @@ class AboutPage;
 class GeneralPage;
 class HtmlParserPage;
 class ListPage;
+class OnlinePage;
 class OptionsHost;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class SearchPage;
 class AddUrlWizard;
 
 // The pages of the options window, in the order of the page area.
@@ -51,9 +53,9 @@ public:
 
     GeneralPage* generalPage = nullptr;
     ListPage* listPage = nullptr;
-    QWidget* searchPage = nullptr;  // Search Videos
+    SearchPage* searchPage = nullptr;
     HtmlParserPage* htmlParserPage = nullptr;
-    QWidget* onlinePage = nullptr;  // Online Playlists
+    OnlinePage* onlinePage = nullptr;
     AboutPage* aboutPage = nullptr;
 
     QComboBox* searchMainCategory = nullptr;  // Search: main category of the destination
@@ -67,12 +69,6 @@ public:
     QPushButton* htmlParserPageButton = nullptr;   // HTML Parser
     QPushButton* aboutPageButton = nullptr;  // About Tavrimo
     QPushButton* closeButton = nullptr;   // Close Options
-
-    // Work lists of the search and online-list pages.
-    QStringList searchResultTitles;
-    QStringList searchResultUrls;
-    QStringList onlineListIds;
-    QStringList onlineListDescriptions;
 
 protected:
     void showEvent(QShowEvent* event) override;

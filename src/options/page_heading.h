@@ -1,6 +1,4 @@
 #pragma once
 
+// The options pages share the wizard's page heading and margins.
 #include "wizard/page_heading.h"
-
-// Inner margin shared by the options pages.
-inline constexpr int kPageMargin = 12;

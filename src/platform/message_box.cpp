@@ -33,6 +33,15 @@ bool Confirm(const QString& caption, const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool Question(const QString& text) {
+    if (!Interactive()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return silentAnswer;
+    }
+    return QMessageBox::question(QApplication::activeWindow(), kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void Show(const QString& text) {
     if (!Interactive()) {
         std::fprintf(stderr, "%s\n", qPrintable(text));

@@ -12,7 +12,9 @@ void Show(const QString& text);
 void Error(const QString& text);
 // OK and Cancel under a caption of its own, no icon; true for OK.
 bool Confirm(const QString& caption, const QString& text);
-// What Confirm answers while boxes are silent (tests); OK unless told otherwise.
+// Yes and No under the program's title; true for Yes.
+bool Question(const QString& text);
+// What Confirm and Question answer while boxes are silent (tests); OK unless told otherwise.
 void SetSilentAnswer(bool answer);
 // Tests switch boxes off so that nothing waits for a click.
 void SetSilent(bool silent);

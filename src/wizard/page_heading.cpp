@@ -22,3 +22,11 @@ QWidget* NewPageHeading(const QString& text, QWidget* parent) {
     layout->addWidget(rule);
     return heading;
 }
+
+QVBoxLayout* NewPageColumn(QWidget* page, const QString& heading) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    layout->setSpacing(6);
+    layout->addWidget(NewPageHeading(heading, page));
+    return layout;
+}

@@ -1,6 +1,9 @@
 #include "list_fixture.h"
 
+#include "fixture_server.h"
+
 #include <QFile>
+#include <gtest/gtest.h>
 #include <algorithm>
 
 void PageBrowser::SelectRow(int row) {
@@ -33,10 +36,27 @@ void PageBrowser::Back() {
     ShowLevel();
 }
 
+TestHost::TestHost(ListModel& model, ListView& browser) : model_(model), browser_(browser) {
+    const QString nowhere = "http://127.0.0.1:" + QString::number(FixtureServer::ClosedPort());
+    services.youtubeBase = services.searchServiceBase = services.listServiceBase = nowhere;
+    http.SetTimeout(3000);
+}
+
 ListFixture::ListFixture(const QByteArray& listText) {
+    host.programDir = home.Dir();
     home.Write("data/data.tvr", listText);
     model.SetListPath(Path());
     model.OpenList(Path());
+}
+
+QString StderrOf(const std::function<void()>& action) {
+    // The platform's own warnings are not the program's messages.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    ::testing::internal::CaptureStderr();
+    action();
+    const QString text = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    qInstallMessageHandler(previous);
+    return text;
 }
 
 QStringList DumpOf(const QByteArray& listText) {

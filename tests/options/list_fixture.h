@@ -2,11 +2,14 @@
 
 #include "options/list_page.h"
 #include "options/options_host.h"
+#include "platform/http_client.h"
 #include "playlist/list_model.h"
+#include "sources/service_settings.h"
 #include "support/temp_home.h"
 
 #include <QCheckBox>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // The list browser as far as the options window sees it: showing a level also
@@ -47,17 +50,27 @@ private:
     ListModel& model_;
 };
 
+// The main window as the options window sees it. The services point at a
+// loopback port nobody listens on until a test says otherwise; previews are
+// recorded.
 class TestHost : public OptionsHost {
 public:
-    explicit TestHost(ListModel& model, ListView& browser) : model_(model), browser_(browser) {}
+    explicit TestHost(ListModel& model, ListView& browser);
     ListModel& Model() override { return model_; }
     ListView& Browser() override { return browser_; }
     QCheckBox* InfoDisplayBox() override { return &infoDisplay; }
     QCheckBox* PlayNextFileBox() override { return &playNextFile; }
     QCheckBox* ShowLogoBox() override { return &showLogo; }
-    QString ProgramDir() const override { return QString(); }
+    QString ProgramDir() const override { return programDir; }
+    HttpClient& Http() override { return http; }
+    const ServiceSettings& Services() override { return services; }
+    void PreviewVideo(const QString& address) override { previews << address; }
 
     QCheckBox infoDisplay, playNextFile, showLogo;
+    QString programDir;
+    HttpClient http;
+    ServiceSettings services;
+    QStringList previews;
 
 private:
     ListModel& model_;
@@ -76,6 +89,9 @@ struct ListFixture {
     PageBrowser browser{model};
     TestHost host{model, browser};
 };
+
+// What an action wrote on stderr: the message boxes' text while they are silent.
+QString StderrOf(const std::function<void()>& action);
 
 // The same normal form for a list written out by hand.
 QStringList DumpOf(const QByteArray& listText);

@@ -3,7 +3,9 @@
 #include "options/about_page.h"
 #include "options/general_page.h"
 #include "options/html_parser_page.h"
+#include "options/online_page.h"
 #include "options/options_window.h"
+#include "options/search_page.h"
 #include "wizard/add_url_wizard.h"
 
 #include <QComboBox>

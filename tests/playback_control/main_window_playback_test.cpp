@@ -5,6 +5,7 @@
 #include "platform/video_component.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
+#include "playback_control/silent_video.h"
 #include "playback_control/spy_movie.h"
 
 #include <QApplication>
@@ -14,24 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A video engine that never plays: the window tests need only the movie.
-class SilentVideo : public VideoComponent {
-public:
-    void Load(const QString&) override {}
-    void Play() override {}
-    void Pause() override {}
-    void Stop() override {}
-    void Seek(double) override {}
-    double Playhead() const override { return 0; }
-    double TotalTime() const override { return 0; }
-    double BytesLoaded() const override { return 0; }
-    double BytesTotal() const override { return 0; }
-    bool IsPlaying() const override { return false; }
-    QSize VideoSize() const override { return {}; }
-    bool HasFrame() const override { return false; }
-    QImage Frame(QSize) override { return {}; }
-};
 
 struct Window {
     TempHome home;

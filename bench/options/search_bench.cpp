@@ -1,0 +1,109 @@
+// A search answered by a local server with 2,000 results (about 400 KB), from the
+// click to the rows on screen, against the bare fetch of the same answer in the
+// same run: the difference is the page's own work (scratch file, scanning, rows).
+#include "list_fixture.h"
+#include "support/big_list.h"
+#include "fixture_server.h"
+#include "options/page_action.h"
+#include "options/search_page.h"
+#include "platform/xml_scanner.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QXmlStreamReader>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Setup {
+    Setup() : fixture(MakeList(2, 2, 0)), page(fixture.host) {
+        QByteArray answer = "<?xml version=\"1.0\"?><results>\n";
+        for (int i = 0; i < 2000; ++i)
+            answer += "  <video>\n    <id>" + QByteArray::number(i) + "</id>\n    <title>Result number " +
+                      QByteArray::number(i) + " &amp; a title of ordinary length for a video</title>\n" +
+                      "    <url>http://video.example/videoplay?docid=" + QByteArray::number(1000000 + i) +
+                      "&amp;hl=en</url>\n    <description>Some words about it.</description>\n  </video>\n";
+        answer += "</results>\n";
+        bytes = answer.size();
+        server.Route("/s/search.php?site=google&string=many", FixtureServer::Response{.contentType = "text/xml", .body = answer});
+        fixture.host.services.searchServiceBase = server.Url("/s");
+        address = server.Url("/s/search.php?site=google&string=many");
+        page.searchText->setText("many");
+        page.searchService->setCurrentIndex(1);
+        page.resize(399, 328);
+        page.show();
+    }
+    FixtureServer server;
+    ListFixture fixture;
+    SearchPage page;
+    QString address;
+    qsizetype bytes = 0;
+};
+
+Setup* setup;
+
+// Both in turn in each iteration, so that load on the machine hits them alike;
+// "ratio" is search time over bare fetch time.
+void BM_SearchOverBareGet(benchmark::State& state) {
+    qint64 getNs = 0, searchNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
+        getNs += clock.nsecsElapsed();
+        clock.start();
+        setup->page.Search();
+        setup->page.searchResults->repaint();
+        searchNs += clock.nsecsElapsed();
+        if (setup->page.searchResults->count() != 2000) state.SkipWithError("rows missing");
+    }
+    state.counters["answer_kb"] = double(setup->bytes) / 1024.0;
+    state.counters["get_us"] = benchmark::Counter(getNs / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["search_us"] = benchmark::Counter(searchNs / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = getNs ? double(searchNs) / double(getNs) : 0.0;
+}
+BENCHMARK(BM_SearchOverBareGet)->Unit(benchmark::kMicrosecond);
+
+// The page's work in parts: the scratch file, and reading it back.
+void BM_WriteScratchFile(benchmark::State& state) {
+    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    const QString path = ScratchFilePath(setup->fixture.host.programDir);
+    for (auto _ : state) WriteWholeFile(path, answer);
+}
+BENCHMARK(BM_WriteScratchFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadResults(benchmark::State& state) {
+    const QString path = ScratchFilePath(setup->fixture.host.programDir);
+    WriteWholeFile(path, setup->fixture.host.http.Get(setup->address));
+    for (auto _ : state) {
+        XmlScanner scanner;
+        scanner.LoadFromFile(path);
+        benchmark::DoNotOptimize(ReadSearchResults(scanner, SearchService::GoogleVideo, QString()));
+    }
+}
+BENCHMARK(BM_ReadResults)->Unit(benchmark::kMicrosecond);
+
+// The XML reader alone over the same bytes: what the scanner builds on.
+void BM_BareXmlReader(benchmark::State& state) {
+    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    for (auto _ : state) {
+        QXmlStreamReader reader(answer);
+        while (!reader.atEnd()) reader.readNext();
+    }
+}
+BENCHMARK(BM_BareXmlReader)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::unique_ptr<Setup> owner;
+    return RunWidgetBenchmarks(
+        argc, argv,
+        [&] {
+            owner = std::make_unique<Setup>();
+            setup = owner.get();
+        },
+        [&] { owner.reset(); });
+}

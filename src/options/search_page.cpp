@@ -1,0 +1,274 @@
+#include "options/search_page.h"
+
+#include "options/options_host.h"
+#include "options/page_action.h"
+#include "options/page_heading.h"
+#include "platform/app_error.h"
+#include "platform/http_client.h"
+#include "platform/message_box.h"
+#include "platform/xml_scanner.h"
+#include "playlist/list_model.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* NewLabel(const char* name, const QString& text, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+}  // namespace
+
+SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+    setObjectName("searchPage");
+    QVBoxLayout* layout = NewPageColumn(this, "Search Videos");
+
+    auto* searchRow = new QHBoxLayout;
+    searchLabel = NewLabel("searchLabel", "Search:", true, this);
+    searchText = new QLineEdit(this);
+    searchText->setObjectName("searchText");
+    searchService = new QComboBox(this);
+    searchService->setObjectName("searchService");
+    searchService->addItem("YouTube", int(SearchService::YouTube));
+    searchService->addItem("Google Video", int(SearchService::GoogleVideo));
+    searchService->addItem("DailyMotion", int(SearchService::DailyMotion));
+    searchService->setCurrentIndex(0);
+    searchButton = new QPushButton("Search", this);
+    searchButton->setObjectName("searchButton");
+    searchButton->setFixedWidth(75);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(searchText, 1);
+    searchRow->addWidget(searchService);
+    searchRow->addWidget(searchButton);
+    layout->addLayout(searchRow);
+
+    searchResults = new QListWidget(this);
+    searchResults->setObjectName("searchResults");
+    // Rows of one line each: the list need not measure every row of a long answer.
+    searchResults->setUniformItemSizes(true);
+    layout->addWidget(searchResults, 1);
+
+    destinationLabel =
+        NewLabel("destinationLabel", "Select folders to add the items you selected in the list above:", true, this);
+    destinationLabel->setWordWrap(true);
+    layout->addWidget(destinationLabel);
+
+    auto* destinationRow = new QHBoxLayout;
+    mainCategoryLabel = NewLabel("mainCategoryLabel", "Main", false, this);
+    mainCategory = new QComboBox(this);
+    mainCategory->setObjectName("searchMainCategory");
+    subCategoryLabel = NewLabel("subCategoryLabel", "Sub:", false, this);
+    subCategory = new QComboBox(this);
+    subCategory->setObjectName("searchSubCategory");
+    addSelectedButton = new QPushButton("Add Selected", this);
+    addSelectedButton->setObjectName("addSelectedButton");
+    destinationRow->addWidget(mainCategoryLabel);
+    destinationRow->addWidget(mainCategory, 1);
+    destinationRow->addWidget(subCategoryLabel);
+    destinationRow->addWidget(subCategory, 1);
+    destinationRow->addWidget(addSelectedButton);
+    layout->addLayout(destinationRow);
+
+    ytDlpTimer_.setSingleShot(true);
+    connect(&ytDlpTimer_, &QTimer::timeout, this, [this] {
+        StopYtDlp();
+        MessageBox::Error(QStringLiteral("yt-dlp did not answer within %1 seconds.").arg(kYtDlpTimeoutMs / 1000));
+        emit SearchDone();
+    });
+    connect(searchButton, &QPushButton::clicked, this, [this] { RunPageAction([this] { Search(); }); });
+    connect(searchText, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
+    connect(searchResults, &QListWidget::itemDoubleClicked, this, [this] { RunPageAction([this] { PreviewResult(); }); });
+    // Only a choice of the user's: filling the box chooses nothing.
+    connect(mainCategory, &QComboBox::activated, this, &SearchPage::ChooseMainCategory);
+    // A refilled main box (another list, or the window shown again) leaves no
+    // sub-categories of what it showed before.
+    const auto forgetSubCategories = [this] {
+        subCategory->clear();
+        subCategorySections.clear();
+    };
+    connect(mainCategory->model(), &QAbstractItemModel::rowsRemoved, this, forgetSubCategories);
+    connect(mainCategory->model(), &QAbstractItemModel::modelReset, this, forgetSubCategories);
+    connect(addSelectedButton, &QPushButton::clicked, this, [this] { RunPageAction([this] { AddSelected(); }); });
+    FindYtDlp();
+}
+
+SearchPage::~SearchPage() { StopYtDlp(); }
+
+void SearchPage::FindYtDlp() {
+    ytDlpProgram_ = QStandardPaths::findExecutable("yt-dlp");
+    const int entry = searchService->findData(int(SearchService::YtDlp));
+    if (!ytDlpProgram_.isEmpty() && entry < 0) searchService->addItem("YouTube (yt-dlp)", int(SearchService::YtDlp));
+    if (ytDlpProgram_.isEmpty() && entry >= 0) searchService->removeItem(entry);
+}
+
+void SearchPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FindYtDlp();
+}
+
+void SearchPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Closing the window ends a search still running; switching pages does not.
+    if (!window()->isVisible()) StopYtDlp();
+}
+
+void SearchPage::Search() {
+    StopYtDlp();
+    const int generation = ++searchGeneration_;
+    searchResults->clear();
+    searchResultTitles.clear();
+    searchResultUrls.clear();
+    const auto service = SearchService(searchService->currentData().toInt());
+    if (service == SearchService::YtDlp) {
+        StartYtDlp(searchText->text());
+        return;
+    }
+    const auto done = qScopeGuard([this] { emit SearchDone(); });
+    const ServiceSettings& services = host_.Services();
+    HttpClient& http = host_.Http();
+    // The client keeps the windows going while it waits: a search started
+    // meanwhile takes over, and this one's answer is dropped.
+    const QByteArray body = http.Get(SearchAddress(service, searchText->text(), services));
+    if (generation != searchGeneration_) return;
+    const QString scratch = ScratchFilePath(host_.ProgramDir());
+    WriteWholeFile(scratch, body);
+    XmlScanner scanner;
+    if (!scanner.LoadFromFile(scratch)) throw AppError("Unable to read " + scratch);
+    const SearchResults results = ReadSearchResults(scanner, service, services.youtubeBase);
+    http.Disconnect();
+    ShowResults(results);
+}
+
+void SearchPage::ShowResults(const SearchResults& results) {
+    searchResultTitles = results.titles;
+    searchResultUrls = results.urls;
+    searchResults->setUpdatesEnabled(false);
+    for (const QString& title : results.titles) {
+        auto* row = new QListWidgetItem(title);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Unchecked);
+        searchResults->addItem(row);
+    }
+    searchResults->setUpdatesEnabled(true);
+}
+
+void SearchPage::StartYtDlp(const QString& text) {
+    if (ytDlpProgram_.isEmpty()) throw AppError("yt-dlp is not installed.");
+    ytDlp_ = new QProcess(this);
+    ytDlp_->setProgram(ytDlpProgram_);
+    // Arguments as a list: the search text never meets a shell.
+    ytDlp_->setArguments(YtDlpSearchArguments(text));
+    connect(ytDlp_, &QProcess::finished, this, [this] { RunPageAction([this] { YtDlpFinished(); }); });
+    connect(ytDlp_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        StopYtDlp();
+        MessageBox::Error("yt-dlp could not be started.");
+        emit SearchDone();
+    });
+    ytDlpTimer_.start(kYtDlpTimeoutMs);
+    ytDlp_->start();
+}
+
+void SearchPage::YtDlpFinished() {
+    QProcess* process = ytDlp_;
+    ytDlp_ = nullptr;
+    ytDlpTimer_.stop();
+    process->deleteLater();
+    const auto done = qScopeGuard([this] { emit SearchDone(); });
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+        const QString message = QString::fromUtf8(process->readAllStandardError()).trimmed();
+        throw AppError("The yt-dlp search failed" + (message.isEmpty() ? QString(".") : ":\n" + message.right(2000)));
+    }
+    ShowResults(ReadYtDlpResults(process->readAllStandardOutput(), host_.Services().youtubeBase));
+}
+
+void SearchPage::StopYtDlp() {
+    ytDlpTimer_.stop();
+    if (!ytDlp_) return;
+    QProcess* process = ytDlp_;
+    ytDlp_ = nullptr;
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished(1000);
+    process->deleteLater();
+}
+
+bool SearchPage::YtDlpRunning() const { return ytDlp_ != nullptr; }
+
+void SearchPage::PreviewResult() {
+    const int row = searchResults->currentRow();
+    if (row < 0 || row >= searchResultUrls.size() || searchResultUrls[row].isEmpty()) return;
+    const QString address = searchResultUrls[row];
+    window()->hide();
+    host_.PreviewVideo(address);
+}
+
+void SearchPage::ChooseMainCategory(int category) {
+    ListModel& model = host_.Model();
+    // The sub-categories are read fresh; the list browser's shown tables are put
+    // back as they were, since it may be showing another category.
+    model.LoadTitleLevel(category);
+    const QStringList names = model.shownTitleNames;
+    subCategorySections.clear();
+    for (const QString& section : model.shownTitleSections) subCategorySections << section.toInt();
+    model.LoadTitleLevel(model.selectedMain);
+    subCategory->clear();
+    subCategory->addItems(names);
+    subCategory->setCurrentIndex(-1);
+}
+
+void SearchPage::AddSelected() {
+    if (mainCategory->currentIndex() < 0) return;
+    const int chosen = subCategory->currentIndex();
+    if (chosen < 0 || chosen >= subCategorySections.size()) {
+        MessageBox::Show("You have to select a category first!");
+        return;
+    }
+    const QString section = QString::number(subCategorySections[chosen]);
+    ListModel& model = host_.Model();
+    // Fresh tables of the whole list; the new items go before the end marker and
+    // the list is written in one save.
+    model.LoadMainLevel();
+    model.LoadTitleLevel(model.selectedMain);
+    model.LoadItemLevel();
+    int added = 0, left = 0;
+    for (int row = 0; row < searchResults->count(); ++row) {
+        if (searchResults->item(row)->checkState() != Qt::Checked) continue;
+        const QString url = searchResultUrls.value(row);
+        if (url.isEmpty()) continue;
+        if (model.itemCount >= ListModel::kMaxEntries) {
+            ++left;
+            continue;
+        }
+        model.itemNames.insert(model.itemCount, searchResultTitles.value(row));
+        model.itemUrls.insert(model.itemCount, url);
+        model.itemTitleIds.insert(model.itemCount, section);
+        ++model.itemCount;
+        ++added;
+    }
+    if (added > 0) model.SaveList();
+    model.OpenList();
+    if (left > 0)
+        throw AppError(QStringLiteral("The list holds %1 items, the most it can; %2 of the selection could not be added.")
+                           .arg(ListModel::kMaxEntries)
+                           .arg(left));
+    MessageBox::Show("The selection has been added!");
+}

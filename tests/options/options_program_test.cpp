@@ -1,0 +1,134 @@
+// The real main window with the real options window on the offscreen platform,
+// against a loopback service: a search whose results land in the list, a
+// preview, and an online list downloaded and opened.
+#include "app/main_window.h"
+#include "app/main_window_playback.h"
+#include "options/online_page.h"
+#include "options/options_window.h"
+#include "options/search_page.h"
+#include "playback_control/silent_video.h"
+#include "playback_control/spy_movie.h"
+#include "sources/fixture_server.h"
+#include "support/process_events_until.h"
+#include "support/temp_home.h"
+#include "wizard/add_url_wizard.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Response = FixtureServer::Response;
+
+struct Program {
+    Program() {
+        home.Write("services.ini", "[services]\nsearchServiceBase=" + server.Url("/search").toUtf8() +
+                                       "\nlistServiceBase=" + server.Url().toUtf8() + "\n");
+        home.Write("data/data.tvr", "[main]\nname0=Music\nname1=Films\n[Title0]\nname=Live\nmainid=0\n"
+                                    "[Title1]\nname=Shorts\nmainid=1\n[URL0]\nname=Old short\ntitelid=1\nurl=http://v/old\n");
+        form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
+        form->Player->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+        log = SpyOn(*form->Player);
+        wizard = std::make_unique<AddUrlWizard>(form->model);
+        options = std::make_unique<OptionsWindow>(*form, *wizard);
+        form->ConnectWindows(*options, *wizard);
+        form->show();
+    }
+    void DoubleClickRow(int row) {
+        QWidget* w = form->findChild<QWidget*>(QStringLiteral("lbl%1").arg(row, 2, 10, QChar('0')));
+        ASSERT_NE(w, nullptr);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &event);
+        }
+    }
+    QStringList Shown() const {
+        QStringList names;
+        for (int r = 0; r < form->browser.rowCount; ++r)
+            if (form->browser.rowPanels[r]->isVisible()) names << form->browser.rowLabels[r]->text();
+        return names;
+    }
+
+    FixtureServer server;
+    TempHome home;
+    std::unique_ptr<MainWindow> form;
+    std::shared_ptr<QStringList> log;
+    std::unique_ptr<AddUrlWizard> wizard;
+    std::unique_ptr<OptionsWindow> options;
+};
+
+TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
+    Program p;
+    p.home.Write("clip one.flv", "not really a video");
+    p.server.Route("/search/search.php?site=google&string=live%20music",
+                   Response{.contentType = "text/xml",
+                            .body = "<r><v><title>Concert</title><url>" + p.home.File("clip one.flv").toUtf8() +
+                                    "</url></v><v><title>Interview</title><url>http://v/2</url></v>"
+                                    "<v><title>Encore</title><url>http://v/3</url></v></r>"});
+    p.options->ShowPage(OptionsPage::SearchVideos);
+    SearchPage& page = *p.options->searchPage;
+    ASSERT_TRUE(page.isVisible());
+    page.searchText->setText("live music");
+    page.searchService->setCurrentIndex(1);
+    page.searchButton->click();
+    ASSERT_EQ(page.searchResults->count(), 3);
+    page.searchResults->item(0)->setCheckState(Qt::Checked);
+    page.searchResults->item(2)->setCheckState(Qt::Checked);
+    // The user picks "Films", then its sub-category "Shorts".
+    EXPECT_EQ(p.options->searchMainCategory->count(), 2);
+    p.options->searchMainCategory->setCurrentIndex(1);
+    emit p.options->searchMainCategory->activated(1);
+    ASSERT_EQ(page.subCategory->count(), 1);
+    page.subCategory->setCurrentIndex(0);
+    page.addSelectedButton->click();
+
+    EXPECT_EQ(p.Shown(), (QStringList{"Music", "Films"}));
+    p.DoubleClickRow(1);
+    p.DoubleClickRow(0);
+    EXPECT_EQ(p.Shown(), (QStringList{"Old short", "Concert", "Encore"}));
+
+    // A double click on a result hides the options window and plays it with no
+    // information display.
+    page.searchResults->setCurrentRow(0);
+    emit page.searchResults->itemDoubleClicked(page.searchResults->item(0));
+    EXPECT_FALSE(p.options->isVisible());
+    EXPECT_TRUE(p.form->Player->Movie().endsWith("player.swf"));
+    EXPECT_TRUE(p.form->Player->FlashVars().startsWith("url=")) << qPrintable(p.form->Player->FlashVars());
+    EXPECT_TRUE(p.form->Player->FlashVars().contains("clip")) << qPrintable(p.form->Player->FlashVars());
+    EXPECT_TRUE(p.log->contains("cmdInfo=no")) << qPrintable(p.log->join("\n"));
+    EXPECT_EQ(p.log->filter("start ").size(), 1) << qPrintable(p.log->join("\n"));
+    EXPECT_TRUE(p.form->playbackWiring->playback.playerLoaded);
+    EXPECT_TRUE(p.form->playbackWiring->playback.ShowsPlayerMovie());
+}
+
+TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
+    Program p;
+    p.server.Route("/tavrimo/lists.php?id=tvrplayer",
+                   Response{.contentType = "text/xml",
+                            .body = "<lists><list><filename>shared.tvr</filename><id>5</id>"
+                                    "<description>Shared by a friend</description></list></lists>"});
+    p.server.Route("/tavrimo/getlist.php?id=tvrplayer&listid=5",
+                   Response{.contentType = "text/plain", .body = "[main]\nname0=Cartoons\nname1=Sports\n"});
+    // The main menu's way in.
+    p.form->ShowOnlineLists();
+    OnlinePage& page = *p.options->onlinePage;
+    ProcessEventsUntil([&] { return page.onlineLists->count() > 0; });
+    ASSERT_EQ(page.onlineLists->count(), 1);
+    page.onlineLists->setCurrentRow(0);
+    emit page.onlineLists->itemClicked(page.onlineLists->item(0));
+    EXPECT_EQ(page.descriptionLabel->text(), "Shared by a friend");
+    emit page.onlineLists->itemDoubleClicked(page.onlineLists->item(0));
+    EXPECT_EQ(p.form->model.listPath, p.home.File("data/shared.tvr"));
+    EXPECT_EQ(p.Shown(), (QStringList{"Cartoons", "Sports"}));
+    EXPECT_EQ(p.home.Read("data/data.tvr").left(6), "[main]");
+}
+
+}  // namespace

@@ -8,7 +8,9 @@
 #include "options/html_link_import.h"
 #include "options/html_parser_page.h"
 #include "options/options_host.h"
+#include "platform/http_client.h"
 #include "playlist/list_model.h"
+#include "sources/service_settings.h"
 #include "support/big_list.h"
 
 #include <QCheckBox>
@@ -85,7 +87,13 @@ public:
     QCheckBox* PlayNextFileBox() override { return &box; }
     QCheckBox* ShowLogoBox() override { return &box; }
     QString ProgramDir() const override { return folder->path() + '/'; }
+    // The import never goes to the network or the player.
+    HttpClient& Http() override { return http; }
+    const ServiceSettings& Services() override { return services; }
+    void PreviewVideo(const QString&) override {}
     ListModel model;
+    HttpClient http;
+    ServiceSettings services;
     LevelReader view{model};
     QCheckBox box;
 };

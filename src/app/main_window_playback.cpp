@@ -309,7 +309,7 @@ void PlaybackWiring::PreviewItem(const QString& address) {
     } catch (const RequestCanceled&) {
         return;
     }
-    ::Player* player = form_.Player;
+    ::Player* player = form_.player;
     QWidget* panel = form_.parts.playerPanel;
     player->SetFlashVars("url=" + resolved);
     panel->show();

@@ -14,8 +14,9 @@ namespace {
 // Starts the program, waits until it is up and running (`upWhen` exists in its
 // folder), then ends it. The update check goes to a loopback port that takes the
 // connection and never answers: start-up must not wait for it, and the end must
-// not either.
-void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const QString& upWhen = "skins") {
+// not either. A start-up held at a message box never gets as far as the check.
+void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const QString& upWhen = "skins",
+               bool reachesUpdateCheck = true) {
     QTcpServer silentServer;
     ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost, 0));
     home.Write("services.ini", QStringLiteral("[services]\nversionFileUrl=http://127.0.0.1:%1/version.txt\n")
@@ -32,7 +33,7 @@ void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const 
     for (int i = 0; i < 100 && !QFileInfo::exists(home.File(upWhen)); ++i) QThread::msleep(50);
     QThread::msleep(700);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(silentServer.waitForNewConnection(5000));  // the check is out, unanswered
+    if (reachesUpdateCheck) EXPECT_TRUE(silentServer.waitForNewConnection(5000));  // the check is out, unanswered
     ::kill(pid_t(program.processId()), signal);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -57,7 +58,7 @@ TEST(ProgramRun, ASignalWhileAStartUpMessageIsOpenEndsTheProgramInOrder) {
         home.Write("skins/broken.tsz", "not a package");
         home.Write("settings.ini", "[main]\nskin=" + home.File("skins/broken.tsz").toUtf8() + "\n");
         // The built-in skins are written just before the stored one is tried.
-        RunAndEnd(home, {}, signal, "skins/metal.tsz");
+        RunAndEnd(home, {}, signal, "skins/metal.tsz", false);
         EXPECT_TRUE(home.Read("settings.ini").contains("\nskin=" + home.File("skins/metal.tsz").toUtf8() + "\n"))
             << "signal " << signal << ": " << home.Read("settings.ini").toStdString();
     }

@@ -33,9 +33,9 @@ struct Program {
         home.Write("data/data.tvr", "[main]\nname0=Music\nname1=Films\n[Title0]\nname=Live\nmainid=0\n"
                                     "[Title1]\nname=Shorts\nmainid=1\n[URL0]\nname=Old short\ntitelid=1\nurl=http://v/old\n");
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
-        form->Player->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
-        log = SpyOn(*form->Player);
-        wizard = std::make_unique<AddUrlWizard>(form->model);
+        form->PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+        log = SpyOn(*form->PlayerControl());
+        wizard = std::make_unique<AddUrlWizard>(form->Model());
         options = std::make_unique<OptionsWindow>(*form, *wizard);
         form->ConnectWindows(*options, *wizard);
         form->show();
@@ -52,8 +52,8 @@ struct Program {
     }
     QStringList Shown() const {
         QStringList names;
-        for (int r = 0; r < form->browser.rowCount; ++r)
-            if (form->browser.rowPanels[r]->isVisible()) names << form->browser.rowLabels[r]->text();
+        for (int r = 0; r < form->Rows().rowCount; ++r)
+            if (form->Rows().rowPanels[r]->isVisible()) names << form->Rows().rowLabels[r]->text();
         return names;
     }
 
@@ -100,13 +100,13 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
     page.searchResults->setCurrentRow(0);
     emit page.searchResults->itemDoubleClicked(page.searchResults->item(0));
     EXPECT_FALSE(p.options->isVisible());
-    EXPECT_TRUE(p.form->Player->Movie().endsWith("player.swf"));
-    EXPECT_TRUE(p.form->Player->FlashVars().startsWith("url=")) << qPrintable(p.form->Player->FlashVars());
-    EXPECT_TRUE(p.form->Player->FlashVars().contains("clip")) << qPrintable(p.form->Player->FlashVars());
+    EXPECT_TRUE(p.form->PlayerControl()->Movie().endsWith("player.swf"));
+    EXPECT_TRUE(p.form->PlayerControl()->FlashVars().startsWith("url=")) << qPrintable(p.form->PlayerControl()->FlashVars());
+    EXPECT_TRUE(p.form->PlayerControl()->FlashVars().contains("clip")) << qPrintable(p.form->PlayerControl()->FlashVars());
     EXPECT_TRUE(p.log->contains("cmdInfo=no")) << qPrintable(p.log->join("\n"));
     EXPECT_EQ(p.log->filter("start ").size(), 1) << qPrintable(p.log->join("\n"));
-    EXPECT_TRUE(p.form->playbackWiring->playback.playerLoaded);
-    EXPECT_TRUE(p.form->playbackWiring->playback.ShowsPlayerMovie());
+    EXPECT_TRUE(p.form->Playback().playback.playerLoaded);
+    EXPECT_TRUE(p.form->Playback().playback.ShowsPlayerMovie());
 }
 
 TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
@@ -126,7 +126,7 @@ TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
     emit page.onlineLists->itemClicked(page.onlineLists->item(0));
     EXPECT_EQ(page.descriptionLabel->text(), "Shared by a friend");
     emit page.onlineLists->itemDoubleClicked(page.onlineLists->item(0));
-    EXPECT_EQ(p.form->model.listPath, p.home.File("data/shared.tvr"));
+    EXPECT_EQ(p.form->Model().listPath, p.home.File("data/shared.tvr"));
     EXPECT_EQ(p.Shown(), (QStringList{"Cartoons", "Sports"}));
     EXPECT_EQ(p.home.Read("data/data.tvr").left(6), "[main]");
 }

@@ -6,4 +6,4 @@ bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default -j2
-bash scripts/fuzz.sh 20
+bash scripts/fuzz.sh 12

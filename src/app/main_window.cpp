@@ -160,12 +160,16 @@ void MainWindow::SkinApplied() {
     // Submenus are children of their menus and take the sheet from them.
     for (QMenu* menu : {mainMenu, listMenu, playerMenu, skinMenu, mainListMenu})
         if (menu) menu->setStyleSheet(style);
+    CheckCurrentSkin();
+    if (playbackWiring) playbackWiring->PanelResized();
+}
+
+void MainWindow::CheckCurrentSkin() {
     for (QAction* entry : skinMenu->actions()) {
         if (entry->data().isNull()) continue;
         entry->setCheckable(true);
         entry->setChecked(entry->data().toString() == skins.skinPath);
     }
-    if (playbackWiring) playbackWiring->PanelResized();
 }
 
 void MainWindow::LoadStartSkin(const QString& path) {
@@ -202,7 +206,8 @@ void MainWindow::InsertFileEntries(QMenu* menu, const QString& folder, const QSt
 
 void MainWindow::BuildSkinMenu() {
     InsertFileEntries(skinMenu, programDir + "skins/", ".tsz", &MainWindow::LoadSkinFromMenu);
-    SkinApplied();
+    // The skin itself was applied before its menu had entries: only the mark is missing.
+    CheckCurrentSkin();
 }
 
 void MainWindow::BuildListMenus() {

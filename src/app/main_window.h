@@ -126,6 +126,8 @@ private:
     // What follows the skin outside its pictures: the menus' colours, the
     // skin menu's check mark and the player's idea of its size.
     void SkinApplied();
+    // Marks the skin in use in the skin menu.
+    void CheckCurrentSkin();
     void BuildListMenus();
     void CreateControls();
     void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,

@@ -4,13 +4,14 @@
 #include "list_fixture.h"
 #include "support/big_list.h"
 #include "fixture_server.h"
+#include "options/checkable_rows.h"
 #include "options/page_action.h"
 #include "options/search_page.h"
 #include "platform/xml_scanner.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QXmlStreamReader>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -57,7 +58,7 @@ void BM_SearchOverBareGet(benchmark::State& state) {
         setup->page.Search();
         setup->page.searchResults->repaint();
         searchNs += clock.nsecsElapsed();
-        if (setup->page.searchResults->count() != 2000) state.SkipWithError("rows missing");
+        if (setup->page.resultRows->rowCount() != 2000) state.SkipWithError("rows missing");
     }
     state.counters["answer_kb"] = double(setup->bytes) / 1024.0;
     state.counters["get_us"] = benchmark::Counter(getNs / 1000.0, benchmark::Counter::kAvgIterations);

@@ -1,5 +1,6 @@
 #include "options/search_page.h"
 
+#include "options/checkable_rows.h"
 #include "options/options_host.h"
 #include "options/page_action.h"
 #include "options/page_heading.h"
@@ -14,13 +15,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <future>
 
 namespace {
 
@@ -60,8 +63,10 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
     searchRow->addWidget(searchButton);
     layout->addLayout(searchRow);
 
-    searchResults = new QListWidget(this);
+    resultRows = new CheckableRows(this);
+    searchResults = new QListView(this);
     searchResults->setObjectName("searchResults");
+    searchResults->setModel(resultRows);
     // Rows of one line each: the list need not measure every row of a long answer.
     searchResults->setUniformItemSizes(true);
     layout->addWidget(searchResults, 1);
@@ -95,7 +100,7 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
     });
     connect(searchButton, &QPushButton::clicked, this, [this] { RunPageAction([this] { Search(); }); });
     connect(searchText, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
-    connect(searchResults, &QListWidget::itemDoubleClicked, this, [this] { RunPageAction([this] { PreviewResult(); }); });
+    connect(searchResults, &QListView::doubleClicked, this, [this] { RunPageAction([this] { PreviewResult(); }); });
     // Only a choice of the user's: filling the box chooses nothing.
     connect(mainCategory, &QComboBox::activated, this, &SearchPage::ChooseMainCategory);
     // A refilled main box (another list, or the window shown again) leaves no
@@ -133,9 +138,7 @@ void SearchPage::hideEvent(QHideEvent* event) {
 void SearchPage::Search() {
     StopYtDlp();
     const int generation = ++searchGeneration_;
-    searchResults->clear();
-    searchResultTitles.clear();
-    searchResultUrls.clear();
+    ClearResults();
     const auto service = SearchService(searchService->currentData().toInt());
     if (service == SearchService::YtDlp) {
         StartYtDlp(searchText->text());
@@ -148,26 +151,34 @@ void SearchPage::Search() {
     // meanwhile takes over, and this one's answer is dropped.
     const QByteArray body = http.Get(SearchAddress(service, searchText->text(), services));
     if (generation != searchGeneration_) return;
+    // The scratch file is written while the rows are read from the same bytes:
+    // reading back what was just written would only add the wait for the disk.
+    // A search whose scratch file cannot be written still ends with no rows.
     const QString scratch = ScratchFilePath(host_.ProgramDir());
-    WriteWholeFile(scratch, body);
+    std::future<void> written = std::async(std::launch::async, [&scratch, &body] { WriteWholeFile(scratch, body); });
     XmlScanner scanner;
-    if (!scanner.LoadFromFile(scratch)) throw AppError("Unable to read " + scratch);
+    scanner.LoadFromText(body);
     const SearchResults results = ReadSearchResults(scanner, service, services.youtubeBase);
     http.Disconnect();
     ShowResults(results);
+    try {
+        written.get();
+    } catch (...) {
+        ClearResults();
+        throw;
+    }
+}
+
+void SearchPage::ClearResults() {
+    resultRows->Clear();
+    searchResultTitles.clear();
+    searchResultUrls.clear();
 }
 
 void SearchPage::ShowResults(const SearchResults& results) {
     searchResultTitles = results.titles;
     searchResultUrls = results.urls;
-    searchResults->setUpdatesEnabled(false);
-    for (const QString& title : results.titles) {
-        auto* row = new QListWidgetItem(title);
-        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(Qt::Unchecked);
-        searchResults->addItem(row);
-    }
-    searchResults->setUpdatesEnabled(true);
+    resultRows->SetTitles(results.titles);
 }
 
 void SearchPage::StartYtDlp(const QString& text) {
@@ -214,7 +225,7 @@ void SearchPage::StopYtDlp() {
 bool SearchPage::YtDlpRunning() const { return ytDlp_ != nullptr; }
 
 void SearchPage::PreviewResult() {
-    const int row = searchResults->currentRow();
+    const int row = searchResults->currentIndex().row();
     if (row < 0 || row >= searchResultUrls.size() || searchResultUrls[row].isEmpty()) return;
     const QString address = searchResultUrls[row];
     window()->hide();
@@ -250,8 +261,8 @@ void SearchPage::AddSelected() {
     model.LoadTitleLevel(model.selectedMain);
     model.LoadItemLevel();
     int added = 0, left = 0;
-    for (int row = 0; row < searchResults->count(); ++row) {
-        if (searchResults->item(row)->checkState() != Qt::Checked) continue;
+    for (int row = 0; row < resultRows->rowCount(); ++row) {
+        if (!resultRows->IsChecked(row)) continue;
         const QString url = searchResultUrls.value(row);
         if (url.isEmpty()) continue;
         if (model.itemCount >= ListModel::kMaxEntries) {

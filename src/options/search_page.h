@@ -10,7 +10,8 @@ class OptionsHost;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class CheckableRows;
 class QProcess;
 class QPushButton;
 
@@ -41,7 +42,8 @@ public:
     QLineEdit* searchText = nullptr;
     QComboBox* searchService = nullptr;  // item data: SearchService
     QPushButton* searchButton = nullptr;
-    QListWidget* searchResults = nullptr;  // one checkable row per title
+    QListView* searchResults = nullptr;  // one checkable row per title
+    CheckableRows* resultRows = nullptr;  // what searchResults shows
     QLabel* destinationLabel = nullptr;
     QLabel* mainCategoryLabel = nullptr;
     QComboBox* mainCategory = nullptr;
@@ -69,6 +71,7 @@ private:
     void StartYtDlp(const QString& text);
     void YtDlpFinished();
     void StopYtDlp();
+    void ClearResults();
 
     OptionsHost& host_;
     QString ytDlpProgram_;

@@ -5,6 +5,7 @@
 #include "app/main_window_playback.h"
 #include "options/online_page.h"
 #include "options/options_window.h"
+#include "options/checkable_rows.h"
 #include "options/search_page.h"
 #include "playback_control/silent_video.h"
 #include "playback_control/spy_movie.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -40,15 +42,20 @@ struct Program {
         form->ConnectWindows(*options, *wizard);
         form->show();
     }
-    void DoubleClickRow(int row) {
-        QWidget* w = form->findChild<QWidget*>(QStringLiteral("lbl%1").arg(row, 2, 10, QChar('0')));
-        ASSERT_NE(w, nullptr);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+    // A left click, or a double click, at a point of a widget, as the mouse sends them.
+    static void Click(QWidget* w, QPointF at, bool twice) {
+        std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+        if (twice) types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+        for (QEvent::Type type : types) {
+            QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton,
                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(w, &event);
         }
+    }
+    void DoubleClickRow(int row) {
+        QWidget* w = form->findChild<QWidget*>(QStringLiteral("lbl%1").arg(row, 2, 10, QChar('0')));
+        ASSERT_NE(w, nullptr);
+        Click(w, QPointF(2, 2), true);
     }
     QStringList Shown() const {
         QStringList names;
@@ -79,9 +86,13 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
     page.searchText->setText("live music");
     page.searchService->setCurrentIndex(1);
     page.searchButton->click();
-    ASSERT_EQ(page.searchResults->count(), 3);
-    page.searchResults->item(0)->setCheckState(Qt::Checked);
-    page.searchResults->item(2)->setCheckState(Qt::Checked);
+    ASSERT_EQ(page.resultRows->rowCount(), 3);
+    // The user ticks the check boxes of the first and the last row.
+    for (int row : {0, 2}) {
+        const QRect rect = page.searchResults->visualRect(page.resultRows->index(row));
+        p.Click(page.searchResults->viewport(), QPointF(rect.left() + rect.height() / 2.0, rect.center().y()), false);
+    }
+    ASSERT_TRUE(page.resultRows->IsChecked(0) && !page.resultRows->IsChecked(1) && page.resultRows->IsChecked(2));
     // The user picks "Films", then its sub-category "Shorts".
     EXPECT_EQ(p.options->searchMainCategory->count(), 2);
     p.options->searchMainCategory->setCurrentIndex(1);
@@ -97,8 +108,8 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
 
     // A double click on a result hides the options window and plays it with no
     // information display.
-    page.searchResults->setCurrentRow(0);
-    emit page.searchResults->itemDoubleClicked(page.searchResults->item(0));
+    const QRect first = page.searchResults->visualRect(page.resultRows->index(0));
+    p.Click(page.searchResults->viewport(), QPointF(first.center()), true);
     EXPECT_FALSE(p.options->isVisible());
     EXPECT_TRUE(p.form->PlayerControl()->Movie().endsWith("player.swf"));
     EXPECT_TRUE(p.form->PlayerControl()->FlashVars().startsWith("url=")) << qPrintable(p.form->PlayerControl()->FlashVars());

@@ -5,6 +5,7 @@
 #include "list_fixture.h"
 #include "options/online_page.h"
 #include "options/options_window.h"
+#include "options/checkable_rows.h"
 #include "options/search_page.h"
 #include "platform/message_box.h"
 #include "wizard/add_url_wizard.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     form.ShowPage(OptionsPage::SearchVideos);
     form.searchPage->searchText->setText("concert");
     form.searchPage->searchButton->click();
-    for (int row : {0, 2, 3}) form.searchPage->searchResults->item(row)->setCheckState(Qt::Checked);
+    for (int row : {0, 2, 3}) form.searchPage->resultRows->SetChecked(row, true);
     form.searchMainCategory->setCurrentIndex(1);
     form.searchPage->ChooseMainCategory(1);
     form.searchPage->subCategory->setCurrentIndex(0);

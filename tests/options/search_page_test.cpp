@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QListWidget>
+#include <QListView>
+#include "options/checkable_rows.h"
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -44,10 +45,15 @@ struct SearchPageTest : ::testing::Test {
     }
     QStringList Rows() const {
         QStringList rows;
-        for (int i = 0; i < page.searchResults->count(); ++i) rows << page.searchResults->item(i)->text();
+        for (int i = 0; i < page.resultRows->rowCount(); ++i) rows << page.resultRows->Title(i);
         return rows;
     }
-    void Check(int row) { page.searchResults->item(row)->setCheckState(Qt::Checked); }
+    void Check(int row) { page.resultRows->SetChecked(row, true); }
+    void DoubleClick(int row) {
+        const QModelIndex index = page.resultRows->index(row);
+        page.searchResults->setCurrentIndex(index);
+        emit page.searchResults->doubleClicked(index);
+    }
     void ChooseDestination(int category, int sub) {
         page.mainCategory->setCurrentIndex(category);
         page.ChooseMainCategory(category);
@@ -70,7 +76,7 @@ TEST_F(SearchPageTest, HasTheControlsOfThePage) {
     QStringList services;
     for (int i = 0; i < 3; ++i) services << page.searchService->itemText(i);
     EXPECT_EQ(services, (QStringList{"YouTube", "Google Video", "DailyMotion"}));
-    EXPECT_TRUE(page.searchResults->count() == 0 && page.searchText->text().isEmpty());
+    EXPECT_TRUE(page.resultRows->rowCount() == 0 && page.searchText->text().isEmpty());
 }
 
 // Each service's request, and how its answer becomes rows and addresses.
@@ -102,8 +108,7 @@ TEST_F(SearchPageTest, EachServiceIsAskedAndReadAsItsFormatSays) {
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_EQ(page.searchResultTitles, c.rows);
         EXPECT_EQ(page.searchResultUrls, c.urls);
-        for (int i = 0; i < page.searchResults->count(); ++i)
-            EXPECT_EQ(page.searchResults->item(i)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < page.resultRows->rowCount(); ++i) EXPECT_FALSE(page.resultRows->IsChecked(i));
         EXPECT_EQ(fixture.home.Read("data/bestand.xml"), c.answer);
     }
 }
@@ -161,7 +166,7 @@ TEST_F(SearchPageTest, AScratchFileThatCannotBeWrittenEndsTheSearchWithAMessage)
     QDir().mkpath(fixture.home.File("data/bestand.xml/blocked"));
     const QString messages = Search("x", SearchService::YouTube);
     EXPECT_TRUE(messages.contains("Unable to write to")) << qPrintable(messages);
-    EXPECT_EQ(page.searchResults->count(), 0);
+    EXPECT_EQ(page.resultRows->rowCount(), 0);
 }
 
 TEST_F(SearchPageTest, ADoubleClickHidesTheWindowAndPreviewsRowsThatHaveAnAddress) {
@@ -170,12 +175,10 @@ TEST_F(SearchPageTest, ADoubleClickHidesTheWindowAndPreviewsRowsThatHaveAnAddres
     Search("x", SearchService::YouTube);
     page.show();
     ASSERT_TRUE(page.isVisible());
-    page.searchResults->setCurrentRow(1);  // no address: nothing happens
-    emit page.searchResults->itemDoubleClicked(page.searchResults->item(1));
+    DoubleClick(1);  // no address: nothing happens
     EXPECT_TRUE(page.isVisible());
     EXPECT_TRUE(fixture.host.previews.isEmpty());
-    page.searchResults->setCurrentRow(0);
-    emit page.searchResults->itemDoubleClicked(page.searchResults->item(0));
+    DoubleClick(0);
     EXPECT_FALSE(page.isVisible());
     EXPECT_EQ(fixture.host.previews, QStringList{server.Url("/yt") + "/watch?v=abc"});
 }
@@ -224,7 +227,7 @@ TEST_F(SearchPageTest, AddSelectedWritesTheCheckedRowsWithAnAddressInRowOrder) {
         fixture.home.Write("data/data.tvr", list);
         fixture.model.OpenList();
         Search("x", SearchService::GoogleVideo);
-        ASSERT_EQ(page.searchResults->count(), 5);
+        ASSERT_EQ(page.resultRows->rowCount(), 5);
         for (int row : c.checked) Check(row);
         ChooseDestination(c.category, c.sub);
         const QString messages = StderrOf([&] { page.addSelectedButton->click(); });

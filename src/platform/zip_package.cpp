@@ -34,7 +34,8 @@ QString BareMemberName(const QString& storedName) {
     return name;
 }
 
-std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits) {
+std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits,
+                                      const std::function<bool(const QString& name)>& wanted) {
     const QString shown = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path)) throw AppError(QStringLiteral("The package %1 was not found.").arg(shown));
     int error = 0;
@@ -57,7 +58,7 @@ std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limi
         if (name.isEmpty() || stored.endsWith('/') || IsSymlink(archive.get(), zip_uint64_t(i))) continue;
         bool seen = false;
         for (const ZipMember& m : members) seen = seen || m.name.compare(name, Qt::CaseInsensitive) == 0;
-        if (seen) continue;
+        if (seen || (wanted && !wanted(name))) continue;
 
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
         total += size;
@@ -80,14 +81,4 @@ std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limi
         members.push_back({name, std::move(data)});
     }
     return members;
-}
-
-void WriteMembers(const std::vector<ZipMember>& members, const QString& folder) {
-    for (const ZipMember& m : members) {
-        const QString target = folder + '/' + m.name;
-        if (QFileInfo::exists(target)) continue;
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(m.data) != m.data.size())
-            throw AppError(QStringLiteral("Cannot create file %1").arg(target));
-    }
 }

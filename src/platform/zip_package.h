@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // Reading zip packages (skin packages). Members are taken by their bare file name
@@ -19,13 +20,11 @@ struct ZipLimits {
 };
 
 // Every member, in archive order; a later member with the name of an earlier one
-// is left out. Raises an error for an archive that cannot be opened, a damaged
+// (in any case) is left out, and so is one that `wanted` turns down (it is never
+// unpacked). Raises an error for an archive that cannot be opened, a damaged
 // member, or one past the limits.
-std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits = {});
-
-// Writes the members into a folder under their bare names; a file already there
-// is not replaced.
-void WriteMembers(const std::vector<ZipMember>& members, const QString& folder);
+std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits = {},
+                                      const std::function<bool(const QString& name)>& wanted = {});
 
 // The last component of a stored name, or empty when it is not a usable name.
 QString BareMemberName(const QString& storedName);

@@ -85,8 +85,8 @@ QRegion BoundedOutline(const QImage& picture, QRgb key, const QString& shown) {
 
 }  // namespace
 
-SkinLayout SkinLayout::Read(const IniFile& ini) {
-    const auto doc = ini.Document();
+SkinLayout SkinLayout::Read(const IniDocument& ini) {
+    const IniDocument* doc = &ini;
     SkinLayout l;
     l.window = QSize(Clamp(doc->ReadInteger("main", "width", 0)), Clamp(doc->ReadInteger("main", "height", 0)));
     l.transparentColor = doc->ReadInteger("main", "transparantcolor", 0);
@@ -136,34 +136,30 @@ bool DecodeBmp(const QByteArray& bytes, QImage* image) {
 
 SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
     const QString shown = QFileInfo(path).fileName();
-    QDir(workFolder).removeRecursively();
-    QDir().mkpath(workFolder);
-    struct Cleanup {
-        QString folder;
-        ~Cleanup() { QDir(folder).removeRecursively(); }
-    } cleanup{workFolder};
+    if (QFileInfo::exists(workFolder)) QDir(workFolder).removeRecursively();
 
-    WriteMembers(ReadZipMembers(path), workFolder);
-
-    // Members are found as a case-blind file system would find them.
-    std::map<QString, QString> byLowerName;
-    for (const QString& file : QDir(workFolder).entryList(QDir::Files | QDir::Hidden))
-        byLowerName.emplace(file.toLower(), workFolder + '/' + file);
-    const auto member = [&](const QString& name) {
-        const auto it = byLowerName.find(name);
-        return it == byLowerName.end() ? workFolder + '/' + name : it->second;
+    std::map<QString, QByteArray> members;  // by lower-case name
+    const auto used = [](const QString& name) {
+        const QString lower = name.toLower();
+        return lower == QLatin1String("skin.ini") ||
+               std::any_of(std::begin(kSkinBitmaps), std::end(kSkinBitmaps),
+                           [&](const char* bitmap) { return lower == QLatin1String(bitmap); });
     };
+    for (ZipMember& m : ReadZipMembers(path, {}, used)) members.emplace(m.name.toLower(), std::move(m.data));
 
     SkinPackage package;
     package.path = path;
-    package.layout = SkinLayout::Read(IniFile(member("skin.ini")));
+    const auto ini = members.find(QStringLiteral("skin.ini"));
+    package.layout = SkinLayout::Read(IniDocument(ini == members.end() ? QByteArray() : ini->second));
     for (const char* name : kSkinBitmaps) {
-        QFile file(member(name));
-        if (!file.open(QIODevice::ReadOnly))
+        const auto member = members.find(QString::fromLatin1(name));
+        if (member == members.end())
             throw AppError(QStringLiteral("The skin %1 cannot be used: \"%2\" is missing.").arg(shown, name));
         QImage image;
-        if (!DecodeBmp(file.readAll(), &image))
+        if (!DecodeBmp(member->second, &image))
             throw AppError(QStringLiteral("The skin %1 cannot be used: \"%2\" is damaged.").arg(shown, name));
+        // The packed bytes are let go as soon as their picture is made.
+        member->second = QByteArray();
         package.bitmaps.emplace(QString::fromLatin1(name), std::move(image));
     }
     const QRgb key = SkinColor(package.layout.transparentColor).rgb();

@@ -6,7 +6,7 @@
 #include <QString>
 #include <map>
 
-class IniFile;
+class IniDocument;
 
 // Colours in skin files are 0x00BBGGRR, red in the lowest byte.
 QColor SkinColor(int32_t value);
@@ -30,7 +30,7 @@ struct SkinLayout {
     QPoint foldOut, foldIn;
     QSize foldSize;
 
-    static SkinLayout Read(const IniFile& ini);
+    static SkinLayout Read(const IniDocument& ini);
 };
 
 // The bitmaps of a package, in the order they are applied.
@@ -53,9 +53,12 @@ struct SkinPackage {
 
     const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
 
-    // Unpacks `path` into `workFolder` (emptied first, removed afterwards, also
-    // when the package fails) and reads it. Errors name the package or member; a
-    // window picture whose outline is too complex for the window system is refused.
+    // Reads the package at `path` straight from the archive: only "skin.ini" and
+    // the bitmaps are unpacked, in memory. Members are found as a case-blind file
+    // system would find them. `workFolder` is where earlier versions unpacked
+    // packages; a folder left there is removed. Errors name the package or
+    // member; a window picture whose outline is too complex for the window
+    // system is refused.
     static SkinPackage Load(const QString& path, const QString& workFolder);
 };
 

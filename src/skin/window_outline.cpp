@@ -3,11 +3,6 @@
 #include <cstdlib>
 #include <vector>
 
-bool MatchesKey(QRgb pixel, QRgb key) {
-    return std::abs(qRed(pixel) - qRed(key)) <= 4 && std::abs(qGreen(pixel) - qGreen(key)) <= 4 &&
-           std::abs(qBlue(pixel) - qBlue(key)) <= 4;
-}
-
 std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t maxRects) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     // Runs of window pixels, row by row; rows with the same runs as the row above
@@ -16,14 +11,15 @@ std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t ma
     std::vector<QRect> rects;
     std::vector<std::pair<int, int>> previous, current;  // (start, length) per run
     size_t bandStart = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         current.clear();
         int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && MatchesKey(row[x], key)) ++x;
+        while (x < width) {
+            while (x < width && MatchesKey(row[x], key)) ++x;
             const int start = x;
-            while (x < image.width() && !MatchesKey(row[x], key)) ++x;
+            while (x < width && !MatchesKey(row[x], key)) ++x;
             if (x > start) current.emplace_back(start, x - start);
         }
         if (y > 0 && current == previous) {
@@ -41,11 +37,23 @@ std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t ma
 }
 
 QImage WithKeyTransparent(const QImage& picture, QRgb key) {
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (MatchesKey(row[x], key)) row[x] = 0;
+    if (picture.format() != QImage::Format_RGB32) {
+        QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0, width = image.width(); x < width; ++x)
+                if (MatchesKey(row[x], key)) row[x] = 0;
+        }
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // Opaque pixels read the same premultiplied or not: one pass, no conversion.
+    QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(picture.dotsPerMeterX());
+    image.setDotsPerMeterY(picture.dotsPerMeterY());
+    for (int y = 0, width = picture.width(); y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) out[x] = MatchesKey(in[x], key) ? 0 : in[x] | 0xff000000u;
     }
     return image;
 }

@@ -28,6 +28,8 @@ TEST(SkinPackage, ReadsAWholePackageAndCleansUp) {
         SkinFixture f;
         f.folder = folder;
         ASSERT_TRUE(f.Write(home.File("s.tsz")));
+        // A working folder an earlier version left behind goes; none is made.
+        ASSERT_TRUE(QDir().mkpath(home.File("skins/~tmp/left")));
         const SkinPackage p = SkinPackage::Load(home.File("s.tsz"), home.File("skins/~tmp"));
         EXPECT_EQ(p.layout.window, QSize(60, 40)) << folder.toStdString();
         EXPECT_EQ(p.layout.player, QRect(2, 2, 30, 20));
@@ -169,10 +171,12 @@ TEST(ZipPackage, HostileNamesNeverLeaveTheFolder) {
     QStringList names;
     for (const auto& m : members) names << m.name;
     EXPECT_EQ(names, (QStringList{"escape.txt", "rooted.txt", "win.txt", "ok.txt"}));
-    QDir().mkpath(home.File("work"));
-    WriteMembers(members, home.File("work"));
-    EXPECT_EQ(QDir(home.File("work")).entryList(QDir::Files), (QStringList{"escape.txt", "ok.txt", "rooted.txt", "win.txt"}));
-    EXPECT_FALSE(QFileInfo::exists(home.File("escape.txt")));
+    // Members turned down are not unpacked.
+    names.clear();
+    const auto notOk = [](const QString& n) { return n.compare("ok.txt", Qt::CaseInsensitive) != 0; };
+    for (const auto& m : ReadZipMembers(home.File("h.zip"), {}, notOk))
+        names << m.name + "=" + m.data;
+    EXPECT_EQ(names, (QStringList{"escape.txt=a", "rooted.txt=b", "win.txt=c"}));
 }
 
 TEST(ZipPackage, LimitsAndSizeLies) {

@@ -53,6 +53,8 @@ public:
 
     // The options window and the wizard, once they exist.
     void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
+    // The list manager's page follows the levels the list shows from now on.
+    void FollowListPage(ListPageView* page);
 
     // Asks for the newest build without waiting for the answer; once per run, after
     // the window is shown, unless services.ini turns it off.

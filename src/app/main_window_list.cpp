@@ -38,11 +38,15 @@ void MainWindow::CreateListMenus() {
 }
 
 void MainWindow::ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard) {
-    browser.listPage = options.listPage;
-    // Made after the list was first shown: the page catches up with its level.
-    if (browser.rowsBuilt && browser.listPage) browser.listPage->LevelShown();
+    FollowListPage(options.listPage);
     showOptionsPage = [&options](int page) { options.ShowPage(OptionsPage(page)); };
     showWizard = [&wizard] { wizard.ShowModal(); };
+}
+
+void MainWindow::FollowListPage(ListPageView* page) {
+    browser.listPage = page;
+    // Made after the list was first shown: the page catches up with its level.
+    if (browser.rowsBuilt && browser.listPage) browser.listPage->LevelShown();
 }
 
 void MainWindow::WireBrowser() {

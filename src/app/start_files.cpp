@@ -25,8 +25,11 @@ StartFiles ApplyCommandLine(const QStringList& arguments, const QString& program
 }
 
 QStringList MenuFiles(const QString& folder, const QString& extension, int limit) {
-    QDir dir(folder);
-    QStringList names = dir.entryList({"*" + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The ending is checked here rather than by a name filter: a filter is a
+    // regular expression, and the menus are built on the way to the first paint.
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (name.endsWith(extension, Qt::CaseInsensitive)) names << name;
     if (names.size() > limit) names.resize(limit);
     return names;
 }

@@ -119,9 +119,14 @@ void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
 }
 
 void SkinLoader::ShowWindowPicture(bool folded) {
-    const QImage& picture = folded ? parts_.skin2->Image() : parts_.skin->Image();
+    // Each picture is keyed once, in place: the window shows the same pixels and
+    // no third copy of a window-sized picture is kept.
+    SkinPicture* holder = folded ? parts_.skin2 : parts_.skin;
+    bool& keyed = folded ? foldedPictureKeyed_ : listPictureKeyed_;
+    if (!keyed) holder->SetImage(WithKeyTransparent(holder->Image(), SkinColor(transparentColor).rgb()));
+    keyed = true;
     outline_ = folded ? foldedOutline_ : listOutline_;
-    parts_.windowPicture->SetImage(WithKeyTransparent(picture, SkinColor(transparentColor).rgb()));
+    parts_.windowPicture->SetImage(holder->Image());
     parts_.window->setMask(outline_);
 }
 
@@ -134,6 +139,7 @@ void SkinLoader::Apply(const SkinPackage& package) {
     p.windowPicture->resize(l.window);
     p.skin->SetImage(package.Bitmap("skin.bmp"));
     p.skin2->SetImage(package.Bitmap("skin2.bmp"));
+    listPictureKeyed_ = foldedPictureKeyed_ = false;
     transparentColor = l.transparentColor;
     listOutline_ = package.outline;
     foldedOutline_ = package.foldedOutline;

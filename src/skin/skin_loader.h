@@ -84,4 +84,6 @@ private:
     SkinParts& parts_;
     QRegion outline_;  // the one shown
     QRegion listOutline_, foldedOutline_;
+    // Whether skin and skin2 hold their pictures keyed already.
+    bool listPictureKeyed_ = false, foldedPictureKeyed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
+#include "app/side_windows.h"
+#include "options/list_page.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
 
@@ -37,6 +39,26 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                                              "\ndisplay=1\nnext=0\nlogo=1\nskin=" +
                                              home.File("skins/metal.tsz").toUtf8() + "\n");
+}
+
+TEST(MainWindow, TheOptionsWindowIsMadeOnceWhenFirstAskedFor) {
+    TempHome home;
+    MainWindow form({}, home.Dir());
+    SideWindows side(form);
+    form.show();
+    EXPECT_FALSE(side.Made());
+    EXPECT_EQ(form.Rows().listPage, nullptr);
+    form.ShowListManager();
+    ASSERT_TRUE(side.Made());
+    OptionsWindow* made = &side.Options();
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->CurrentPage(), OptionsPage::List);
+    // The list manager follows the list from now on.
+    EXPECT_EQ(form.Rows().listPage, static_cast<ListPageView*>(made->listPage));
+    made->hide();
+    form.ShowListManager();
+    EXPECT_EQ(&side.Options(), made);
+    EXPECT_TRUE(made->isVisible());
 }
 
 TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {

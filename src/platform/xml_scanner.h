@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QXmlStreamReader;
 
@@ -19,14 +20,23 @@ class QXmlStreamReader;
 //
 // A malformed document is read up to its fault: the parts before it are
 // reported, then the scan ends (Failed() tells why, for diagnostics only).
+//
+// The plain documents the services send (UTF-8, no DTD, no comments or
+// processing instructions, only the predefined entities) are read whole by a
+// reader of our own, several times faster than QXmlStreamReader. It takes a
+// document only when it is sure the whole of it is well-formed; anything else
+// is read by QXmlStreamReader, which stays the reference for what is reported.
 class XmlScanner {
 public:
     enum class Part { StartTag, Text, End };
+    // Reference reads every document with QXmlStreamReader alone, for checking
+    // the fast reader against it.
+    enum class Reading { Fast, Reference };
 
     // Nothing larger is read from a file.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
-    XmlScanner();
+    explicit XmlScanner(Reading reading = Reading::Fast);
     ~XmlScanner();
 
     // Reads the file whole; false (and an empty document) when it cannot be read
@@ -41,21 +51,42 @@ public:
     Part Next();
 
     // The name of the most recent start tag, and the text of the current part.
-    const QString& TagName() const { return tagName_; }
-    const QString& Text() const { return text_; }
+    const QString& TagName() const { return *tagName_; }
+    const QString& Text() const { return *text_; }
 
     bool Failed() const { return !error_.isEmpty(); }
     const QString& ErrorText() const { return error_; }
 
+    // True when the loaded document was taken by the fast reader.
+    bool ReadsFast() const { return readsFast_; }
+
 private:
+    class PlainReader;
+    // A part the fast reader found: a start tag (its name in foundNames_) or a
+    // cleaned text.
+    struct FoundPart {
+        Part part;
+        qsizetype name;
+        QString text;
+    };
+
     QString Name(QStringView name);
 
+    Reading reading_;
     QByteArray document_;
     QList<QString> names_;
+    bool readsFast_ = false;
+    std::vector<FoundPart> found_;
+    std::vector<QString> foundNames_;
+    size_t nextFound_ = 0;
     std::unique_ptr<QXmlStreamReader> reader_;
     bool pending_ = false;  // the token under the reader is read but not yet handled
-    QString tagName_;
-    QString text_;
+    // The current parts point into the found parts, or at what the reader read
+    // last: handing out a part then costs no copy.
+    QString readTagName_;
+    QString readText_;
+    const QString* tagName_ = &readTagName_;
+    const QString* text_ = &readText_;
     QString error_;
 };
 

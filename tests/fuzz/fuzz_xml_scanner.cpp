@@ -1,16 +1,22 @@
 // The XML scanner on any bytes: every part it reports keeps the promises the
-// search and online pages rely on, and the scan always ends.
+// search and online pages rely on, the scan always ends, and the fast reader
+// reports exactly what a scan on QXmlStreamReader alone reports.
 #include "platform/xml_scanner.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray document(reinterpret_cast<const char*>(data), qsizetype(size));
     XmlScanner scanner;
-    scanner.LoadFromText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    XmlScanner reference(XmlScanner::Reading::Reference);
+    scanner.LoadFromText(document);
+    reference.LoadFromText(document);
     // Each part consumes input, so a scan has at most a step per byte, and some.
     for (size_t steps = 0;; ++steps) {
         if (steps > size + 16) abort();
         const XmlScanner::Part part = scanner.Next();
+        if (reference.Next() != part || reference.TagName() != scanner.TagName() || reference.Text() != scanner.Text())
+            abort();
         if (part == XmlScanner::Part::End) break;
         if (part == XmlScanner::Part::Text) {
             const QString& text = scanner.Text();
@@ -20,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         }
     }
+    // The fast reader takes only documents QXmlStreamReader reads to the end.
+    if (scanner.Failed() != reference.Failed()) abort();
     return 0;
 }

@@ -61,35 +61,86 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-// Reads a whole plain document into the scanner's found parts, or gives up.
-// It takes only a subset of XML: UTF-8 without a byte order mark; an optional
-// XML declaration (version 1.0, encoding UTF-8 if named); one root element;
-// ASCII names without prefixes; the five predefined entities and character
-// references; CDATA sections. A comment, DOCTYPE, processing instruction, bad
-// byte or any fault makes it give up, and QXmlStreamReader reads the document
-// instead. Whatever it reports is what QXmlStreamReader would report: texts are
-// split at every piece of markup (a CDATA section too), never at references.
+// Reads a plain document part by part, in two passes: the first only checks
+// that the whole of it lies within what this reader takes, the second (once per
+// scan) reports its parts. It takes a subset of XML: UTF-8 without a byte order
+// mark; an optional XML declaration (version 1.0, encoding UTF-8 if named); one
+// root element; ASCII names without prefixes; the five predefined entities and
+// character references; CDATA sections. A comment, DOCTYPE, processing
+// instruction, bad byte or any fault fails the check, and QXmlStreamReader
+// reads the document instead. What it reports is what QXmlStreamReader would:
+// texts are split at every piece of markup (a CDATA section too), never at
+// references. Nothing is stored per part, so a large answer costs no memory
+// beyond the texts handed out.
 class XmlScanner::PlainReader {
 public:
-    explicit PlainReader(XmlScanner& scanner)
-        : scanner_(scanner), at_(scanner.document_.constData()), end_(at_ + scanner.document_.size()) {}
+    explicit PlainReader(const QByteArray& document)
+        : begin_(document.constData()), end_(begin_ + document.size()), at_(begin_) {}
 
-    bool Read() {
-        scanner_.found_.reserve(size_t(end_ - at_) / 24);
-        if (Looking("<?xml") && IsBlankByte(At(5)) && !Declaration()) return false;
-        SkipBlanks();
-        if (At(0) != '<' || !IsNameStart(At(1)) || !StartTag()) return false;
-        while (!open_.empty()) {
-            if (!Text()) return false;
-            const uchar next = At(1);
-            const bool read = next == '/' ? EndTag() : next == '!' ? Cdata() : IsNameStart(next) && StartTag();
-            if (!read) return false;
-        }
-        SkipBlanks();
-        return at_ == end_;
+    // True when the whole document is well-formed within the subset.
+    bool Check() {
+        Restart();
+        while (Step<false>() != Part::End) {}
+        const bool good = !failed_;
+        Restart();
+        return good;
     }
 
+    void Restart() {
+        at_ = begin_;
+        started_ = false;
+        failed_ = false;
+        open_.clear();
+    }
+
+    // The next part of a checked document, or End.
+    Part Next() { return Step<true>(); }
+    const QString& TagName() const { return *tagName_; }
+    const QString& Text() const { return text_; }
+
 private:
+    template <bool kReport>
+    Part Step() {
+        if (failed_) return Part::End;
+        if (!started_) {
+            started_ = true;
+            if (Looking("<?xml") && IsBlankByte(At(5)) && !Declaration()) return Fail();
+            SkipBlanks();
+            if (At(0) != '<' || !IsNameStart(At(1))) return Fail();
+            switch (StartTag<kReport>()) {
+            case Got::Part: return Part::StartTag;
+            case Got::Nothing: break;
+            case Got::Fault: return Fail();
+            }
+        }
+        while (!open_.empty()) {
+            switch (kReport ? ReadText() : CheckText()) {
+            case Got::Part: return Part::Text;
+            case Got::Nothing: break;
+            case Got::Fault: return Fail();
+            }
+            const uchar next = At(1);
+            if (next == '/') {
+                if (!EndTag()) return Fail();
+            } else if (next == '!') {
+                if (!Cdata()) return Fail();
+            } else {
+                switch (IsNameStart(next) ? StartTag<kReport>() : Got::Fault) {
+                case Got::Part: return Part::StartTag;
+                case Got::Nothing: break;
+                case Got::Fault: return Fail();
+                }
+            }
+        }
+        SkipBlanks();
+        return at_ == end_ ? Part::End : Fail();
+    }
+
+    Part Fail() {
+        failed_ = true;
+        return Part::End;
+    }
+
     // The byte ahead of the reading position, or 0 past the end (a byte that is
     // refused everywhere, as a NUL in the document is).
     uchar At(qsizetype ahead) const { return end_ - at_ > ahead ? uchar(at_[ahead]) : 0; }
@@ -158,11 +209,6 @@ private:
         return true;
     }
 
-    const char* SkipPlain(const char* at) const {
-        while (at < end_ && kByteKinds[uchar(*at)] == kPlain) ++at;
-        return at;
-    }
-
     // Names are short: a call of memcmp costs more than the comparing.
     static bool SameName(QLatin1StringView a, QLatin1StringView b) {
         if (a.size() != b.size()) return false;
@@ -225,35 +271,43 @@ private:
         return false;
     }
 
-    bool StartTag() {
+    // What a start tag or a text came to: a part to report, nothing to report
+    // (an empty-element tag, a blank text, a text not read), or a fault.
+    enum class Got { Part, Nothing, Fault };
+
+    template <bool kReport>
+    Got StartTag() {
         ++at_;
         QLatin1StringView name;
-        if (!Name(name)) return false;
+        if (!Name(name)) return Got::Fault;
         attributes_.clear();
         for (;;) {
             const qsizetype blanks = SkipBlanks();
             if (Skip(">")) break;
-            if (Skip("/>")) return true;  // names no text: not reported
+            if (Skip("/>")) return Got::Nothing;  // names no text: not reported
             QLatin1StringView attribute;
-            if (!blanks || !Name(attribute)) return false;
+            if (!blanks || !Name(attribute)) return Got::Fault;
             for (QLatin1StringView other : attributes_)
-                if (SameName(other, attribute)) return false;
+                if (SameName(other, attribute)) return Got::Fault;
             attributes_.push_back(attribute);
-            if (!Equals() || !AttributeValue()) return false;
+            if (!Equals() || !AttributeValue()) return Got::Fault;
         }
         open_.push_back(name);
-        scanner_.found_.push_back({Part::StartTag, NameIndex(name), QString()});
-        return true;
+        if (kReport) tagName_ = &Made(name);
+        return Got::Part;
     }
 
     // A document repeats a handful of names thousands of times: each is made once.
-    qsizetype NameIndex(QLatin1StringView name) {
+    const QString& Made(QLatin1StringView name) {
         for (size_t i = 0; i < names_.size(); ++i)
-            if (SameName(names_[i], name)) return qsizetype(i);
-        std::vector<QString>& made = scanner_.foundNames_;
-        if (names_.size() < 64) names_.push_back(name);
-        made.push_back(QString(name));
-        return qsizetype(made.size() - 1);
+            if (SameName(names_[i], name)) return made_[i];
+        if (names_.size() == kNamesMade) {
+            otherName_ = QString(name);
+            return otherName_;
+        }
+        names_.push_back(name);
+        made_[names_.size() - 1] = QString(name);
+        return made_[names_.size() - 1];
     }
 
     bool AttributeValue() {
@@ -312,15 +366,56 @@ private:
         }
     }
 
-    // The text up to the next '<', references replaced and blanks collapsed as
-    // CollapseBlanks does; reported unless it ends up empty.
-    bool Text() {
-        text_.clear();
-        bool gap = false;
+    // Past the text up to the next '<', checked but not read.
+    Got CheckText() {
+        for (;;) {
+            const char* end = SkipTextBytes(at_);
+            while (end < end_ && kByteKinds[uchar(*end)] <= kBlank) ++end;
+            at_ = end;
+            char32_t c;
+            switch (kByteKinds[At(0)]) {
+            case kLess: return Got::Nothing;
+            case kAmpersand:
+                if (!Reference(c)) return Got::Fault;
+                break;
+            case kBracket:
+                if (Looking("]]>")) return Got::Fault;
+                ++at_;
+                break;
+            case kHigh:
+                if (!SkipUtf8()) return Got::Fault;
+                break;
+            default: return Got::Fault;
+            }
+        }
+    }
+
+    // Past bytes of 0x20 to 0x7F other than '<', '&' and ']', eight at a time;
+    // it stops at the first eight that hold any other.
+    const char* SkipTextBytes(const char* at) const {
+        constexpr quint64 kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+        const auto hasZero = [](quint64 v) { return (v - kOnes) & ~v & kHighs; };
+        while (end_ - at >= 8) {
+            quint64 v;
+            std::memcpy(&v, at, 8);
+            if ((((v - kOnes * 0x20) | v) & kHighs) || hasZero(v ^ (kOnes * '<')) || hasZero(v ^ (kOnes * '&')) ||
+                hasZero(v ^ (kOnes * ']')))
+                break;
+            at += 8;
+        }
+        return at;
+    }
+
+    // The text up to the next '<' into text_, references replaced and blanks
+    // collapsed as CollapseBlanks does; Nothing when it is blank.
+    Got ReadText() {
+        cleaned_.clear();
+        bool gap = false, seen = false;
         const auto put = [&](const char* bytes, qsizetype size) {
-            if (gap && !text_.empty()) text_ += ' ';
+            if (gap && seen) cleaned_ += ' ';
+            cleaned_.append(bytes, size_t(size));
             gap = false;
-            text_.append(bytes, size_t(size));
+            seen = true;
         };
         for (;;) {
             // A run of plain bytes, single blanks between words included, is
@@ -328,7 +423,7 @@ private:
             const char* const run = at_;
             const char* end = run;
             for (;;) {
-                end = SkipPlain(end);
+                while (end < end_ && kByteKinds[uchar(*end)] == kPlain) ++end;
                 if (end == run || end_ - end < 2 || *end != ' ' || kByteKinds[uchar(end[1])] != kPlain) break;
                 end += 2;
             }
@@ -342,39 +437,47 @@ private:
                 gap = true;
                 break;
             case kLess:
-                if (!text_.empty())
-                    scanner_.found_.push_back({Part::Text, 0, QString::fromUtf8(text_.data(), qsizetype(text_.size()))});
-                return true;
+                if (!seen) return Got::Nothing;
+                text_ = QString::fromUtf8(cleaned_.data(), qsizetype(cleaned_.size()));
+                return Got::Part;
             case kAmpersand:
-                if (!Reference(c)) return false;
+                if (!Reference(c)) return Got::Fault;
                 if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                     gap = true;
                 } else {
                     put("", 0);
-                    AppendUtf8(text_, c);
+                    AppendUtf8(cleaned_, c);
                 }
                 break;
             case kBracket:
-                if (Looking("]]>")) return false;
+                if (Looking("]]>")) return Got::Fault;
                 ++at_;
                 put(start, 1);
                 break;
             case kHigh:
-                if (!SkipUtf8()) return false;
+                if (!SkipUtf8()) return Got::Fault;
                 put(start, at_ - start);
                 break;
-            default: return false;
+            default: return Got::Fault;
             }
         }
     }
 
-    XmlScanner& scanner_;
-    const char* at_;
+    static constexpr size_t kNamesMade = 64;
+
+    const char* const begin_;
     const char* const end_;
+    const char* at_;
+    bool started_ = false;
+    bool failed_ = false;
     std::vector<QLatin1StringView> open_;  // the elements open around the reading position
     std::vector<QLatin1StringView> attributes_;  // of the start tag being read
-    std::vector<QLatin1StringView> names_;  // the first names made, by index
-    std::string text_;
+    std::vector<QLatin1StringView> names_;  // the names made, in made_
+    std::array<QString, kNamesMade> made_;
+    QString otherName_;  // a name past those
+    const QString* tagName_ = &otherName_;
+    std::string cleaned_;
+    QString text_;
 };
 
 QString CollapseBlanks(QStringView text) {
@@ -417,22 +520,21 @@ bool XmlScanner::LoadFromFile(const QString& path) {
 
 void XmlScanner::LoadFromText(const QByteArray& text) {
     document_ = text;
-    found_.clear();
-    foundNames_.clear();
-    readsFast_ = reading_ == Reading::Fast && PlainReader(*this).Read();
-    if (!readsFast_) {
-        found_.clear();
-        foundNames_.clear();
+    plain_.reset();
+    if (reading_ == Reading::Fast) {
+        plain_ = std::make_unique<PlainReader>(document_);
+        if (!plain_->Check()) plain_.reset();
     }
     StartScan();
 }
 
 void XmlScanner::StartScan() {
-    nextFound_ = 0;
     reader_.reset();
-    // The whole document at once: the reader then knows where it ends, and never
-    // splits a text in two at a buffer boundary.
-    if (!readsFast_) {
+    if (plain_) {
+        plain_->Restart();
+    } else {
+        // The whole document at once: the reader then knows where it ends, and
+        // never splits a text in two at a buffer boundary.
         reader_ = std::make_unique<QXmlStreamReader>(document_);
         reader_->setNamespaceProcessing(false);
     }
@@ -453,16 +555,15 @@ QString XmlScanner::Name(QStringView name) {
 }
 
 XmlScanner::Part XmlScanner::Next() {
-    if (readsFast_) {
-        if (nextFound_ == found_.size()) return Part::End;
-        const FoundPart& found = found_[nextFound_++];
-        if (found.part == Part::StartTag) {
-            tagName_ = &foundNames_[size_t(found.name)];
+    if (plain_) {
+        const Part part = plain_->Next();
+        if (part == Part::StartTag) {
+            tagName_ = &plain_->TagName();
             text_ = &readText_;  // empty
-        } else {
-            text_ = &found.text;
+        } else if (part == Part::Text) {
+            text_ = &plain_->Text();
         }
-        return found.part;
+        return part;
     }
     QXmlStreamReader& r = *reader_;
     for (;;) {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QXmlStreamReader;
 
@@ -22,9 +21,9 @@ class QXmlStreamReader;
 // reported, then the scan ends (Failed() tells why, for diagnostics only).
 //
 // The plain documents the services send (UTF-8, no DTD, no comments or
-// processing instructions, only the predefined entities) are read whole by a
-// reader of our own, several times faster than QXmlStreamReader. It takes a
-// document only when it is sure the whole of it is well-formed; anything else
+// processing instructions, only the predefined entities) are read by a reader
+// of our own, several times faster than QXmlStreamReader. It takes a document
+// only when it has checked that the whole of it is well-formed; anything else
 // is read by QXmlStreamReader, which stays the reference for what is reported.
 class XmlScanner {
 public:
@@ -57,28 +56,18 @@ public:
     bool Failed() const { return !error_.isEmpty(); }
     const QString& ErrorText() const { return error_; }
 
-    // True when the loaded document was taken by the fast reader.
-    bool ReadsFast() const { return readsFast_; }
+    // True when the loaded document is read by the fast reader.
+    bool ReadsFast() const { return plain_ != nullptr; }
 
 private:
     class PlainReader;
-    // A part the fast reader found: a start tag (its name in foundNames_) or a
-    // cleaned text.
-    struct FoundPart {
-        Part part;
-        qsizetype name;
-        QString text;
-    };
 
     QString Name(QStringView name);
 
     Reading reading_;
     QByteArray document_;
     QList<QString> names_;
-    bool readsFast_ = false;
-    std::vector<FoundPart> found_;
-    std::vector<QString> foundNames_;
-    size_t nextFound_ = 0;
+    std::unique_ptr<PlainReader> plain_;  // when the document is plain
     std::unique_ptr<QXmlStreamReader> reader_;
     bool pending_ = false;  // the token under the reader is read but not yet handled
     // The current parts point into the found parts, or at what the reader read

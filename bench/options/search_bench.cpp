@@ -74,28 +74,16 @@ void BM_WriteScratchFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteScratchFile)->Unit(benchmark::kMicrosecond);
 
-// Reading the results back from the scratch file; "ratio" is that time over
-// the bare fetch of the same answer, measured in turn with it.
 void ReadResults(benchmark::State& state, XmlScanner::Reading reading) {
     const QString path = ScratchFilePath(setup->fixture.host.programDir);
     WriteWholeFile(path, setup->fixture.host.http.Get(setup->address));
-    qint64 getNs = 0, readNs = 0;
-    QElapsedTimer clock;
     for (auto _ : state) {
-        clock.start();
-        benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
-        getNs += clock.nsecsElapsed();
-        clock.start();
         XmlScanner scanner(reading);
         scanner.LoadFromFile(path);
         const SearchResults results = ReadSearchResults(scanner, SearchService::GoogleVideo, QString());
-        readNs += clock.nsecsElapsed();
         if (results.titles.size() != 2000) state.SkipWithError("results missing");
         if (scanner.ReadsFast() != (reading == XmlScanner::Reading::Fast)) state.SkipWithError("read the wrong way");
     }
-    state.counters["get_us"] = benchmark::Counter(getNs / 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["read_us"] = benchmark::Counter(readNs / 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = getNs ? double(readNs) / double(getNs) : 0.0;
 }
 
 void BM_ReadResults(benchmark::State& state) { ReadResults(state, XmlScanner::Reading::Fast); }
@@ -104,6 +92,12 @@ BENCHMARK(BM_ReadResults)->Unit(benchmark::kMicrosecond);
 // The same on QXmlStreamReader alone, as before the fast reader.
 void BM_ReadResultsReference(benchmark::State& state) { ReadResults(state, XmlScanner::Reading::Reference); }
 BENCHMARK(BM_ReadResultsReference)->Unit(benchmark::kMicrosecond);
+
+// The bare fetch alone, the measure the reading is held against.
+void BM_BareGet(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
+}
+BENCHMARK(BM_BareGet)->Unit(benchmark::kMicrosecond);
 
 // The XML reader alone over the same bytes: what the scanner builds on.
 void BM_BareXmlReader(benchmark::State& state) {

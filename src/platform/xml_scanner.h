@@ -70,8 +70,8 @@ private:
     std::unique_ptr<PlainReader> plain_;  // when the document is plain
     std::unique_ptr<QXmlStreamReader> reader_;
     bool pending_ = false;  // the token under the reader is read but not yet handled
-    // The current parts point into the found parts, or at what the reader read
-    // last: handing out a part then costs no copy.
+    // The current parts point at what the fast reader or QXmlStreamReader read
+    // last: handing out a part costs no copy.
     QString readTagName_;
     QString readText_;
     const QString* tagName_ = &readTagName_;

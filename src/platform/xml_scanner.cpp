@@ -66,11 +66,11 @@ void AppendUtf8(std::string& out, char32_t c) {
 // scan) reports its parts. It takes a subset of XML: UTF-8 without a byte order
 // mark; an optional XML declaration (version 1.0, encoding UTF-8 if named); one
 // root element; ASCII names without prefixes; the five predefined entities and
-// character references; CDATA sections. A comment, DOCTYPE, processing
+// character references; CDATA sections and comments. A DOCTYPE, processing
 // instruction, bad byte or any fault fails the check, and QXmlStreamReader
 // reads the document instead. What it reports is what QXmlStreamReader would:
-// texts are split at every piece of markup (a CDATA section too), never at
-// references. Nothing is stored per part, so a large answer costs no memory
+// texts are split at every piece of markup (a CDATA section or a comment too),
+// never at references. Nothing is stored per part, so a large answer costs no memory
 // beyond the texts handed out.
 class XmlScanner::PlainReader {
 public:
@@ -105,8 +105,7 @@ private:
         if (!started_) {
             started_ = true;
             if (Looking("<?xml") && IsBlankByte(At(5)) && !Declaration()) return Fail();
-            SkipBlanks();
-            if (At(0) != '<' || !IsNameStart(At(1))) return Fail();
+            if (!SkipMisc() || At(0) != '<' || !IsNameStart(At(1))) return Fail();
             switch (StartTag<kReport>()) {
             case Got::Part: return Part::StartTag;
             case Got::Nothing: break;
@@ -123,7 +122,7 @@ private:
             if (next == '/') {
                 if (!EndTag()) return Fail();
             } else if (next == '!') {
-                if (!Cdata()) return Fail();
+                if (!(Looking("<!--") ? Comment() : Cdata())) return Fail();
             } else {
                 switch (IsNameStart(next) ? StartTag<kReport>() : Got::Fault) {
                 case Got::Part: return Part::StartTag;
@@ -132,8 +131,16 @@ private:
                 }
             }
         }
-        SkipBlanks();
-        return at_ == end_ ? Part::End : Fail();
+        return SkipMisc() && at_ == end_ ? Part::End : Fail();
+    }
+
+    // Past the blanks and comments around the root element.
+    bool SkipMisc() {
+        for (;;) {
+            SkipBlanks();
+            if (!Looking("<!--")) return true;
+            if (!Comment()) return false;
+        }
     }
 
     Part Fail() {
@@ -345,7 +352,23 @@ private:
         return true;
     }
 
-    // Not reported, but it ends the text before it.
+    // Not reported, but it ends the text before it. "--" may not stand inside.
+    bool Comment() {
+        at_ += 4;
+        for (;;) {
+            switch (kByteKinds[At(0)]) {
+            case kHigh:
+                if (!SkipUtf8()) return false;
+                break;
+            case kControl: return false;
+            default:
+                if (At(0) == '-' && At(1) == '-') return Skip("-->");
+                ++at_;
+            }
+        }
+    }
+
+    // Not reported, but it ends the text before it, as a comment does.
     bool Cdata() {
         if (!Skip("<![CDATA[")) return false;
         for (;;) {

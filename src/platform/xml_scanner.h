@@ -20,8 +20,8 @@ class QXmlStreamReader;
 // A malformed document is read up to its fault: the parts before it are
 // reported, then the scan ends (Failed() tells why, for diagnostics only).
 //
-// The plain documents the services send (UTF-8, no DTD, no comments or
-// processing instructions, only the predefined entities) are read by a reader
+// The plain documents the services send (UTF-8, no DTD or processing
+// instructions, only the predefined entities) are read by a reader
 // of our own, several times faster than QXmlStreamReader. It takes a document
 // only when it has checked that the whole of it is well-formed; anything else
 // is read by QXmlStreamReader, which stays the reference for what is reported.

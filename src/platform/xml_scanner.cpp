@@ -4,8 +4,8 @@
 #include <QXmlStreamReader>
 
 #include <array>
-#include <string>
 #include <cstring>
+#include <string>
 
 namespace {
 

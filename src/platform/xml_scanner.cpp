@@ -25,8 +25,17 @@ constexpr std::array<uchar, 256> kByteKinds = [] {
     return kinds;
 }();
 
-bool IsNameStart(uchar b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_'; }
-bool IsNameChar(uchar b) { return IsNameStart(b) || (b >= '0' && b <= '9') || b == '.' || b == '-'; }
+// The ASCII name bytes: 1 for those that may start a name, 2 for the others.
+constexpr std::array<uchar, 256> kNameBytes = [] {
+    std::array<uchar, 256> kinds{};
+    for (int b = 0; b < 256; ++b)
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_') kinds[b] = 1;
+        else if ((b >= '0' && b <= '9') || b == '.' || b == '-') kinds[b] = 2;
+    return kinds;
+}();
+
+bool IsNameStart(uchar b) { return kNameBytes[b] == 1; }
+bool IsNameChar(uchar b) { return kNameBytes[b] != 0; }
 bool IsBlankByte(uchar b) { return kByteKinds[b] == kBlank; }
 
 bool IsXmlChar(char32_t c) {
@@ -152,14 +161,16 @@ private:
     // refused everywhere, as a NUL in the document is).
     uchar At(qsizetype ahead) const { return end_ - at_ > ahead ? uchar(at_[ahead]) : 0; }
 
-    bool Looking(const char* literal) const {
-        for (qsizetype i = 0; literal[i]; ++i)
-            if (At(i) != uchar(literal[i])) return false;
+    template <size_t N>
+    bool Looking(const char (&literal)[N]) const {
+        for (size_t i = 0; i + 1 < N; ++i)
+            if (At(qsizetype(i)) != uchar(literal[i])) return false;
         return true;
     }
-    bool Skip(const char* literal) {
+    template <size_t N>
+    bool Skip(const char (&literal)[N]) {
         if (!Looking(literal)) return false;
-        at_ += qsizetype(std::strlen(literal));
+        at_ += qsizetype(N - 1);
         return true;
     }
     qsizetype SkipBlanks() {
@@ -266,16 +277,13 @@ private:
             c = value;
             return true;
         }
-        static constexpr struct {
-            const char* name;
-            char c;
-        } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        for (const auto& entity : kEntities)
-            if (Skip(entity.name)) {
-                c = char32_t(entity.c);
-                return true;
-            }
-        return false;
+        if (Skip("&amp;")) c = '&';
+        else if (Skip("&lt;")) c = '<';
+        else if (Skip("&gt;")) c = '>';
+        else if (Skip("&quot;")) c = '"';
+        else if (Skip("&apos;")) c = '\'';
+        else return false;
+        return true;
     }
 
     // What a start tag or a text came to: a part to report, nothing to report

@@ -75,16 +75,46 @@ void BM_WriteScratchFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteScratchFile)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadResults(benchmark::State& state) {
+// Reading the results back from the scratch file (or, for the scanning
+// alone, from the answer in memory).
+enum class From { ScratchFile, Memory };
+
+void ReadResults(benchmark::State& state, XmlScanner::Reading reading, From from) {
+    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
     const QString path = ScratchFilePath(setup->fixture.host.programDir);
-    WriteWholeFile(path, setup->fixture.host.http.Get(setup->address));
+    WriteWholeFile(path, answer);
     for (auto _ : state) {
-        XmlScanner scanner;
-        scanner.LoadFromFile(path);
-        benchmark::DoNotOptimize(ReadSearchResults(scanner, SearchService::GoogleVideo, QString()));
+        XmlScanner scanner(reading);
+        if (from == From::ScratchFile) scanner.LoadFromFile(path);
+        else scanner.LoadFromText(answer);
+        const SearchResults results = ReadSearchResults(scanner, SearchService::GoogleVideo, QString());
+        if (results.titles.size() != 2000) state.SkipWithError("results missing");
+        if (scanner.ReadsFast() != (reading == XmlScanner::Reading::Fast)) state.SkipWithError("read the wrong way");
     }
 }
+
+void BM_ReadResults(benchmark::State& state) { ReadResults(state, XmlScanner::Reading::Fast, From::ScratchFile); }
 BENCHMARK(BM_ReadResults)->Unit(benchmark::kMicrosecond);
+
+// The same on QXmlStreamReader alone, as before the fast reader.
+void BM_ReadResultsReference(benchmark::State& state) {
+    ReadResults(state, XmlScanner::Reading::Reference, From::ScratchFile);
+}
+BENCHMARK(BM_ReadResultsReference)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanResults(benchmark::State& state) { ReadResults(state, XmlScanner::Reading::Fast, From::Memory); }
+BENCHMARK(BM_ScanResults)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanResultsReference(benchmark::State& state) {
+    ReadResults(state, XmlScanner::Reading::Reference, From::Memory);
+}
+BENCHMARK(BM_ScanResultsReference)->Unit(benchmark::kMicrosecond);
+
+// The bare fetch alone, the measure the reading is held against.
+void BM_BareGet(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
+}
+BENCHMARK(BM_BareGet)->Unit(benchmark::kMicrosecond);
 
 // The XML reader alone over the same bytes: what the scanner builds on.
 void BM_BareXmlReader(benchmark::State& state) {

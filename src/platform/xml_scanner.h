@@ -19,14 +19,23 @@ class QXmlStreamReader;
 //
 // A malformed document is read up to its fault: the parts before it are
 // reported, then the scan ends (Failed() tells why, for diagnostics only).
+//
+// The plain documents the services send (UTF-8, no DTD or processing
+// instructions, only the predefined entities) are read by a reader
+// of our own, several times faster than QXmlStreamReader. It takes a document
+// only when it has checked that the whole of it is well-formed; anything else
+// is read by QXmlStreamReader, which stays the reference for what is reported.
 class XmlScanner {
 public:
     enum class Part { StartTag, Text, End };
+    // Reference reads every document with QXmlStreamReader alone, for checking
+    // the fast reader against it.
+    enum class Reading { Fast, Reference };
 
     // Nothing larger is read from a file.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
-    XmlScanner();
+    explicit XmlScanner(Reading reading = Reading::Fast);
     ~XmlScanner();
 
     // Reads the file whole; false (and an empty document) when it cannot be read
@@ -41,21 +50,32 @@ public:
     Part Next();
 
     // The name of the most recent start tag, and the text of the current part.
-    const QString& TagName() const { return tagName_; }
-    const QString& Text() const { return text_; }
+    const QString& TagName() const { return *tagName_; }
+    const QString& Text() const { return *text_; }
 
     bool Failed() const { return !error_.isEmpty(); }
     const QString& ErrorText() const { return error_; }
 
+    // True when the loaded document is read by the fast reader.
+    bool ReadsFast() const { return plain_ != nullptr; }
+
 private:
+    class PlainReader;
+
     QString Name(QStringView name);
 
+    Reading reading_;
     QByteArray document_;
     QList<QString> names_;
+    std::unique_ptr<PlainReader> plain_;  // when the document is plain
     std::unique_ptr<QXmlStreamReader> reader_;
     bool pending_ = false;  // the token under the reader is read but not yet handled
-    QString tagName_;
-    QString text_;
+    // The current parts point at what the fast reader or QXmlStreamReader read
+    // last: handing out a part costs no copy.
+    QString readTagName_;
+    QString readText_;
+    const QString* tagName_ = &readTagName_;
+    const QString* text_ = &readText_;
     QString error_;
 };
 

@@ -6,17 +6,26 @@
 
 namespace {
 
-// The parts of a document as "<tag" for start tags and "tag=text" for texts.
-QStringList Parts(const QByteArray& document) {
-    XmlScanner scanner;
+struct Scan {
+    QStringList parts;  // "<tag" for start tags and "tag=text" for texts
+    bool failed = false;
+    bool fast = false;
+};
+
+Scan ScanOf(const QByteArray& document, XmlScanner::Reading reading) {
+    XmlScanner scanner(reading);
     scanner.LoadFromText(document);
-    QStringList parts;
+    Scan scan;
     for (XmlScanner::Part part; (part = scanner.Next()) != XmlScanner::Part::End;) {
-        if (part == XmlScanner::Part::StartTag) parts << "<" + scanner.TagName();
-        else parts << scanner.TagName() + "=" + scanner.Text();
+        if (part == XmlScanner::Part::StartTag) scan.parts << "<" + scanner.TagName();
+        else scan.parts << scanner.TagName() + "=" + scanner.Text();
     }
-    return parts;
+    scan.failed = scanner.Failed();
+    scan.fast = scanner.ReadsFast();
+    return scan;
 }
+
+QStringList Parts(const QByteArray& document) { return ScanOf(document, XmlScanner::Reading::Fast).parts; }
 
 TEST(XmlScanner, ReportsStartTagsAndTextsInDocumentOrder) {
     EXPECT_EQ(Parts("<?xml version=\"1.0\"?><r><video id=\"7\"><id>abc</id><title>One</title></video></r>"),
@@ -74,6 +83,82 @@ TEST(XmlScanner, MalformedDocumentsEndAtTheFault) {
         scanner.LoadFromText(c.document);
         EXPECT_EQ(Parts(c.document), c.parts) << c.name;
     }
+}
+
+TEST(XmlScanner, TheFastReaderReportsWhatQXmlStreamReaderReports) {
+    const struct {
+        const char* name;
+        QByteArray document;
+        bool fast;  // taken by the fast reader, or left to QXmlStreamReader
+    } cases[] = {
+        {"entities inside a text", "<r><t> Tom &amp; Jerry &lt;3 &gt; &quot;x&quot; &apos;s</t></r>", true},
+        {"character references", "<r>&#233;t&#xE9; &#x1F3AC; &#60;&#38;&#x3C;</r>", true},
+        {"references that make blanks", "<r>&#32;x&#10;y&#9;&#13;&#x20; z&#32;</r>", true},
+        {"only blank references", "<r><a>&#32;&#10;</a><b>&#x20;</b>x</r>", true},
+        {"CDATA between texts", "<r>one <![CDATA[two]]> three<![CDATA[]]>four<![CDATA[<a>&amp;]]></r>", true},
+        {"blank texts", "<r>\n <a> </a>\t<b>x</b>\r\n <c>\r</c></r>\n", true},
+        {"texts across lines", "<r>\n\t   A long\r\n    title\t\tover   lines  \n</r>", true},
+        {"attributes", "<r a='1' b = \"&amp;&#60;>]]>\" c=\"'\"\n><x y='z' />t<x y=\"\"/></r>", true},
+        {"empty elements name nothing", "<r><a>x<b/>y<c></c>z<d/></a><e/></r>", true},
+        {"a text after an end tag", "<r><a>x</a>y</r>", true},
+        {"an empty root", "<r/>", true},
+        {"names", "<R_1.x-y><_a>1</_a></R_1.x-y>", true},
+        {"declaration", "<?xml version='1.0' encoding='Utf-8' standalone='no' ?>\n<r>x</r>", true},
+        {"UTF-8", "<r t='\xc3\xa9'>Caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xac \xef\xb7\x90</r>", true},
+        {"a long text", "<r>" + QByteArray("word  ").repeated(30000) + "</r>", true},
+        {"DOCTYPE", "<!DOCTYPE r><r>x</r>", false},
+        {"a cut document", "<r><a>One</a><a>Tw", false},
+        {"a cut tag", "<r><a>One</a></r", false},
+        {"a bad end tag", "<r><a>x</b></r>", false},
+        {"a non-UTF-8 encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xe9</r>", false},
+        {"another XML version", "<?xml version=\"1.1\"?><r>x</r>", false},
+        {"comments", "<!-- a --><r>one<!-- c -->two<!---->three<!--- - -->four</r>\n<!--\xc3\xa9-->", true},
+        {"\"--\" in a comment", "<r>one<!-- a -- b -->two</r>", false},
+        {"a comment ending in \"--->\"", "<r>one<!-- a --->two</r>", false},
+        {"an unclosed comment", "<r>one<!--->two</r>", false},
+        {"a control byte in a comment", "<r>one<!-- \x02 -->two</r>", false},
+        {"a comment before the declaration", "<!--c--><?xml version='1.0'?><r/>", false},
+        {"a processing instruction", "<r>one<?pi x?>two</r>", false},
+        {"a byte order mark", "\xef\xbb\xbf<r>x</r>", false},
+        {"an undeclared entity", "<r>a&nbsp;b</r>", false},
+        {"a character reference to no character", "<r>a&#0;b&#xFFFE;</r>", false},
+        {"]]> in a text", "<r>a]]>b</r>", false},
+        {"two roots", "<a>1</a><b>2</b>", false},
+        {"a text after the root", "<r>x</r>y", false},
+        {"a namespace prefix", "<p:r xmlns:p='u'>x</p:r>", false},
+        {"invalid UTF-8", "<r>a\xff b\xed\xa0\x80</r>", false},
+        {"U+FFFE", "<r>a\xef\xbf\xbe</r>", false},
+        {"a control byte", "<r>a\x01b</r>", false},
+        {"a duplicate attribute", "<r a='1' a='2'>x</r>", false},
+        {"'<' in an attribute", "<r a='<'>x</r>", false},
+        {"no blank before an attribute", "<r a='1'b='2'>x</r>", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        const Scan fast = ScanOf(c.document, XmlScanner::Reading::Fast);
+        const Scan reference = ScanOf(c.document, XmlScanner::Reading::Reference);
+        EXPECT_EQ(fast.parts, reference.parts) << c.name;
+        EXPECT_EQ(fast.failed, reference.failed) << c.name;
+        EXPECT_EQ(fast.fast, c.fast) << c.name;
+        EXPECT_FALSE(reference.fast) << c.name;
+    }
+}
+
+TEST(XmlScanner, APlainSearchAnswerTakesTheFastReader) {
+    QByteArray answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<results>\n";
+    for (int i = 0; i < 3; ++i)
+        answer += "  <video>\n    <id>" + QByteArray::number(i) + "</id>\n    <title>Result " + QByteArray::number(i) +
+                  " &amp; more</title>\n    <url>http://video.example/v?docid=" + QByteArray::number(i) +
+                  "&amp;hl=en</url>\n    <description/>\n  </video>\n";
+    answer += "</results>\n";
+    XmlScanner scanner;
+    scanner.LoadFromText(answer);
+    EXPECT_TRUE(scanner.ReadsFast());
+    QStringList texts;
+    ForEachText(scanner, [&](const QString& tag, const QString& text) { texts << tag + "=" + text; });
+    EXPECT_EQ(texts.mid(3, 3), (QStringList{"id=1", "title=Result 1 & more", "url=http://video.example/v?docid=1&hl=en"}));
+    EXPECT_EQ(texts.size(), 9);
+    EXPECT_FALSE(scanner.Failed());
 }
 
 TEST(XmlScanner, ABillionLaughsDocumentStopsAtTheExpansionLimit) {

@@ -34,13 +34,32 @@ QString BareMemberName(const QString& storedName) {
     return name;
 }
 
+QByteArray ReadPackageFile(const QString& path, const ZipLimits& limits) {
+    const QString shown = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.exists()) throw AppError(QStringLiteral("The package %1 was not found.").arg(shown));
+    if (!file.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("The package %1 cannot be opened.").arg(shown));
+    if (file.size() > limits.maxTotalBytes)
+        throw AppError(QStringLiteral("The package %1 is too large to unpack.").arg(shown));
+    return file.read(limits.maxTotalBytes);
+}
+
 std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits,
                                       const std::function<bool(const QString& name)>& wanted) {
-    const QString shown = QFileInfo(path).fileName();
-    if (!QFileInfo::exists(path)) throw AppError(QStringLiteral("The package %1 was not found.").arg(shown));
-    int error = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
-    if (!archive) throw AppError(QStringLiteral("The package %1 cannot be opened.").arg(shown));
+    return ReadZipMembers(ReadPackageFile(path, limits), QFileInfo(path).fileName(), limits, wanted);
+}
+
+std::vector<ZipMember> ReadZipMembers(const QByteArray& bytes, const QString& shown, const ZipLimits& limits,
+                                      const std::function<bool(const QString& name)>& wanted) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    std::unique_ptr<zip_t, ArchiveCloser> archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        throw AppError(QStringLiteral("The package %1 cannot be opened.").arg(shown));
+    }
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > limits.maxMembers)

@@ -25,6 +25,11 @@ struct ZipLimits {
 // member, or one past the limits.
 std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits = {},
                                       const std::function<bool(const QString& name)>& wanted = {});
+// The same for a package already in memory; `shown` names it in messages.
+std::vector<ZipMember> ReadZipMembers(const QByteArray& archive, const QString& shown, const ZipLimits& limits = {},
+                                      const std::function<bool(const QString& name)>& wanted = {});
+// The bytes of a package file, refused (as too large to unpack) past the limits.
+QByteArray ReadPackageFile(const QString& path, const ZipLimits& limits = {});
 
 // The last component of a stored name, or empty when it is not a usable name.
 QString BareMemberName(const QString& storedName);

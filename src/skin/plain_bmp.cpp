@@ -1,5 +1,7 @@
 #include "skin/plain_bmp.h"
 
+#include "skin/window_outline.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -15,10 +17,29 @@ T Le(const QByteArray& b, int at) {
 // Larger pictures go to the general reader, which keeps its own limits.
 constexpr int kMaxSide = 4096;
 
+// One pass over the pixels into a new picture of `format`; `pixel` turns the
+// stored colour into the picture's value.
+template <typename Pixel>
+bool Decode(const QByteArray& bytes, QImage::Format format, QImage* image, Pixel pixel) {
+    const std::optional<PlainBmp> bmp = ReadPlainBmp(bytes);
+    if (!bmp) return false;
+    QImage out(bmp->width, bmp->height, format);
+    if (out.isNull()) return false;
+    for (int y = 0; y < bmp->height; ++y) {
+        const uchar* in = bmp->Row(y);
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < bmp->width; ++x, in += 3) row[x] = pixel(qRgb(in[2], in[1], in[0]));
+    }
+    if (bmp->xPerMeter > 0) out.setDotsPerMeterX(bmp->xPerMeter);
+    if (bmp->yPerMeter > 0) out.setDotsPerMeterY(bmp->yPerMeter);
+    *image = std::move(out);
+    return true;
+}
+
 }  // namespace
 
-bool DecodePlainBmp(const QByteArray& bytes, QImage* image) {
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+std::optional<PlainBmp> ReadPlainBmp(const QByteArray& bytes) {
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
     const uint32_t dataOffset = Le<uint32_t>(bytes, 10);
     const uint32_t headerSize = Le<uint32_t>(bytes, 14);
     const int32_t width = Le<int32_t>(bytes, 18);
@@ -26,25 +47,25 @@ bool DecodePlainBmp(const QByteArray& bytes, QImage* image) {
     const uint16_t planes = Le<uint16_t>(bytes, 26);
     const uint16_t bits = Le<uint16_t>(bytes, 28);
     const uint32_t compression = Le<uint32_t>(bytes, 30);
-    if (headerSize < 40 || headerSize > 124 || planes != 1 || bits != 24 || compression != 0) return false;
-    if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return false;
-    const int rows = height < 0 ? -height : height;
-    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
-    if (dataOffset < 14 + headerSize || qint64(dataOffset) + stride * rows > bytes.size()) return false;
+    if (headerSize < 40 || headerSize > 124 || planes != 1 || bits != 24 || compression != 0) return std::nullopt;
+    if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return std::nullopt;
+    PlainBmp bmp;
+    bmp.width = width;
+    bmp.height = height < 0 ? -height : height;
+    bmp.bottomUp = height > 0;
+    bmp.stride = (qint64(width) * 3 + 3) & ~qint64(3);
+    if (dataOffset < 14 + headerSize || qint64(dataOffset) + bmp.stride * bmp.height > bytes.size()) return std::nullopt;
+    bmp.pixels = reinterpret_cast<const uchar*>(bytes.constData()) + dataOffset;
+    bmp.xPerMeter = Le<int32_t>(bytes, 38);
+    bmp.yPerMeter = Le<int32_t>(bytes, 42);
+    return bmp;
+}
 
-    QImage out(width, rows, QImage::Format_RGB32);
-    if (out.isNull()) return false;
-    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + dataOffset;
-    for (int y = 0; y < rows; ++y) {
-        // A positive height stores the bottom row first.
-        const uchar* in = pixels + stride * (height > 0 ? rows - 1 - y : y);
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < width; ++x, in += 3) row[x] = qRgb(in[2], in[1], in[0]);
-    }
-    const int32_t xPerMeter = Le<int32_t>(bytes, 38);
-    const int32_t yPerMeter = Le<int32_t>(bytes, 42);
-    if (xPerMeter > 0) out.setDotsPerMeterX(xPerMeter);
-    if (yPerMeter > 0) out.setDotsPerMeterY(yPerMeter);
-    *image = std::move(out);
-    return true;
+bool DecodePlainBmp(const QByteArray& bytes, QImage* image) {
+    return Decode(bytes, QImage::Format_RGB32, image, [](QRgb c) { return c; });
+}
+
+bool DecodePlainBmpKeyed(const QByteArray& bytes, QRgb key, QImage* image) {
+    return Decode(bytes, QImage::Format_ARGB32_Premultiplied, image,
+                  [key](QRgb c) { return MatchesKey(c, key) ? QRgb(0) : c; });
 }

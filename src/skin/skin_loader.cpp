@@ -119,12 +119,9 @@ void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
 }
 
 void SkinLoader::ShowWindowPicture(bool folded) {
-    // Each picture is keyed once, in place: the window shows the same pixels and
-    // no third copy of a window-sized picture is kept.
+    // The pictures come keyed; the window shows the very same pixels.
     SkinPicture* holder = folded ? parts_.skin2 : parts_.skin;
-    bool& keyed = folded ? foldedPictureKeyed_ : listPictureKeyed_;
-    if (!keyed) holder->SetImage(WithKeyTransparent(holder->Image(), SkinColor(transparentColor).rgb()));
-    keyed = true;
+    if (folded && holder->Image().isNull() && foldedPicture_) holder->SetImage(foldedPicture_());
     outline_ = folded ? foldedOutline_ : listOutline_;
     parts_.windowPicture->SetImage(holder->Image());
     parts_.window->setMask(outline_);
@@ -138,8 +135,8 @@ void SkinLoader::Apply(const SkinPackage& package) {
     p.window->setFixedSize(l.window);
     p.windowPicture->resize(l.window);
     p.skin->SetImage(package.Bitmap("skin.bmp"));
-    p.skin2->SetImage(package.Bitmap("skin2.bmp"));
-    listPictureKeyed_ = foldedPictureKeyed_ = false;
+    p.skin2->SetImage(QImage());
+    foldedPicture_ = package.foldedPicture;
     transparentColor = l.transparentColor;
     listOutline_ = package.outline;
     foldedOutline_ = package.foldedOutline;

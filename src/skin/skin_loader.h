@@ -84,6 +84,6 @@ private:
     SkinParts& parts_;
     QRegion outline_;  // the one shown
     QRegion listOutline_, foldedOutline_;
-    // Whether skin and skin2 hold their pictures keyed already.
-    bool listPictureKeyed_ = false, foldedPictureKeyed_ = false;
+    // Makes the folded window picture the first time it is shown.
+    std::function<QImage()> foldedPicture_;
 };

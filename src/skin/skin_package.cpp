@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 QColor SkinColor(int32_t value) {
     const uint32_t v = uint32_t(value);
@@ -75,12 +76,47 @@ bool ReadBmpHeader(const QByteArray& bytes, BmpHeader* header) {
     return true;
 }
 
-// The outline of a window picture, refused when the window system could not take it.
-QRegion BoundedOutline(const QImage& picture, QRgb key, const QString& shown) {
-    std::optional<QRegion> outline = ComputeOutline(picture, key);
+QString DamagedMessage(const QString& shown, const char* name) {
+    return QStringLiteral("The skin %1 cannot be used: \"%2\" is damaged.").arg(shown, name);
+}
+
+// The outline of a window picture, refused when the window system could not take
+// it. A plain picture is read row by row in place; no picture is made for it.
+QRegion BoundedOutline(const QByteArray& bytes, QRgb key, const QString& shown, const char* name) {
+    std::optional<QRegion> outline;
+    if (const std::optional<PlainBmp> bmp = ReadPlainBmp(bytes)) {
+        std::vector<QRgb> row(size_t(bmp->width));
+        outline = ComputeOutline(
+            QSize(bmp->width, bmp->height),
+            [&](int y) {
+                const uchar* in = bmp->Row(y);
+                for (QRgb& pixel : row) pixel = qRgb(in[2], in[1], in[0]), in += 3;
+                return row.data();
+            },
+            key);
+    } else {
+        QImage picture;
+        if (!DecodeBmp(bytes, &picture)) throw AppError(DamagedMessage(shown, name));
+        outline = ComputeOutline(picture, key);
+    }
     if (!outline)
         throw AppError(QStringLiteral("The skin %1 cannot be used: its outline is too complex.").arg(shown));
     return std::move(*outline);
+}
+
+// A window picture in its keyed form.
+bool DecodeKeyed(const QByteArray& bytes, QRgb key, QImage* picture) {
+    if (DecodePlainBmpKeyed(bytes, key, picture)) return true;
+    if (!DecodeBmp(bytes, picture)) return false;
+    *picture = WithKeyTransparent(*picture, key);
+    return true;
+}
+
+bool IsPackageMember(const QString& name) {
+    const QString lower = name.toLower();
+    return lower == QLatin1String("skin.ini") ||
+           std::any_of(std::begin(kSkinBitmaps), std::end(kSkinBitmaps),
+                       [&](const char* bitmap) { return lower == QLatin1String(bitmap); });
 }
 
 }  // namespace
@@ -138,32 +174,42 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
     const QString shown = QFileInfo(path).fileName();
     if (QFileInfo::exists(workFolder)) QDir(workFolder).removeRecursively();
 
+    const QByteArray archive = ReadPackageFile(path);
     std::map<QString, QByteArray> members;  // by lower-case name
-    const auto used = [](const QString& name) {
-        const QString lower = name.toLower();
-        return lower == QLatin1String("skin.ini") ||
-               std::any_of(std::begin(kSkinBitmaps), std::end(kSkinBitmaps),
-                           [&](const char* bitmap) { return lower == QLatin1String(bitmap); });
-    };
-    for (ZipMember& m : ReadZipMembers(path, {}, used)) members.emplace(m.name.toLower(), std::move(m.data));
+    for (ZipMember& m : ReadZipMembers(archive, shown, {}, IsPackageMember))
+        members.emplace(m.name.toLower(), std::move(m.data));
 
     SkinPackage package;
     package.path = path;
     const auto ini = members.find(QStringLiteral("skin.ini"));
     package.layout = SkinLayout::Read(IniDocument(ini == members.end() ? QByteArray() : ini->second));
+    const QRgb key = SkinColor(package.layout.transparentColor).rgb();
     for (const char* name : kSkinBitmaps) {
         const auto member = members.find(QString::fromLatin1(name));
         if (member == members.end())
             throw AppError(QStringLiteral("The skin %1 cannot be used: \"%2\" is missing.").arg(shown, name));
+        const bool folded = std::strcmp(name, "skin2.bmp") == 0;
+        const bool window = std::strcmp(name, "skin.bmp") == 0;
         QImage image;
-        if (!DecodeBmp(member->second, &image))
-            throw AppError(QStringLiteral("The skin %1 cannot be used: \"%2\" is damaged.").arg(shown, name));
-        // The packed bytes are let go as soon as their picture is made.
-        member->second = QByteArray();
-        package.bitmaps.emplace(QString::fromLatin1(name), std::move(image));
+        // The folded picture is only checked here: its outline comes below.
+        if (!folded && !(window ? DecodeKeyed(member->second, key, &image) : DecodeBmp(member->second, &image)))
+            throw AppError(DamagedMessage(shown, name));
+        if (folded && !ReadPlainBmp(member->second) && !DecodeBmp(member->second, &image))
+            throw AppError(DamagedMessage(shown, name));
+        if (!folded) package.bitmaps.emplace(QString::fromLatin1(name), std::move(image));
+        // The packed bytes are let go once their picture is made; the window
+        // pictures' are read once more for their outlines.
+        if (!folded && !window) member->second = QByteArray();
     }
-    const QRgb key = SkinColor(package.layout.transparentColor).rgb();
-    package.outline = BoundedOutline(package.Bitmap("skin.bmp"), key, shown);
-    package.foldedOutline = BoundedOutline(package.Bitmap("skin2.bmp"), key, shown);
+    package.outline = BoundedOutline(members.at("skin.bmp"), key, shown, "skin.bmp");
+    package.foldedOutline = BoundedOutline(members.at("skin2.bmp"), key, shown, "skin2.bmp");
+    package.foldedPicture = [archive, key, shown] {
+        QImage picture;
+        for (const ZipMember& m : ReadZipMembers(archive, shown, {}, [](const QString& name) {
+                 return name.compare(QLatin1String("skin2.bmp"), Qt::CaseInsensitive) == 0;
+             }))
+            DecodeKeyed(m.data, key, &picture);
+        return picture;
+    };
     return package;
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <functional>
 #include <map>
 
 class IniDocument;
@@ -47,9 +48,15 @@ inline constexpr const char* kSkinBitmaps[] = {
 struct SkinPackage {
     QString path;
     SkinLayout layout;
-    std::map<QString, QImage> bitmaps;  // by file name, all of kSkinBitmaps
+    // By file name, all of kSkinBitmaps but the folded window picture. The
+    // window picture "skin.bmp" comes keyed (WithKeyTransparent).
+    std::map<QString, QImage> bitmaps;
     // The window's outline with the list shown (skin.bmp) and folded in (skin2.bmp).
     QRegion outline, foldedOutline;
+    // The folded window picture, keyed, made when it is first shown: a window
+    // that is never folded does not carry it. It is made from the package's bytes
+    // as read and checked at load, never from the file again.
+    std::function<QImage()> foldedPicture;
 
     const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
 

@@ -5,15 +5,21 @@
 
 std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t maxRects) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    return ComputeOutline(
+        image.size(), [&image](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }, key, maxRects);
+}
+
+std::optional<QRegion> ComputeOutline(QSize size, const std::function<const QRgb*(int y)>& rowAt, QRgb key,
+                                      size_t maxRects) {
     // Runs of window pixels, row by row; rows with the same runs as the row above
     // extend its band. That is the banded form a region takes whole, without
     // merging, and a plain rectangle stays one rectangle.
     std::vector<QRect> rects;
     std::vector<std::pair<int, int>> previous, current;  // (start, length) per run
     size_t bandStart = 0;
-    const int width = image.width(), height = image.height();
+    const int width = size.width(), height = size.height();
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const QRgb* row = rowAt(y);
         current.clear();
         int x = 0;
         while (x < width) {

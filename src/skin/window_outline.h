@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <functional>
 #include <optional>
 
 // The window's outline: exactly the pixels of the window picture whose red, green
@@ -18,6 +19,9 @@ inline constexpr size_t kMaxOutlineRects = 65536;
 
 // Nothing when the outline would need more than `maxRects` rectangles.
 std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t maxRects = kMaxOutlineRects);
+// The same for a picture given row by row: row(y) gives its `size.width()` pixels.
+std::optional<QRegion> ComputeOutline(QSize size, const std::function<const QRgb*(int y)>& row, QRgb key,
+                                      size_t maxRects = kMaxOutlineRects);
 // The picture with its keyed pixels fully transparent, for a translucent window
 // (where the window system does not cut shapes, the picture still shows them).
 // It comes premultiplied, the form the painter draws without converting.

@@ -288,6 +288,9 @@ TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
     EXPECT_FALSE(p.scrollPanel->isVisibleTo(&w.form));
     EXPECT_FALSE(p.scrollUpButton->isVisibleTo(&w.form));
     EXPECT_NE(w.form.mask(), outline);
+    // The folded picture is made on this first fold, keyed like the first one.
+    EXPECT_EQ(p.windowPicture->Image().size(), first.size());
+    EXPECT_EQ(p.windowPicture->Image().format(), QImage::Format_ARGB32_Premultiplied);
     w.form.Playback().ToggleListFold();
     EXPECT_EQ(w.form.ListFolded(), 0);
     EXPECT_EQ(p.foldHandle->pos(), out);

@@ -36,8 +36,19 @@ TEST(SkinPackage, ReadsAWholePackageAndCleansUp) {
         EXPECT_EQ(p.layout.dirup, QRect(34, 2, 6, 4));
         EXPECT_EQ(p.layout.foldIn, QPoint(33, 20));
         EXPECT_EQ(SkinColor(p.layout.transparentColor), QColor(0x79, 0x00, 0x5e));
-        EXPECT_EQ(p.bitmaps.size(), std::size(kSkinBitmaps));
+        // Every picture but the folded one, which is made when first shown,
+        // from the bytes read here: the file may be gone by then.
+        EXPECT_EQ(p.bitmaps.size(), std::size(kSkinBitmaps) - 1);
+        EXPECT_EQ(p.bitmaps.count("skin2.bmp"), 0u);
         EXPECT_EQ(p.Bitmap("skin.bmp").size(), QSize(60, 40));
+        QFile::remove(home.File("s.tsz"));
+        const QImage folded = p.foldedPicture();
+        EXPECT_EQ(folded.size(), QSize(60, 40));
+        // Both window pictures come keyed: the key is see-through, the rest opaque.
+        for (const QImage& picture : {p.Bitmap("skin.bmp"), folded}) {
+            EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+            EXPECT_EQ(qAlpha(picture.pixel(30, 20)), 255);
+        }
         EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
     }
 }

@@ -1,15 +1,17 @@
 #include "app/demo.h"
 
+#include "app/builtin_files.h"
+
 #include "playlist/ini_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
-const QString kResources = QStringLiteral(":/demo/");
 const QString kListName = QStringLiteral("demo.tvr");
 // Where the list template names the folder the clips were written to.
 const QByteArray kFolderMark = "{demo}";
@@ -24,21 +26,17 @@ bool WriteNew(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 bool WriteDemo(const QString& programDir) {
-    QFile list(kResources + kListName);
-    if (!list.open(QIODevice::ReadOnly)) return false;  // built without the demo
+    const std::vector<BuiltInFile> files = BuiltInDemoFiles();
+    const auto list = std::find_if(files.begin(), files.end(), [](const BuiltInFile& f) { return f.name == kListName; });
+    if (list == files.end()) return false;  // built without the demo
 
     const QString clipFolder = QDir(programDir + "demo").absolutePath() + '/';
     bool clipsInPlace = true;
-    for (const QString& name : QDir(kResources).entryList(QDir::Files, QDir::Name)) {
-        if (name == kListName) continue;
-        const QString target = clipFolder + name;
-        if (QFileInfo::exists(target)) continue;
-        QFile clip(kResources + name);
-        clipsInPlace = clip.open(QIODevice::ReadOnly) && WriteNew(target, clip.readAll()) && clipsInPlace;
-    }
+    for (const BuiltInFile& clip : files)
+        if (clip.name != kListName) clipsInPlace = WriteNew(clipFolder + clip.name, clip.bytes) && clipsInPlace;
     // A list whose clips are missing would only show failures.
     if (!clipsInPlace) return false;
-    QByteArray text = list.readAll();
+    QByteArray text = list->bytes;
     text.replace(kFolderMark, SanitizeIniText(clipFolder));
     return WriteNew(programDir + "data/" + kListName, text);
 }

@@ -1,5 +1,6 @@
 #include "app/runtime_pieces.h"
 
+#include "app/builtin_files.h"
 #include "platform/write_if_changed.h"
 
 #include <QDir>
@@ -31,14 +32,12 @@ void StartDetached(const QString& program, const QStringList& args) {
 
 void WriteBuiltInSkins(const QString& skinsFolder) {
     QDir().mkpath(skinsFolder);
-    for (const char* name : {"default.tsz", "metal.tsz"}) {
-        const QString target = skinsFolder + name;
+    for (const BuiltInFile& skin : BuiltInSkins()) {
+        const QString target = skinsFolder + skin.name;
         if (QFileInfo::exists(target)) continue;
-        const QByteArray bytes = Resource(QStringLiteral(":/skins/%1").arg(name));
-        if (bytes.isEmpty()) continue;
         QSaveFile out(target);
         if (out.open(QIODevice::WriteOnly)) {
-            out.write(bytes);
+            out.write(skin.bytes);
             out.commit();
         }
     }

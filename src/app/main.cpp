@@ -1,8 +1,13 @@
 #include "app/main_window.h"
 #include "app/side_windows.h"
+#include "app/skin_preload.h"
 #include "platform/application.h"
 
+#include <QFileInfo>
+
 int main(int argc, char** argv) {
+    // The skin is read while the application connects to the display.
+    SkinPreload::Start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
     Application app(argc, argv);
     try {
         QStringList arguments = QCoreApplication::arguments();

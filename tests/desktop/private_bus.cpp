@@ -92,6 +92,10 @@ PropertyWatcher::PropertyWatcher(QDBusConnection& bus, const QString& path) {
     bus.connect(QString(), path, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
                 SLOT(Changed(QString, QVariantMap, QStringList)));
     bus.connect(QString(), path, "org.mpris.MediaPlayer2.Player", "Seeked", this, SLOT(Seeked(qlonglong)));
+    // The match rules go out without waiting for the bus; a call answered after
+    // them means the bus has them, so no signal sent from now on is missed.
+    bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "GetId"));
 }
 
 void PropertyWatcher::Changed(const QString&, const QVariantMap& changed, const QStringList&) {

@@ -54,6 +54,9 @@ void BM_SearchOverBareGet(benchmark::State& state) {
         clock.start();
         benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
         getNs += clock.nsecsElapsed();
+        // The search opens a connection of its own (the page lets go of it after
+        // each answer): the bare fetch must not leave it one ready.
+        setup->fixture.host.http.Disconnect();
         clock.start();
         setup->page.Search();
         setup->page.searchResults->repaint();

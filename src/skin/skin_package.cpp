@@ -191,15 +191,19 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
         const bool folded = std::strcmp(name, "skin2.bmp") == 0;
         const bool window = std::strcmp(name, "skin.bmp") == 0;
         QImage image;
-        // The folded picture is only checked here: its outline comes below.
-        if (!folded && !(window ? DecodeKeyed(member->second, key, &image) : DecodeBmp(member->second, &image)))
-            throw AppError(DamagedMessage(shown, name));
-        if (folded && !ReadPlainBmp(member->second) && !DecodeBmp(member->second, &image))
-            throw AppError(DamagedMessage(shown, name));
-        if (!folded) package.bitmaps.emplace(QString::fromLatin1(name), std::move(image));
+        bool readable;
+        if (folded)  // only checked: it is made when first shown
+            readable = ReadPlainBmp(member->second) || DecodeBmp(member->second, &image);
+        else if (window)
+            readable = DecodeKeyed(member->second, key, &image);
+        else
+            readable = DecodeBmp(member->second, &image);
+        if (!readable) throw AppError(DamagedMessage(shown, name));
+        if (folded) continue;
+        package.bitmaps.emplace(QString::fromLatin1(name), std::move(image));
         // The packed bytes are let go once their picture is made; the window
-        // pictures' are read once more for their outlines.
-        if (!folded && !window) member->second = QByteArray();
+        // pictures' are read once more below, for their outlines.
+        if (!window) member->second = QByteArray();
     }
     package.outline = BoundedOutline(members.at("skin.bmp"), key, shown, "skin.bmp");
     package.foldedOutline = BoundedOutline(members.at("skin2.bmp"), key, shown, "skin2.bmp");

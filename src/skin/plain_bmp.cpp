@@ -7,13 +7,6 @@
 
 namespace {
 
-template <typename T>
-T Le(const QByteArray& b, int at) {
-    T v;
-    std::memcpy(&v, b.constData() + at, sizeof v);
-    return v;
-}
-
 // Larger pictures go to the general reader, which keeps its own limits.
 constexpr int kMaxSide = 4096;
 
@@ -40,13 +33,13 @@ bool Decode(const QByteArray& bytes, QImage::Format format, QImage* image, Pixel
 
 std::optional<PlainBmp> ReadPlainBmp(const QByteArray& bytes) {
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-    const uint32_t dataOffset = Le<uint32_t>(bytes, 10);
-    const uint32_t headerSize = Le<uint32_t>(bytes, 14);
-    const int32_t width = Le<int32_t>(bytes, 18);
-    const int32_t height = Le<int32_t>(bytes, 22);
-    const uint16_t planes = Le<uint16_t>(bytes, 26);
-    const uint16_t bits = Le<uint16_t>(bytes, 28);
-    const uint32_t compression = Le<uint32_t>(bytes, 30);
+    const uint32_t dataOffset = LittleEndianAt<uint32_t>(bytes, 10);
+    const uint32_t headerSize = LittleEndianAt<uint32_t>(bytes, 14);
+    const int32_t width = LittleEndianAt<int32_t>(bytes, 18);
+    const int32_t height = LittleEndianAt<int32_t>(bytes, 22);
+    const uint16_t planes = LittleEndianAt<uint16_t>(bytes, 26);
+    const uint16_t bits = LittleEndianAt<uint16_t>(bytes, 28);
+    const uint32_t compression = LittleEndianAt<uint32_t>(bytes, 30);
     if (headerSize < 40 || headerSize > 124 || planes != 1 || bits != 24 || compression != 0) return std::nullopt;
     if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return std::nullopt;
     PlainBmp bmp;
@@ -56,8 +49,8 @@ std::optional<PlainBmp> ReadPlainBmp(const QByteArray& bytes) {
     bmp.stride = (qint64(width) * 3 + 3) & ~qint64(3);
     if (dataOffset < 14 + headerSize || qint64(dataOffset) + bmp.stride * bmp.height > bytes.size()) return std::nullopt;
     bmp.pixels = reinterpret_cast<const uchar*>(bytes.constData()) + dataOffset;
-    bmp.xPerMeter = Le<int32_t>(bytes, 38);
-    bmp.yPerMeter = Le<int32_t>(bytes, 42);
+    bmp.xPerMeter = LittleEndianAt<int32_t>(bytes, 38);
+    bmp.yPerMeter = LittleEndianAt<int32_t>(bytes, 42);
     return bmp;
 }
 

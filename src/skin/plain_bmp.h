@@ -2,7 +2,16 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstring>
 #include <optional>
+
+// A little-endian value at byte `at` of a BMP file; the caller checks the length.
+template <typename T>
+T LittleEndianAt(const QByteArray& bytes, qsizetype at) {
+    T value;
+    std::memcpy(&value, bytes.constData() + at, sizeof value);
+    return value;
+}
 
 // The BMP form skins are drawn in (24 bits, uncompressed), read in place: the
 // general image reader takes each pixel through colour masks and is several

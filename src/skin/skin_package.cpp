@@ -36,18 +36,6 @@ QRect ReadRect(const IniDocument& doc, const char* section) {
     return ReadRect(doc, section, "left", "top", "width", "height");
 }
 
-uint32_t Le32(const QByteArray& b, int at) {
-    uint32_t v;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
-
-uint16_t Le16(const QByteArray& b, int at) {
-    uint16_t v;
-    std::memcpy(&v, b.constData() + at, 2);
-    return v;
-}
-
 // |v| without the overflow std::abs has for the smallest int32.
 uint64_t Magnitude(int32_t v) { return v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v); }
 
@@ -61,18 +49,18 @@ struct BmpHeader {
 // Reads the header of the two layouts in use: the old 12-byte core header
 // (16-bit sizes, never compressed) and the 40-byte one and its longer successors.
 bool ReadBmpHeader(const QByteArray& bytes, BmpHeader* header) {
-    const uint32_t headerSize = Le32(bytes, 14);
+    const uint32_t headerSize = LittleEndianAt<uint32_t>(bytes, 14);
     if (headerSize == 12) {
-        header->width = Le16(bytes, 18);
-        header->height = Le16(bytes, 20);
-        header->bitsPerPixel = Le16(bytes, 24);
+        header->width = LittleEndianAt<uint16_t>(bytes, 18);
+        header->height = LittleEndianAt<uint16_t>(bytes, 20);
+        header->bitsPerPixel = LittleEndianAt<uint16_t>(bytes, 24);
         return true;
     }
     if (headerSize < 40 || bytes.size() < 54) return false;
-    header->width = Magnitude(int32_t(Le32(bytes, 18)));
-    header->height = Magnitude(int32_t(Le32(bytes, 22)));
-    header->bitsPerPixel = Le16(bytes, 28);
-    header->compression = Le32(bytes, 30);
+    header->width = Magnitude(int32_t(LittleEndianAt<uint32_t>(bytes, 18)));
+    header->height = Magnitude(int32_t(LittleEndianAt<uint32_t>(bytes, 22)));
+    header->bitsPerPixel = LittleEndianAt<uint16_t>(bytes, 28);
+    header->compression = LittleEndianAt<uint32_t>(bytes, 30);
     return true;
 }
 
@@ -158,7 +146,7 @@ bool DecodeBmp(const QByteArray& bytes, QImage* image) {
     // sides bounded above, none of this can overflow 64 bits.
     if (header.compression == 0 || header.compression == 3) {
         const uint64_t stride = (header.width * header.bitsPerPixel + 31) / 32 * 4;
-        const uint64_t end = uint64_t(Le32(bytes, 10)) + stride * header.height;
+        const uint64_t end = uint64_t(LittleEndianAt<uint32_t>(bytes, 10)) + stride * header.height;
         if (end > uint64_t(bytes.size())) return false;
     }
     if (DecodePlainBmp(bytes, image)) return true;

@@ -3,6 +3,7 @@
 // same run: the difference is the page's own work (scratch file, scanning, rows).
 #include "list_fixture.h"
 #include "support/big_list.h"
+#include "support/search_answer.h"
 #include "fixture_server.h"
 #include "options/checkable_rows.h"
 #include "options/page_action.h"
@@ -14,19 +15,14 @@
 #include <QListView>
 #include <QXmlStreamReader>
 #include <QLineEdit>
+#include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 struct Setup {
     Setup() : fixture(MakeList(2, 2, 0)), page(fixture.host) {
-        QByteArray answer = "<?xml version=\"1.0\"?><results>\n";
-        for (int i = 0; i < 2000; ++i)
-            answer += "  <video>\n    <id>" + QByteArray::number(i) + "</id>\n    <title>Result number " +
-                      QByteArray::number(i) + " &amp; a title of ordinary length for a video</title>\n" +
-                      "    <url>http://video.example/videoplay?docid=" + QByteArray::number(1000000 + i) +
-                      "&amp;hl=en</url>\n    <description>Some words about it.</description>\n  </video>\n";
-        answer += "</results>\n";
+        const QByteArray answer = SearchAnswer(2000);
         bytes = answer.size();
         server.Route("/s/search.php?site=google&string=many", FixtureServer::Response{.contentType = "text/xml", .body = answer});
         fixture.host.services.searchServiceBase = server.Url("/s");
@@ -45,6 +41,10 @@ struct Setup {
 
 Setup* setup;
 
+QByteArray BareGet() {
+    return QCoro::waitFor(setup->fixture.host.http.Get(setup->address, std::make_shared<RequestCancel>())).body;
+}
+
 // Both in turn in each iteration, so that load on the machine hits them alike;
 // "ratio" is search time over bare fetch time.
 void BM_SearchOverBareGet(benchmark::State& state) {
@@ -52,13 +52,13 @@ void BM_SearchOverBareGet(benchmark::State& state) {
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
+        benchmark::DoNotOptimize(BareGet());
         getNs += clock.nsecsElapsed();
         // The search opens a connection of its own (the page lets go of it after
         // each answer): the bare fetch must not leave it one ready.
         setup->fixture.host.http.Disconnect();
         clock.start();
-        setup->page.Search();
+        QCoro::waitFor(setup->page.Search());
         setup->page.searchResults->repaint();
         searchNs += clock.nsecsElapsed();
         if (setup->page.resultRows->rowCount() != 2000) state.SkipWithError("rows missing");
@@ -72,7 +72,7 @@ BENCHMARK(BM_SearchOverBareGet)->Unit(benchmark::kMicrosecond);
 
 // The page's work in parts: the scratch file, and reading it back.
 void BM_WriteScratchFile(benchmark::State& state) {
-    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    const QByteArray answer = BareGet();
     const QString path = ScratchFilePath(setup->fixture.host.programDir);
     for (auto _ : state) WriteWholeFile(path, answer);
 }
@@ -83,7 +83,7 @@ BENCHMARK(BM_WriteScratchFile)->Unit(benchmark::kMicrosecond);
 enum class From { ScratchFile, Memory };
 
 void ReadResults(benchmark::State& state, XmlScanner::Reading reading, From from) {
-    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    const QByteArray answer = BareGet();
     const QString path = ScratchFilePath(setup->fixture.host.programDir);
     WriteWholeFile(path, answer);
     for (auto _ : state) {
@@ -115,13 +115,13 @@ BENCHMARK(BM_ScanResultsReference)->Unit(benchmark::kMicrosecond);
 
 // The bare fetch alone, the measure the reading is held against.
 void BM_BareGet(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(setup->fixture.host.http.Get(setup->address));
+    for (auto _ : state) benchmark::DoNotOptimize(BareGet());
 }
 BENCHMARK(BM_BareGet)->Unit(benchmark::kMicrosecond);
 
 // The XML reader alone over the same bytes: what the scanner builds on.
 void BM_BareXmlReader(benchmark::State& state) {
-    const QByteArray answer = setup->fixture.host.http.Get(setup->address);
+    const QByteArray answer = BareGet();
     for (auto _ : state) {
         QXmlStreamReader reader(answer);
         while (!reader.atEnd()) reader.readNext();

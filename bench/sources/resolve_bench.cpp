@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QCoro/QCoroTask>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,10 +42,10 @@ void BM_ResolveOverBareGet(benchmark::State& state) {
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        benchmark::DoNotOptimize(setup->client.Get(setup->address));
+        benchmark::DoNotOptimize(QCoro::waitFor(setup->client.Get(setup->address, std::make_shared<RequestCancel>())).body);
         getNs += clock.nsecsElapsed();
         clock.start();
-        benchmark::DoNotOptimize(setup->resolver.ResolveVideoAddress(setup->address));
+        benchmark::DoNotOptimize(QCoro::waitFor(setup->resolver.ResolveVideoAddress(setup->address, std::make_shared<RequestCancel>())));
         resolveNs += clock.nsecsElapsed();
     }
     state.counters["get_us"] = benchmark::Counter(getNs / 1000.0, benchmark::Counter::kAvgIterations);
@@ -55,11 +56,11 @@ BENCHMARK(BM_ResolveOverBareGet)->Unit(benchmark::kMicrosecond);
 
 // The resolver's own work alone: the recipes over the page already fetched.
 void BM_RecipesOnly(benchmark::State& state) {
-    const QByteArray page = setup->client.Get(setup->address);
+    const QByteArray page = QCoro::waitFor(setup->client.Get(setup->address, std::make_shared<RequestCancel>())).body;
     for (auto _ : state) {
         RecipeRun run(setup->settings, setup->address.toUtf8());
         run.page = page;
-        ApplySiteRecipes(run);
+        QCoro::waitFor(ApplySiteRecipes(run));
         benchmark::DoNotOptimize(DecodeForPlayer(run.address));
     }
 }

@@ -145,20 +145,12 @@ void DesktopIntegration::SeekTo(qint64 positionUs) {
 void DesktopIntegration::OpenUri(const QString& uri) {
     const QUrl url(uri);
     PlaybackWiring& playback = form_.Playback();
-    ListModel& model = form_.Model();
     PlayAs(uri, url.fileName().isEmpty() ? uri : url.fileName(), [&] {
         // As a double click: the user asked for it, so the intro and the info
         // panel show as the settings say. The address is no item of the list,
-        // so no item's name goes into the player's title.
-        const int selected = model.selectedItem;
-        model.selectedItem = -1;
+        // so no item's name goes into the player's title, and the list's
+        // selection stays the user's.
         playback.SetUserStartedPlay(true);
-        try {
-            playback.PlayItem(uri);
-        } catch (...) {
-            model.selectedItem = selected;
-            throw;
-        }
-        model.selectedItem = selected;
+        playback.PlayItem(uri, QString());
     });
 }

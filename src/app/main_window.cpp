@@ -13,6 +13,7 @@
 #include "playback/player_movie.h"
 #include "platform/app_error.h"
 #include "platform/first_paint.h"
+#include "platform/guarded.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/program_dir.h"
@@ -205,7 +206,8 @@ void MainWindow::InsertFileEntries(QMenu* menu, const QString& folder, const QSt
         auto* entry = new QAction(MenuCaption(names[i]), menu);
         // The entry remembers its file, so it reopens exactly that one.
         entry->setData(folder + names[i]);
-        connect(entry, &QAction::triggered, this, [this, entry, command] { (this->*command)(entry); });
+        connect(entry, &QAction::triggered, this,
+                [this, entry, command] { RunGuarded([&] { (this->*command)(entry); }); });
         const QList<QAction*> present = menu->actions();
         menu->insertAction(i < present.size() ? present[i] : nullptr, entry);
     }

@@ -2,6 +2,7 @@
 
 #include "options/list_page.h"
 #include "platform/app_error.h"
+#include "platform/guarded.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ void MainWindow::CreateListMenus() {
     playFileAction = listMenu->addAction("Play file", this, [this] { browser.PlayHighlightedRow(); });
     playFileAction->setObjectName("playFileAction");
     playFileAction->setVisible(false);
-    deleteAction = listMenu->addAction("&Delete Item", this, &MainWindow::DeleteSelected);
+    deleteAction = listMenu->addAction("&Delete Item", this, [this] { RunGuarded([this] { DeleteSelected(); }); });
     deleteAction->setObjectName("deleteAction");
     listMenu->addSeparator()->setObjectName("listMenuSeparator");
     QMenu* listOptions1 = listMenu->addMenu("List");
@@ -24,7 +25,8 @@ void MainWindow::CreateListMenus() {
     listFilesMenu = listOptions1->addMenu("Load List");
     listFilesMenu->setObjectName("listFilesMenu");
     listOptions1->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListSubAction");
-    listOptions1->addAction("New List", this, &MainWindow::CreateNewList)->setObjectName("newListSubAction");
+    listOptions1->addAction("New List", this, [this] { RunGuarded([this] { CreateNewList(); }); })
+        ->setObjectName("newListSubAction");
     listMenu->addAction("Edit Item...", this, &MainWindow::ShowListManager)->setObjectName("editItemAction");
     listMenu->addAction("Add Item...", this, &MainWindow::ShowListManager)->setObjectName("addItemAction");
 

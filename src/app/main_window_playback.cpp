@@ -4,6 +4,8 @@
 #include "options/options_window.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
+#include "platform/guarded.h"
+#include "platform/message_box.h"
 #include "platform/mpv/mpv_video_component.h"
 
 #include <QAbstractSpinBox>
@@ -73,12 +75,12 @@ void MainWindow::PlayerFSCommand(const QString& command, const QString& args) {
 
 PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
     SkinParts& p = form.parts;
-    http.OnRedirect = [this](const QString&) { resolver.ContinueAfterRedirect(); };
     form.browser.playItem = [this](const QString& url) { PlayItem(url); };
     form.browser.setUserStartedPlay = [this](bool started) { form_.userStartedPlay = started; };
     form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
-    connect(form.player, &Player::FSCommand, this,
-            [this](const QString& command, const QString& args) { form_.PlayerFSCommand(command, args); });
+    connect(form.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
+        RunGuarded([&] { form_.PlayerFSCommand(command, args); });
+    });
     connect(form.player, &Player::DoubleClicked, this, &PlaybackWiring::VideoDoubleClicked);
     menuDelay_.setSingleShot(true);
     connect(&menuDelay_, &QTimer::timeout, this, [this] { form_.playerMenu->popup(menuAt_); });
@@ -115,9 +117,9 @@ PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
 
     // The progress bar.
     connect(p.pbar, &SkinPicture::pressed, this, &PlaybackWiring::BeginScrub);
-    connect(p.pbar, &SkinPicture::moved, this, &PlaybackWiring::Scrub);
+    connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) { RunGuarded([&] { Scrub(e); }); });
     connect(p.pbar, &SkinPicture::released, this, &PlaybackWiring::EndScrub);
-    connect(form.progressTimer, &QTimer::timeout, this, &PlaybackWiring::UpdateProgress);
+    connect(form.progressTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { UpdateProgress(); }); });
     form.progressTimer->start();
 
     fullscreen = std::make_unique<FullscreenControl>(&form, p.playerPanel, form.player, form.savedWindowRect,
@@ -162,7 +164,7 @@ void PlaybackWiring::BuildMainMenu() {
     list->clear();
     menu->addMenu(list);
     list->addAction("&New List", this, [this] {
-        if (form_.newList) form_.newList();
+        if (form_.newList) RunGuarded(form_.newList);
     })->setObjectName("newListAction");
     list->addMenu(form_.mainListFilesMenu);
     list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");
@@ -294,24 +296,22 @@ void PlaybackWiring::LeaveFullscreen() { fullscreen->Leave(); }
 
 // ---- commands ----
 
-void PlaybackWiring::PlayItem(const QString& address) {
+void PlaybackWiring::PlayItem(const QString& address, std::optional<QString> title) {
     Services();
-    playback.PlayItem(address);
+    playback.PlayItem(address, std::move(title));
 }
 
 void PlaybackWiring::PreviewItem(const QString& address) {
     Services();
-    SetPlayerMode(QStringLiteral("swf"));
-    ClearPlayer();
-    QString resolved;
-    try {
-        resolved = resolver.ResolveVideoAddress(address);
-    } catch (const RequestCanceled&) {
-        return;
-    }
+    playback.PreviewItem(address);
+}
+
+void PlaybackWiring::ReportFailure(const QString& message) { MessageBox::Error(message); }
+
+void PlaybackWiring::LoadPreview(const QString& resolvedAddress) {
     ::Player* player = form_.player;
     QWidget* panel = form_.parts.playerPanel;
-    player->SetFlashVars("url=" + resolved);
+    player->SetFlashVars("url=" + resolvedAddress);
     panel->show();
     panel->raise();
     player->SetBounds(0, 0, panel->width(), panel->height());
@@ -321,7 +321,6 @@ void PlaybackWiring::PreviewItem(const QString& address) {
     SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel->height()));
     player->SetMovie(form_.programDir + "player.swf");
     SetMovieVariable(QStringLiteral("cmdInfo"), QStringLiteral("no"));
-    SetPlayerLoaded(true);
 }
 
 void PlaybackWiring::PlayCommand() {

@@ -53,9 +53,11 @@ public:
     void ShowPlayerMenu(QPoint panelPoint) override;
     void EnterFullscreen() override;
     void LeaveFullscreen() override;
+    void ReportFailure(const QString& message) override;
+    void LoadPreview(const QString& resolvedAddress) override;
 
-    // The window's handlers.
-    void PlayItem(const QString& address);
+    // The window's handlers. A play request runs on while the page is fetched.
+    void PlayItem(const QString& address, std::optional<QString> title = std::nullopt);
     // A search result played from the options window: the player movie with
     // only the video's address, no information display.
     void PreviewItem(const QString& address);

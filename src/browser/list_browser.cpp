@@ -1,5 +1,7 @@
 #include "browser/list_browser.h"
 
+#include "platform/guarded.h"
+
 #include "browser/scroll_math.h"
 
 #include <QAction>
@@ -285,8 +287,9 @@ void ListBrowser::SelectRow(int row, bool play) {
                                    model_.shownItemUrls.value(model_.selectedItem));
     }
     if (play && playItem) {
-        playItem(model_.shownItemUrls.value(model_.selectedItem));
-        MarkPlaying(model_.selectedItem);
+        const int entry = model_.selectedItem;
+        playItem(model_.shownItemUrls.value(entry));
+        MarkPlaying(entry);
     }
     if (setUserStartedPlay) setUserStartedPlay(false);
 }
@@ -430,7 +433,8 @@ bool ListBrowser::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::MouseButtonDblClick:
             afterDoubleClick_ = true;
-            OpenRowOf(watched);
+            // Opening a level reads the list file, which may fail.
+            RunGuarded([&] { OpenRowOf(watched); });
             return true;
         default:
             return false;

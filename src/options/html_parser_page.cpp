@@ -1,5 +1,6 @@
 #include "options/html_parser_page.h"
 
+#include "platform/guarded.h"
 #include "options/html_link_import.h"
 #include "options/options_host.h"
 #include "options/page_heading.h"
@@ -62,7 +63,7 @@ HtmlParserPage::HtmlParserPage(OptionsHost& host, QWidget* parent)
     run->addWidget(subCategory, 1);
     parseButton = new QPushButton("Parse It!", this);
     parseButton->setObjectName("parseButton");
-    connect(parseButton, &QPushButton::clicked, this, &HtmlParserPage::ParseLinks);
+    connect(parseButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { ParseLinks(); }); });
     run->addWidget(parseButton);
     layout->addLayout(run);
 }

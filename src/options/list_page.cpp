@@ -1,5 +1,6 @@
 #include "options/list_page.h"
 
+#include "platform/guarded.h"
 #include "options/options_host.h"
 #include "options/page_heading.h"
 #include "playlist/list_model.h"
@@ -89,8 +90,8 @@ ListPage::ListPage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(
     editAddress->setEnabled(false);
     ShowAddressRows(false);
 
-    connect(addButton, &QPushButton::clicked, this, &ListPage::AddEntry);
-    connect(editButton, &QPushButton::clicked, this, &ListPage::EditEntry);
+    connect(addButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddEntry(); }); });
+    connect(editButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { EditEntry(); }); });
 }
 
 void ListPage::ShowAddressRows(bool shown) {

@@ -2,6 +2,7 @@
 
 #include "options/options_host.h"
 #include "options/page_action.h"
+#include "platform/guarded.h"
 #include "options/page_heading.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
@@ -27,15 +28,12 @@ namespace {
 
 const char* kDarkGrey = "#404040";
 
-// A GET with its own body cap; the client's own cap comes back afterwards.
-QByteArray GetCapped(HttpClient& http, const QString& address, qint64 cap) {
-    const qint64 previous = http.MaxBodyBytes();
-    http.SetMaxBodyBytes(cap);
-    const auto restore = qScopeGuard([&] { http.SetMaxBodyBytes(previous); });
-    QByteArray body = http.Get(address);
-    if (http.LastBodySkipped())
-        throw AppError("The list service sent something that is not text for " + address + ".");
-    return body;
+// A GET of the list service, with its own body cap.
+QCoro::Task<QByteArray> GetCapped(HttpClient& http, QString address, CancelToken token, qint64 cap) {
+    QCoro::Task<HttpAnswer> get = http.Get(address, std::move(token), {.maxBodyBytes = cap});
+    HttpAnswer answer = co_await get;
+    if (answer.skipped) throw AppError("The list service sent something that is not text for " + address + ".");
+    co_return std::move(answer.body);
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ OnlinePage::OnlinePage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
     openWebPage = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
 
     connect(onlineLists, &QListWidget::itemClicked, this, &OnlinePage::ShowDescription);
-    connect(onlineLists, &QListWidget::itemDoubleClicked, this, [this] { RunPageAction([this] { DownloadList(); }); });
+    connect(onlineLists, &QListWidget::itemDoubleClicked, this, [this] { RunGuarded(DownloadList()); });
     connect(loginButton, &QPushButton::clicked, this, &OnlinePage::OpenLoginPage);
     connect(createAccountButton, &QPushButton::clicked, this, &OnlinePage::OpenAccountPage);
 }
@@ -102,8 +100,8 @@ void OnlinePage::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (isVisible()) RunPageAction([this] { LoadIndex(); });
-            emit IndexLoaded();
+            if (isVisible()) RunGuarded(LoadIndex());
+            else emit IndexLoaded();
         },
         Qt::QueuedConnection);
 }
@@ -114,10 +112,19 @@ void OnlinePage::ClearRows() {
     onlineListDescriptions.clear();
 }
 
-void OnlinePage::LoadIndex() {
+QCoro::Task<> OnlinePage::LoadIndex() {
+    // Showing the page again while the index loads starts over: the older
+    // answer never adds its rows.
+    const CancelToken token = indexRequest_.Renew();
+    const auto told = qScopeGuard([this, token] {
+        if (token->Canceled()) return;
+        indexRequest_.Done(token);
+        emit IndexLoaded();
+    });
     ClearRows();
     const QString address = host_.Services().listServiceBase + ListService::kIndexPath;
-    const QByteArray body = GetCapped(host_.Http(), address, kMaxIndexBytes);
+    QCoro::Task<QByteArray> get = GetCapped(host_.Http(), address, token, kMaxIndexBytes);
+    const QByteArray body = co_await get;
     const QString scratch = ScratchFilePath(host_.ProgramDir());
     WriteWholeFile(scratch, body);
     XmlScanner scanner;
@@ -134,9 +141,12 @@ void OnlinePage::ShowDescription() {
     descriptionLabel->setText(onlineListDescriptions[row]);
 }
 
-void OnlinePage::DownloadList() {
+QCoro::Task<> OnlinePage::DownloadList() {
+    // A second double click while a list downloads takes over from the first.
+    const CancelToken token = downloadRequest_.Renew();
+    const auto done = qScopeGuard([this, token] { downloadRequest_.Done(token); });
     const int row = onlineLists->currentRow();
-    if (row < 0 || row >= onlineListIds.size()) return;
+    if (row < 0 || row >= onlineListIds.size()) co_return;
     const QString shownName = onlineLists->item(row)->text();
     const QString name = ListFileName(shownName);
     if (name.isEmpty())
@@ -144,15 +154,16 @@ void OnlinePage::DownloadList() {
     HttpClient& http = host_.Http();
     if (http.Connected()) http.Disconnect();
     const QString id = QString::fromLatin1(QUrl::toPercentEncoding(onlineListIds[row]));
-    const QByteArray body =
-        GetCapped(http, host_.Services().listServiceBase + ListService::kDownloadPath + id, kMaxListBytes);
+    QCoro::Task<QByteArray> get =
+        GetCapped(http, host_.Services().listServiceBase + ListService::kDownloadPath + id, token, kMaxListBytes);
+    const QByteArray body = co_await get;
 
     const QString path = host_.ProgramDir() + "data/" + name;
     if (QFileInfo::exists(path)) {
         QFile existing(path);
         const bool same = existing.open(QIODevice::ReadOnly) && existing.size() == body.size() && existing.readAll() == body;
         // A list of the user's never goes without asking.
-        if (!same && !MessageBox::Question(QStringLiteral("Replace the list %1?").arg(name))) return;
+        if (!same && !MessageBox::Question(QStringLiteral("Replace the list %1?").arg(name))) co_return;
     }
     WriteWholeFile(path, body);
     host_.Model().OpenList(path);

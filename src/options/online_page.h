@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/request_slot.h"
+
+#include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -24,10 +27,11 @@ public:
 
     explicit OnlinePage(OptionsHost& host, QWidget* parent = nullptr);
 
-    // Empties the rows and fetches the index again.
-    void LoadIndex();
-    void ShowDescription();  // a click on a row
-    void DownloadList();     // a double click on a row
+    // Empties the rows and fetches the index again; IndexLoaded tells the end.
+    QCoro::Task<> LoadIndex();
+    void ShowDescription();         // a click on a row
+    QCoro::Task<> DownloadList();   // a double click on a row
+    bool Downloading() const { return downloadRequest_.Busy(); }
     void OpenLoginPage();    // "Login"
     void OpenAccountPage();  // "Create account"
 
@@ -57,4 +61,6 @@ private:
     void ClearRows();
 
     OptionsHost& host_;
+    RequestSlot indexRequest_;
+    RequestSlot downloadRequest_;
 };

@@ -1,22 +1,10 @@
 #include "options/page_action.h"
 
 #include "platform/app_error.h"
-#include "platform/http_client.h"
-#include "platform/message_box.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-void RunPageAction(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RequestCanceled&) {
-        // A later request took over; it reports for itself.
-    } catch (const AppError& e) {
-        MessageBox::Error(e.Message());
-    }
-}
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -3,6 +3,7 @@
 #include "options/checkable_rows.h"
 #include "options/options_host.h"
 #include "options/page_action.h"
+#include "platform/guarded.h"
 #include "options/page_heading.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
@@ -23,7 +24,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <future>
 
 namespace {
 
@@ -98,9 +98,9 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
         MessageBox::Error(QStringLiteral("yt-dlp did not answer within %1 seconds.").arg(kYtDlpTimeoutMs / 1000));
         emit SearchDone();
     });
-    connect(searchButton, &QPushButton::clicked, this, [this] { RunPageAction([this] { Search(); }); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { RunGuarded(Search()); });
     connect(searchText, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
-    connect(searchResults, &QListView::doubleClicked, this, [this] { RunPageAction([this] { PreviewResult(); }); });
+    connect(searchResults, &QListView::doubleClicked, this, [this] { RunGuarded([this] { PreviewResult(); }); });
     // Only a choice of the user's: filling the box chooses nothing.
     connect(mainCategory, &QComboBox::activated, this, &SearchPage::ChooseMainCategory);
     // A refilled main box (another list, or the window shown again) leaves no
@@ -111,7 +111,7 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
     };
     connect(mainCategory->model(), &QAbstractItemModel::rowsRemoved, this, forgetSubCategories);
     connect(mainCategory->model(), &QAbstractItemModel::modelReset, this, forgetSubCategories);
-    connect(addSelectedButton, &QPushButton::clicked, this, [this] { RunPageAction([this] { AddSelected(); }); });
+    connect(addSelectedButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddSelected(); }); });
     FindYtDlp();
 }
 
@@ -135,38 +135,34 @@ void SearchPage::hideEvent(QHideEvent* event) {
     if (!window()->isVisible()) StopYtDlp();
 }
 
-void SearchPage::Search() {
+QCoro::Task<> SearchPage::Search() {
     StopYtDlp();
-    const int generation = ++searchGeneration_;
+    // A search started while this one waits takes over; this one's answer is dropped.
+    const CancelToken token = searchRequest_.Renew();
     ClearResults();
     const auto service = SearchService(searchService->currentData().toInt());
     if (service == SearchService::YtDlp) {
+        searchRequest_.Done(token);
         StartYtDlp(searchText->text());
-        return;
+        co_return;
     }
-    const auto done = qScopeGuard([this] { emit SearchDone(); });
+    const auto done = qScopeGuard([this, token] {
+        if (token->Canceled()) return;
+        searchRequest_.Done(token);
+        emit SearchDone();
+    });
     const ServiceSettings& services = host_.Services();
     HttpClient& http = host_.Http();
-    // The client keeps the windows going while it waits: a search started
-    // meanwhile takes over, and this one's answer is dropped.
-    const QByteArray body = http.Get(SearchAddress(service, searchText->text(), services));
-    if (generation != searchGeneration_) return;
-    // The scratch file is written while the rows are read from the same bytes:
-    // reading back what was just written would only add the wait for the disk.
-    // A search whose scratch file cannot be written still ends with no rows.
-    const QString scratch = ScratchFilePath(host_.ProgramDir());
-    std::future<void> written = std::async(std::launch::async, [&scratch, &body] { WriteWholeFile(scratch, body); });
+    QCoro::Task<HttpAnswer> get = http.Get(SearchAddress(service, searchText->text(), services), token);
+    const HttpAnswer answer = co_await get;
+    const QByteArray& body = answer.body;
+    // A search whose scratch file cannot be written ends with no rows.
+    WriteWholeFile(ScratchFilePath(host_.ProgramDir()), body);
     XmlScanner scanner;
     scanner.LoadFromText(body);
     const SearchResults results = ReadSearchResults(scanner, service, services.youtubeBase);
     http.Disconnect();
     ShowResults(results);
-    try {
-        written.get();
-    } catch (...) {
-        ClearResults();
-        throw;
-    }
 }
 
 void SearchPage::ClearResults() {
@@ -187,7 +183,7 @@ void SearchPage::StartYtDlp(const QString& text) {
     ytDlp_->setProgram(ytDlpProgram_);
     // Arguments as a list: the search text never meets a shell.
     ytDlp_->setArguments(YtDlpSearchArguments(text));
-    connect(ytDlp_, &QProcess::finished, this, [this] { RunPageAction([this] { YtDlpFinished(); }); });
+    connect(ytDlp_, &QProcess::finished, this, [this] { RunGuarded([this] { YtDlpFinished(); }); });
     connect(ytDlp_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
         StopYtDlp();

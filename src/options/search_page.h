@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/request_slot.h"
 #include "sources/video_search.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QStringList>
 #include <QTimer>
@@ -27,7 +30,7 @@ public:
     explicit SearchPage(OptionsHost& host, QWidget* parent = nullptr);
     ~SearchPage() override;
 
-    void Search();  // "Search"
+    QCoro::Task<> Search();  // "Search"; SearchDone tells the end
     // A double click on a result: hides the options window and plays the result.
     void PreviewResult();
     // The main-category box changed: its sub-categories fill the sub box.
@@ -77,5 +80,5 @@ private:
     QString ytDlpProgram_;
     QProcess* ytDlp_ = nullptr;
     QTimer ytDlpTimer_;
-    int searchGeneration_ = 0;
+    RequestSlot searchRequest_;
 };

@@ -56,12 +56,18 @@ void Application::InstallQuitOnSignals() {
 bool Application::QuitRequested() { return quitRequested; }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    // Every handler that can fail reports at its own boundary (RunGuarded); what
+    // still arrives here is a fault of ours, noted where a developer looks.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const AppError& e) {
+        qWarning("an error left an event handler unreported: %s", e.what());
+    } catch (const std::exception& e) {
+        qWarning("an error left an event handler unreported: %s", e.what());
     } catch (...) {
-        ShowException(std::current_exception());
-        return false;
+        qWarning("an error left an event handler unreported");
     }
+    return false;
 }
 
 void Application::ShowException(std::exception_ptr error) {

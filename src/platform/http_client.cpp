@@ -1,8 +1,10 @@
 #include "platform/http_client.h"
 
 #include "platform/app_error.h"
+#include "platform/body_unpacker.h"
 
-#include <QEventLoop>
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -15,13 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
-
-// One request in progress, from the first hop to the last redirect.
-struct HttpClient::Active {
-    bool canceled = false;
-    QPointer<QNetworkReply> reply;
-    QPointer<QTcpSocket> socket;
-};
 
 // One answer of the server.
 struct HttpClient::Hop {
@@ -104,6 +99,8 @@ public:
     ~BusyCursor() {
         if (on_) QGuiApplication::restoreOverrideCursor();
     }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
     bool on_;
@@ -111,80 +108,83 @@ private:
 
 }  // namespace
 
+// Tells a waiting request that what it waits for has happened.
+class WaitEnd : public QObject {
+    Q_OBJECT
+signals:
+    void ended();
+};
+
 HttpClient::HttpClient(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {
     nam_->setProxy(QNetworkProxy::NoProxy);
     // Redirects are followed by hand so that each one can be announced and counted.
     nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-HttpClient::~HttpClient() = default;
-
-QByteArray HttpClient::Get(const QString& address) {
-    return Run(address, Method::Get);
+HttpClient::~HttpClient() {
+    *alive_ = false;
+    // Every request still waiting ends now, before its replies go with the manager.
+    for (const CancelToken& token : std::vector<CancelToken>(active_)) token->Cancel();
 }
 
-void HttpClient::Post(const QString& address) {
+QCoro::Task<HttpClient::Answer> HttpClient::Get(QString address, CancelToken token, Request request) {
+    return Run(std::move(address), Method::Get, std::move(token), std::move(request));
+}
+
+QCoro::Task<> HttpClient::Post(QString address, CancelToken token, Request request) {
     Disconnect();
-    Run(address, Method::Post10);
+    // Named, not a temporary inside the co_await: GCC 12 mishandles those.
+    QCoro::Task<Answer> run = Run(std::move(address), Method::Post10, std::move(token), std::move(request));
+    co_await run;
 }
 
 void HttpClient::Disconnect() {
-    // Qt drops every connection at once; one that a request further up the stack
-    // is still reading from must stay.
-    for (const Active* a : active_)
-        if (a->reply) return;
+    // Qt drops every connection at once; one that another request is still
+    // reading from must stay.
+    if (readingReplies_ > 0) return;
     nam_->clearConnectionCache();
     connected_ = false;
 }
 
-void HttpClient::CancelActive() {
-    for (Active* a : active_) {
-        a->canceled = true;
-        if (a->reply) a->reply->abort();
-        if (a->socket) a->socket->abort();
-    }
-}
-
-QByteArray HttpClient::Run(const QString& address, Method method) {
+QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, CancelToken token, Request request) {
     QUrl url(address.trimmed());
     if (!IsWebAddress(url))
         throw AppError(QStringLiteral("Cannot fetch \"%1\": only http and https addresses can be fetched.")
                            .arg(address));
+    token->ThrowIfCanceled();
 
-    Active active;
-    active_.push_back(&active);
-    struct Pop {
-        std::vector<Active*>& list;
-        Active* a;
-        ~Pop() { list.erase(std::find(list.begin(), list.end(), a)); }
-    } pop{active_, &active};
+    active_.push_back(token);
+    const auto done = qScopeGuard([this, token, alive = alive_] {
+        // The client may be gone already when a request it called off unwinds.
+        if (!*alive) return;
+        if (const auto at = std::find(active_.begin(), active_.end(), token); at != active_.end()) active_.erase(at);
+    });
     BusyCursor busy;
+    // Only this request's own fields are read from here on: `this` may be gone
+    // after any wait, and the token says so.
+    const int maxRedirects = maxRedirects_;
 
     for (int redirects = 0;; ++redirects) {
-        Hop hop = method == Method::Post10 ? ExchangeHttp10(url, active) : Exchange(url, method, active);
-        if (active.canceled) throw RequestCanceled();
+        QCoro::Task<Hop> exchange = method == Method::Post10 ? ExchangeHttp10(url, token, request.maxBodyBytes)
+                                                             : Exchange(url, token, request.maxBodyBytes);
+        Hop hop = co_await exchange;
+        token->ThrowIfCanceled();
 
         if (IsRedirect(hop.status) && !hop.location.isEmpty()) {
-            if (redirects >= maxRedirects_)
+            if (redirects >= maxRedirects)
                 throw AppError(QStringLiteral("Too many redirects (more than %1) while fetching %2.")
-                                   .arg(maxRedirects_)
+                                   .arg(maxRedirects)
                                    .arg(address));
             const QUrl target = url.resolved(QUrl::fromEncoded(hop.location.trimmed()));
             // A server must not send us to a local file or another scheme.
             if (!IsWebAddress(target))
                 throw AppError(QStringLiteral("The server %1 redirected to an address that cannot be fetched: %2")
                                    .arg(HostOf(url), QString::fromLatin1(hop.location)));
-            if (OnRedirect) {
-                const QString previous = responseLocation_;
-                responseLocation_ = target.toString(QUrl::FullyEncoded);
-                struct Restore {
-                    QString& field;
-                    QString value;
-                    ~Restore() { field = value; }
-                } restore{responseLocation_, previous};
-                OnRedirect(responseLocation_);
+            if (request.onRedirect) {
+                QCoro::Task<> announced = request.onRedirect(target.toString(QUrl::FullyEncoded));
+                co_await announced;
+                token->ThrowIfCanceled();
             }
-            if (active.canceled) throw RequestCanceled();
             // Browsers turn a POST into a GET on these; so do we.
             if (hop.status == 301 || hop.status == 302 || hop.status == 303) method = Method::Get;
             url = target;
@@ -195,38 +195,42 @@ QByteArray HttpClient::Run(const QString& address, Method method) {
                                .arg(HostOf(url))
                                .arg(hop.status)
                                .arg(QString::fromLatin1(hop.reason).trimmed(), url.toDisplayString()));
-        lastBodySkipped_ = hop.skipped;
         connected_ = hop.keepAlive;
-        return hop.body;
+        co_return Answer{std::move(hop.body), hop.skipped};
     }
 }
 
-HttpClient::Hop HttpClient::Exchange(const QUrl& url, Method method, Active& active) {
+QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, qint64 cap) {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", kAccept);
     request.setRawHeader("User-Agent", kUserAgent);
+    // Asked for by name, packed bodies reach us as they are: they are unpacked
+    // below, a piece at a time and never past the cap.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs_);
+    const int timeoutMs = timeoutMs_;
 
-    QNetworkReply* reply;
-    if (method == Method::Get) {
-        reply = nam_->get(request);
-    } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        reply = nam_->post(request, QByteArray());
-    }
+    QNetworkReply* reply = nam_->get(request);
+    // Read a piece at a time: a large answer never sits whole in a buffer of the
+    // toolkit before it reaches us.
+    reply->setReadBufferSize(kReadPieceBytes);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) {
         r->disconnect();
         r->deleteLater();
     });
-    active.reply = reply;
+    ++readingReplies_;
+    token->SetAbort([reply] { reply->abort(); });
+    const auto stopWaiting = qScopeGuard([this, token, alive = alive_] {
+        token->SetAbort({});
+        if (*alive) --readingReplies_;
+    });
 
-    enum class Stop { None, TooLarge, NotText } stop = Stop::None;
-    Hop hop;
-    const qint64 cap = maxBodyBytes_;
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    enum class Stop { None, TooLarge, NotText, Broken } stop = Stop::None;
+    std::unique_ptr<BodyUnpacker> body;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        body = std::make_unique<BodyUnpacker>(reply->rawHeader("Content-Encoding"), cap);
         if (status < 200 || status >= 300) return;
         if (!IsTextType(reply->rawHeader("Content-Type"))) {
             stop = Stop::NotText;
@@ -236,61 +240,57 @@ HttpClient::Hop HttpClient::Exchange(const QUrl& url, Method method, Active& act
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (stop != Stop::None) return;
-        hop.body += reply->readAll();
-        if (hop.body.size() > cap) {
-            stop = Stop::TooLarge;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec();
-    active.reply = nullptr;
-
-    // The loop also ends when the application quits under it.
-    if (!reply->isFinished()) {
-        active.canceled = true;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (stop != Stop::None || !body) return;
+        const BodyUnpacker::State state = body->Feed(reply->readAll());
+        if (state == BodyUnpacker::State::Reading) return;
+        // Unpacking past the cap is an answer that cannot be unpacked, not a
+        // large page: stopping there bounds the work a small packed answer makes.
+        stop = state == BodyUnpacker::State::TooLarge && !body->Packed() ? Stop::TooLarge : Stop::Broken;
         reply->abort();
-    }
-    if (active.canceled) return hop;
-    if (stop == Stop::TooLarge) throw TooLargeError(url, cap);
+    });
+    co_await reply;
+    // The wait may have ended because the client went away (the request was called off).
+    token->ThrowIfCanceled();
 
+    Hop hop;
+    if (stop == Stop::TooLarge) throw TooLargeError(url, cap);
     hop.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     hop.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     if (stop == Stop::NotText) {
-        hop.body.clear();
         hop.skipped = true;
-        return hop;
+        co_return hop;
     }
+    if (stop == Stop::Broken) throw BrokenAnswerError(url, true);
     const auto error = reply->error();
     // Qt reports its own transfer time-out as a cancel; nobody else cancels here.
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-        throw TimeoutError(url, timeoutMs_);
+        throw TimeoutError(url, timeoutMs);
     if (hop.status == 0) throw NetworkError(url, error, reply->errorString());
+    if (!body) body = std::make_unique<BodyUnpacker>(reply->rawHeader("Content-Encoding"), cap);
     // A status that arrived says nothing about the body after it: one cut short, or
     // a packed one that fails to unpack (or would unpack to far too much), is no
     // page. Error statuses have their own message further up.
-    if (error != QNetworkReply::NoError && hop.status < 400) {
-        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-        const bool encoded = !encoding.isEmpty() && encoding != "identity";
-        throw BrokenAnswerError(url, encoded && error != QNetworkReply::RemoteHostClosedError);
-    }
+    if (error != QNetworkReply::NoError && hop.status < 400)
+        throw BrokenAnswerError(url, body->Packed() && error != QNetworkReply::RemoteHostClosedError);
 
-    hop.body += reply->readAll();
-    if (hop.body.size() > cap) throw TooLargeError(url, cap);
+    BodyUnpacker::State state = body->Feed(reply->readAll());
+    if (state == BodyUnpacker::State::Reading) state = body->Finish();
+    if (state == BodyUnpacker::State::TooLarge && !body->Packed()) throw TooLargeError(url, cap);
+    if (state != BodyUnpacker::State::Reading && hop.status < 400) throw BrokenAnswerError(url, body->Packed());
+    hop.body = body->TakeBody();
     hop.location = reply->rawHeader("Location");
     hop.keepAlive = reply->rawHeader("Connection").toLower() != "close";
-    return hop;
+    co_return hop;
 }
 
 // Qt Network speaks HTTP/1.1 only; this one request goes out as HTTP/1.0 over a
 // plain socket: one request per connection, the body ends when the server closes.
-HttpClient::Hop HttpClient::ExchangeHttp10(const QUrl& url, Active& active) {
+QCoro::Task<HttpClient::Hop> HttpClient::ExchangeHttp10(QUrl url, CancelToken token, qint64 maxBody) {
     const bool secure = url.scheme().toLower() == "https";
     std::unique_ptr<QTcpSocket> socket(secure ? new QSslSocket : new QTcpSocket);
     socket->setProxy(QNetworkProxy::NoProxy);
-    active.socket = socket.get();
+    const int timeoutMs = timeoutMs_;
 
     QByteArray path = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (path.isEmpty() || path[0] != '/') path.prepend('/');
@@ -303,33 +303,35 @@ HttpClient::Hop HttpClient::ExchangeHttp10(const QUrl& url, Active& active) {
     QByteArray data;
     bool timedOut = false;
     bool tooLarge = false;
-    const qint64 cap = maxBodyBytes_ + 64 * 1024;  // room for the head
-    QEventLoop loop;
+    const qint64 cap = maxBody + 64 * 1024;  // room for the head
+    WaitEnd end;
     QTimer timer;
     timer.setSingleShot(true);
-    timer.setInterval(timeoutMs_);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    timer.setInterval(timeoutMs);
+    QObject::connect(&timer, &QTimer::timeout, &end, [&] {
         timedOut = true;
-        loop.quit();
+        emit end.ended();
     });
     auto send = [&] {
         socket->write(request);
         timer.start();
     };
     if (secure)
-        QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::encrypted, &loop, send);
+        QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::encrypted, &end, send);
     else
-        QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
-    QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] {
+        QObject::connect(socket.get(), &QTcpSocket::connected, &end, send);
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, &end, [&] {
         data += socket->readAll();
         timer.start();
         if (data.size() > cap) {
             tooLarge = true;
-            loop.quit();
+            emit end.ended();
         }
     });
-    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &end, &WaitEnd::ended);
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &end, &WaitEnd::ended);
+    token->SetAbort([&end] { emit end.ended(); });
+    const auto stopWaiting = qScopeGuard([token] { token->SetAbort({}); });
 
     const quint16 port = url.port(secure ? 443 : 80);
     if (secure)
@@ -337,15 +339,15 @@ HttpClient::Hop HttpClient::ExchangeHttp10(const QUrl& url, Active& active) {
     else
         socket->connectToHost(url.host(), port);
     timer.start();
-    loop.exec();
-    active.socket = nullptr;
+    co_await qCoro(&end, &WaitEnd::ended);
+    timer.stop();
+    socket->disconnect(&end);
+    token->ThrowIfCanceled();
     data += socket->readAll();
 
     Hop hop;
-    if (active.canceled) return hop;
-    if (tooLarge) throw TooLargeError(url, maxBodyBytes_);
-    if (timedOut) throw TimeoutError(url, timeoutMs_);
-
+    if (tooLarge) throw TooLargeError(url, maxBody);
+    if (timedOut) throw TimeoutError(url, timeoutMs);
     const qsizetype headEnd = data.indexOf("\r\n\r\n");
     if (headEnd < 0 || !data.startsWith("HTTP/")) {
         switch (socket->error()) {
@@ -375,6 +377,8 @@ HttpClient::Hop HttpClient::ExchangeHttp10(const QUrl& url, Active& active) {
     }
     if (!hop.skipped) hop.body = data.mid(headEnd + 4);
     if (!hop.skipped && declaredLength >= 0 && hop.body.size() < declaredLength) throw BrokenAnswerError(url, false);
-    if (hop.body.size() > maxBodyBytes_) throw TooLargeError(url, maxBodyBytes_);
-    return hop;
+    if (hop.body.size() > maxBody) throw TooLargeError(url, maxBody);
+    co_return hop;
 }
+
+#include "http_client.moc"

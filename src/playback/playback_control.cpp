@@ -29,28 +29,45 @@ QString StartupText(const StartupVariables& vars) {
 PlaybackControl::PlaybackControl(PlaybackHost& host, VideoResolver& resolver, const ServiceSettings& services)
     : host_(host), resolver_(resolver), services_(services) {}
 
-void PlaybackControl::PlayItem(const QString& address) {
+QCoro::Task<std::optional<QString>> PlaybackControl::Resolve(QString address, CancelToken token) {
+    try {
+        QCoro::Task<QString> resolve = resolver_.ResolveVideoAddress(std::move(address), token);
+        QString resolved = co_await resolve;
+        playRequest_.Done(token);
+        co_return resolved;
+    } catch (const RequestCanceled&) {
+        // A later play request took over, or this one's owner is gone: nothing
+        // of it may be touched now.
+        co_return std::nullopt;
+    } catch (const AppError& e) {
+        playRequest_.Done(token);
+        host_.ReportFailure(e.Message());
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> title) {
+    const CancelToken token = playRequest_.Renew();
     pageSiteForEngine_.clear();
     host_.DropMovie();
-    const QString information = host_.InformationLine();
 
     if (!services_.ououMatch.isEmpty() && address.contains(services_.ououMatch)) {
+        playRequest_.Done(token);
         host_.LoadMovie(address);
         playerMode = QStringLiteral("swffile");
     } else {
-        QString resolved;
-        try {
-            resolved = resolver_.ResolveVideoAddress(address);
-        } catch (const RequestCanceled&) {
-            // A later play request took over; it has the player now.
-            return;
-        }
+        // What the player is told comes from the moment of the request, not from
+        // whatever the user clicked while the page was fetched.
+        StartupVariables vars;
+        vars.information = host_.InformationLine();
+        vars.title = title ? *title : host_.SelectedTitle();
+        const bool user = host_.UserStartedPlay();
+        QCoro::Task<std::optional<QString>> resolve = Resolve(address, token);
+        const std::optional<QString> resolved = co_await resolve;
+        if (!resolved) co_return;
+        vars.url = *resolved;
         playerMode = QStringLiteral("swf");
         pageSiteForEngine_ = resolver_.pageToEngine ? resolver_.siteName : QString();
-        StartupVariables vars;
-        vars.url = resolved;
-        vars.information = information;
-        vars.title = host_.SelectedTitle();
         vars.host = resolver_.siteName;
         host_.LoadPlayer(vars);
         const QSize panel = host_.PanelSize();
@@ -58,12 +75,22 @@ void PlaybackControl::PlayItem(const QString& address) {
         host_.SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel.height()));
         // A video the user started shows the intro and the info panel as the
         // settings say; one reached by moving on shows neither.
-        const bool user = host_.UserStartedPlay();
         host_.SetMovieVariable(QStringLiteral("cmdLogo"), user && host_.ShowLogo() ? "yes" : "no");
         host_.SetMovieVariable(QStringLiteral("cmdInfo"), user && host_.InfoDisplay() ? "yes" : "no");
     }
     playerLoaded = true;
     host_.SetUserStartedPlay(false);
+}
+
+QCoro::Task<> PlaybackControl::PreviewItem(QString address) {
+    const CancelToken token = playRequest_.Renew();
+    playerMode = QStringLiteral("swf");
+    host_.ClearPlayer();
+    QCoro::Task<std::optional<QString>> resolve = Resolve(std::move(address), token);
+    const std::optional<QString> resolved = co_await resolve;
+    if (!resolved) co_return;
+    host_.LoadPreview(*resolved);
+    playerLoaded = true;
 }
 
 void PlaybackControl::PlayNextItem() {

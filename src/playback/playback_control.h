@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/request_slot.h"
 #include "sources/player_host.h"
 #include "sources/service_settings.h"
 
+#include <QCoro/QCoroTask>
 #include <QPoint>
+#include <optional>
 #include <QSize>
 #include <QString>
 
@@ -35,6 +38,11 @@ public:
     virtual void ShowPlayerMenu(QPoint panelPoint) = 0;
     virtual void EnterFullscreen() = 0;
     virtual void LeaveFullscreen() = 0;
+
+    // A play request failed: the user is told why.
+    virtual void ReportFailure(const QString& message) = 0;
+    // Loads the player movie with only a video's address (a preview).
+    virtual void LoadPreview(const QString& resolvedAddress) = 0;
 };
 
 // A status field of the movie read as a whole number; anything else raises
@@ -53,9 +61,19 @@ public:
     PlaybackControl(PlaybackHost& host, VideoResolver& resolver, const ServiceSettings& services);
 
     // Plays one address: a movie of the ouou site is loaded as it is, anything
-    // else is resolved and played by the player movie. A failed resolve raises
-    // AppError after the player was cleared; the host state is then unchanged.
-    void PlayItem(const QString& address);
+    // else is resolved and played by the player movie. The window goes on while
+    // the page is fetched; a newer play request calls this one off, and its
+    // answer never reaches the player. A failed resolve is reported to the host
+    // after the player was cleared; the host state is then unchanged. The task
+    // may be dropped: it runs on by itself.
+    // `title` stands in for the selected item's name (an address that is no
+    // item of the list).
+    QCoro::Task<> PlayItem(QString address, std::optional<QString> title = std::nullopt);
+    // A search result: the player movie with only the video's address, no
+    // information display. It takes the place of a play request, as one does.
+    QCoro::Task<> PreviewItem(QString address);
+    // Whether a play request is still fetching its page.
+    bool Resolving() const { return playRequest_.Busy(); }
     void PlayNextItem();
     // The movie's events. An "end" of a site page the engine was to resolve and
     // never played raises AppError naming the site (and the list stays put).
@@ -72,8 +90,13 @@ public:
     bool playerLoaded = false;
 
 private:
+    // The resolved address, or nothing when the request was called off (it
+    // then touches nothing) or failed (the host was told).
+    QCoro::Task<std::optional<QString>> Resolve(QString address, CancelToken token);
+
     PlaybackHost& host_;
     VideoResolver& resolver_;
     const ServiceSettings& services_;
     QString pageSiteForEngine_;  // the site of the page now playing, when the engine resolves it
+    RequestSlot playRequest_;
 };

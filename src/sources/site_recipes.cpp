@@ -38,20 +38,20 @@ bool IsYoutube(const QByteArray& address, const ServiceSettings&) {
     return address.contains("youtube");
 }
 
-bool CutYoutube(RecipeRun& run) {
+QCoro::Task<bool> CutYoutube(RecipeRun& run) {
     run.siteName = QStringLiteral("Youtube");
     run.siteNamed = true;
     const int v = Pos(Marker::kVideoId, run.page);
     const int t = Pos(Marker::kTicket, run.page);
-    if (v == 0 || t == 0) return false;
+    if (v == 0 || t == 0) co_return false;
     const QByteArray idRest = From(run.page, v + 3);
     const QByteArray ticketRest = From(run.page, t + 3);
     const int idEnd = Pos(Marker::kQuote, idRest);
     const int ticketEnd = Pos("&", ticketRest);
-    if (idEnd == 0 || ticketEnd == 0) return false;
+    if (idEnd == 0 || ticketEnd == 0) co_return false;
     run.address = "http://" + run.settings.youtubeVideoHost.toUtf8() + "/get_video.php?video_id=" +
                   Copy(idRest, 1, idEnd - 1) + "&t=" + Copy(ticketRest, 1, ticketEnd - 1) + "&.flv";
-    return true;
+    co_return true;
 }
 
 // --- Google Video: the escaped video address handed to its player.
@@ -60,17 +60,17 @@ bool IsGoogleVideo(const QByteArray& address, const ServiceSettings& s) {
     return Has(address, s.googleVideoMatch.toUtf8());
 }
 
-bool CutGoogleVideo(RecipeRun& run) {
+QCoro::Task<bool> CutGoogleVideo(RecipeRun& run) {
     run.siteName = QStringLiteral("Google Video");
     run.siteNamed = true;
     const int p = Pos(Marker::kGooglePlayer, run.page);
-    if (p == 0) return false;
+    if (p == 0) co_return false;
     const QByteArray rest = From(run.page, p);
     const int q = Pos(Marker::kGoogleSignature, rest);
-    if (q == 0) return false;
+    if (q == 0) co_return false;
     // Skip the marker and the 6 characters after it; keep "%26s" of the signature.
     run.address = Copy(rest, 33, q - 29) + "&.flv";
-    return true;
+    co_return true;
 }
 
 // --- DailyMotion.
@@ -91,7 +91,7 @@ bool IsDailymotion(const QByteArray& address, const ServiceSettings&) {
     return address.contains("dailymotion");
 }
 
-bool CutDailymotion(RecipeRun& run) {
+QCoro::Task<bool> CutDailymotion(RecipeRun& run) {
     run.siteName = QStringLiteral("Dailymotion");
     run.siteNamed = true;
     const QByteArray given = run.address;
@@ -101,7 +101,10 @@ bool CutDailymotion(RecipeRun& run) {
     if (given.contains("/swf/")) {
         // The embedded player answers with a redirect; the redirect continuation
         // plays its target while this request is under way.
-        if (Has(given, run.settings.dailymotionHost.toUtf8() + "/swf/")) run.post(given);
+        if (Has(given, run.settings.dailymotionHost.toUtf8() + "/swf/")) {
+            QCoro::Task<> post = run.post(given);
+            co_await post;
+        }
     } else if (run.page.contains(Marker::kRejected)) {
         // Embedding refused: the page still carries the address in its flashvars,
         // cut so that it runs on through "&duration=" and six characters more.
@@ -119,13 +122,14 @@ bool CutDailymotion(RecipeRun& run) {
         const int p = Pos(Marker::kPlayerUrl, given);
         found = p != 0;
         if (found) {
-            const QByteArray page2 = run.get(DecodeAddress(From(given, p + 10)));
+            QCoro::Task<QByteArray> get = run.get(DecodeAddress(From(given, p + 10)));
+            const QByteArray page2 = co_await get;
             found = CutUrlVariable(page2, &address);
         }
     }
-    if (!found) return false;
+    if (!found) co_return false;
     run.address = DecodeForPlayer(address);
-    return true;
+    co_return true;
 }
 
 // --- A Flash movie plays as it is.
@@ -134,9 +138,9 @@ bool IsFlashMovie(const QByteArray& address, const ServiceSettings&) {
     return address.contains(".swf");
 }
 
-bool CutFlashMovie(RecipeRun& run) {
+QCoro::Task<bool> CutFlashMovie(RecipeRun& run) {
     run.leaveAsGiven = true;
-    return true;
+    co_return true;
 }
 
 // --- Guba: the download address in the page, its flash rendition.
@@ -145,16 +149,16 @@ bool IsGuba(const QByteArray& address, const ServiceSettings& s) {
     return Has(address, s.gubaWatchMatch.toUtf8());
 }
 
-bool CutGuba(RecipeRun& run) {
+QCoro::Task<bool> CutGuba(RecipeRun& run) {
     run.siteName = run.settings.gubaSiteName;
     run.siteNamed = true;
     const QByteArray prefix = run.settings.gubaDownloadPrefix.toUtf8();
     const int p = prefix.isEmpty() ? 0 : Pos(prefix, run.page);
     const int q = Pos(Marker::kAviQuery, run.page);
-    if (p == 0 || q == 0) return false;
+    if (p == 0 || q == 0) co_return false;
     run.address = Copy(run.page, p, q - p) + "avi.flv";
     run.address.replace("/original/", "/flash/");
-    return true;
+    co_return true;
 }
 
 constexpr std::array<SiteRecipe, 5> kRecipes{{
@@ -171,7 +175,7 @@ std::span<const SiteRecipe> SiteRecipes() {
     return kRecipes;
 }
 
-void ApplySiteRecipes(RecipeRun& run) {
+QCoro::Task<> ApplySiteRecipes(RecipeRun& run) {
     int doneGroup = 0;
     for (const SiteRecipe& recipe : SiteRecipes()) {
         if (recipe.group == doneGroup || !recipe.matches(run.address, run.settings)) continue;
@@ -179,7 +183,8 @@ void ApplySiteRecipes(RecipeRun& run) {
         const QByteArray before = run.address;
         // A page the recipe no longer understands: rather than cut from the wrong
         // place, the address stays as it was and the resolver decides what to do.
-        if (!recipe.cut(run)) {
+        QCoro::Task<bool> cut = recipe.cut(run);
+        if (!co_await cut) {
             run.address = before;
             run.markerMissing = true;
         }

@@ -3,6 +3,7 @@
 #include "sources/service_settings.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
 #include <span>
@@ -21,8 +22,8 @@ struct RecipeRun {
     bool siteNamed = false;
     bool leaveAsGiven = false;
     bool markerMissing = false;  // a recipe that matched found no video address in its page
-    std::function<QByteArray(const QByteArray&)> get;  // a second page
-    std::function<void(const QByteArray&)> post;       // an empty POST
+    std::function<QCoro::Task<QByteArray>(const QByteArray&)> get;  // a second page
+    std::function<QCoro::Task<>(const QByteArray&)> post;           // an empty POST
 };
 
 // A site: which addresses it takes and how it cuts the video address out. Recipes
@@ -33,10 +34,11 @@ struct SiteRecipe {
     int group;
     const char* name;
     bool (*matches)(const QByteArray& address, const ServiceSettings& settings);
-    bool (*cut)(RecipeRun& run);
+    // A coroutine: a recipe may fetch a second page on the way.
+    QCoro::Task<bool> (*cut)(RecipeRun& run);
 };
 
 std::span<const SiteRecipe> SiteRecipes();
 
 // Runs every recipe that matches over run.address, in table order.
-void ApplySiteRecipes(RecipeRun& run);
+QCoro::Task<> ApplySiteRecipes(RecipeRun& run);

@@ -9,17 +9,11 @@
 
 namespace {
 
-// Restores a value when the scope ends, also by an exception.
-template <typename T>
-class Scoped {
-public:
-    Scoped(T& field, T value) : field_(field), saved_(field) { field_ = value; }
-    ~Scoped() { field_ = saved_; }
-
-private:
-    T& field_;
-    T saved_;
-};
+QCoro::Task<QByteArray> BodyOf(HttpClient& client, QString address, CancelToken token, HttpRequest request) {
+    QCoro::Task<HttpAnswer> get = client.Get(std::move(address), std::move(token), std::move(request));
+    HttpAnswer answer = co_await get;
+    co_return std::move(answer.body);
+}
 
 }  // namespace
 
@@ -38,68 +32,53 @@ bool VideoResolver::IsLocalAddress(const QString& address) {
     return address.startsWith('/') || address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-QString VideoResolver::ResolveVideoAddress(const QString& address) {
-    // Only one play request resolves at a time: a later one (made from the event
-    // loop of an earlier one's request) calls the earlier one off.
-    if (depth_ > 0) client_.CancelActive();
-    ++generation_;
+QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelToken token) {
     pageToEngine = false;
-    return Resolve(address);
+    return Resolve(std::move(address), std::move(token), true);
 }
 
-QString VideoResolver::Resolve(const QString& address) {
+QCoro::Task<QString> VideoResolver::Resolve(QString address, CancelToken token, bool startRedirects) {
     // Local files play as they are: only escaped so that the start-up text gives
     // the path back whole.
     if (IsLocalAddress(address)) {
         QByteArray path = address.toUtf8();
         path.replace("%", "%25").replace("&", "%26").replace("=", "%3D");
-        return QString::fromUtf8(path);
+        co_return QString::fromUtf8(path);
     }
 
-    const int generation = generation_;
-    auto stillWanted = [&] {
-        if (generation != generation_) throw RequestCanceled();
-    };
-    Scoped<int> depth(depth_, depth_ + 1);
-
     RecipeRun run(settings_, address.toUtf8());
+    HttpClient::Request request;
+    if (startRedirects && host_)
+        request.onRedirect = [this, token](const QString& target) { return ContinueAfterRedirect(target, token); };
     // Every address is fetched, a direct video too (its body is not read: not text).
-    run.page = client_.Get(address);
-    stillWanted();
-    run.get = [&](const QByteArray& a) {
-        QByteArray page = client_.Get(QString::fromUtf8(a));
-        stillWanted();
-        return page;
+    // The recipes' own requests start redirects in the player as well.
+    QCoro::Task<HttpAnswer> get = client_.Get(address, token, request);
+    HttpAnswer page = co_await get;
+    run.page = std::move(page.body);
+    run.get = [this, token, request](const QByteArray& a) {
+        return BodyOf(client_, QString::fromUtf8(a), token, request);
     };
-    run.post = [&](const QByteArray& a) {
-        client_.Post(QString::fromUtf8(a));
-        stillWanted();
-    };
-    ApplySiteRecipes(run);
+    run.post = [this, token, request](const QByteArray& a) { return client_.Post(QString::fromUtf8(a), token, request); };
+    QCoro::Task<> recipes = ApplySiteRecipes(run);
+    co_await recipes;
+    token->ThrowIfCanceled();
     if (run.siteNamed) siteName = run.siteName;
     // Never a cut-out of the wrong place: the page itself, to an engine that can
     // read pages, or a message.
     if (run.markerMissing && !EngineResolvesPages(settings_)) throw AppError(NoVideoAddressMessage(run.siteName));
     pageToEngine = run.markerMissing;
     if (!run.leaveAsGiven) run.address = DecodeForPlayer(run.address);
-    return QString::fromUtf8(run.address);
+    co_return QString::fromUtf8(run.address);
 }
 
-void VideoResolver::ContinueAfterRedirect() {
-    // The continuation's own resolve may meet redirects too (a loop A -> B -> A
-    // would otherwise never end): those are just followed.
-    if (!host_ || depth_ == 0 || inContinuation_) return;
-
-    const QString target = client_.ResponseLocation();
+QCoro::Task<> VideoResolver::ContinueAfterRedirect(QString target, CancelToken token) {
     host_->SetPlayerMode(QStringLiteral("swf"));
     host_->ClearPlayer();
     StartupVariables vars;
     vars.information = host_->InformationLine();
     vars.title = host_->SelectedTitle();
-    {
-        Scoped<bool> nested(inContinuation_, true);
-        vars.url = Resolve(target);
-    }
+    QCoro::Task<QString> resolve = Resolve(std::move(target), token, false);
+    vars.url = co_await resolve;
     vars.host = siteName;
     host_->LoadPlayer(vars);
     host_->SetMovieVariable(QStringLiteral("cmdLogo"), host_->ShowLogo() ? "yes" : "no");

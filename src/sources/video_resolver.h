@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/request_slot.h"
 #include "sources/player_host.h"
 #include "sources/service_settings.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 class HttpClient;
@@ -20,17 +22,15 @@ public:
 
     // The playable address, in start-up text form ("&" as "%26"; the player's
     // start-up text decodes it once). A local path or file:// address is not
-    // fetched: it comes back as it is, escaped for the start-up text only. Request failures raise AppError; a request
-    // called off by a later call raises RequestCanceled (drop it without a message).
-    // A site page that holds no video address a recipe knows goes on as given when
-    // the engine may resolve pages; otherwise it raises AppError naming the site.
-    QString ResolveVideoAddress(const QString& address);
+    // fetched: it comes back as it is, escaped for the start-up text only. Request
+    // failures raise AppError; a request called off through `token` raises
+    // RequestCanceled (drop it without a message). A site page that holds no video
+    // address a recipe knows goes on as given when the engine may resolve pages;
+    // otherwise it raises AppError naming the site. A redirect met on the way
+    // starts its target in the player at once (with a host), before the request
+    // follows it.
+    QCoro::Task<QString> ResolveVideoAddress(QString address, CancelToken token);
 
-    // The client's redirect event. Acts only while ResolveVideoAddress runs, and not
-    // for redirects met by its own nested resolve.
-    void ContinueAfterRedirect();
-
-    bool Resolving() const { return depth_ > 0; }
     static bool IsLocalAddress(const QString& address);
     // Whether the video engine may resolve a page itself: the ytdl setting is on
     // and yt-dlp is on PATH.
@@ -44,12 +44,13 @@ public:
     bool pageToEngine = false;
 
 private:
-    QString Resolve(const QString& address);
+    // `startRedirects`: redirects start their target in the player; a nested
+    // resolve (of such a target) just follows them, or a loop A -> B -> A would
+    // never end.
+    QCoro::Task<QString> Resolve(QString address, CancelToken token, bool startRedirects);
+    QCoro::Task<> ContinueAfterRedirect(QString target, CancelToken token);
 
     HttpClient& client_;
     const ServiceSettings& settings_;
     PlayerHost* host_;
-    int depth_ = 0;
-    int generation_ = 0;
-    bool inContinuation_ = false;
 };

@@ -1,5 +1,6 @@
 #include "wizard/add_url_wizard.h"
 
+#include "platform/guarded.h"
 #include "platform/message_box.h"
 #include "playlist/list_model.h"
 #include "wizard/page_heading.h"
@@ -99,7 +100,7 @@ AddUrlWizard::AddUrlWizard(ListModel& model, QWidget* parent) : QDialog(parent),
     nextButton->setObjectName("nextButton");
     nextButton->setGeometry(width() - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
     nextButton->setDefault(true);
-    connect(nextButton, &QPushButton::clicked, this, &AddUrlWizard::Next);
+    connect(nextButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { Next(); }); });
     connect(backButton, &QPushButton::clicked, this, &AddUrlWizard::Back);
     connect(cancelButton, &QPushButton::clicked, this, &AddUrlWizard::Cancel);
 

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
+#include "fixture_server.h"
 #include "platform/message_box.h"
+#include "support/process_events_until.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
 
@@ -37,14 +39,15 @@ QByteArray Items(int count, int titleId = 0) {
 
 class BrowserTest : public ::testing::Test {
 protected:
-    void Start(const QByteArray& list, const QByteArray& skinIni = FiveRowSkin()) {
+    // `playing`: the window plays items itself instead of telling the test.
+    void Start(const QByteArray& list, const QByteArray& skinIni = FiveRowSkin(), bool playing = false) {
         QDir().mkpath(home.File("skins"));
         SkinFixture skin;
         skin.ini = skinIni;
         ASSERT_TRUE(skin.Write(home.File("skins/metal.tsz")));
         home.Write("data/data.tvr", list);
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
-        form->Rows().playItem = [this](const QString& url) { played << url; };
+        if (!playing) form->Rows().playItem = [this](const QString& url) { played << url; };
         form->show();
     }
     void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
@@ -164,6 +167,27 @@ TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
     EXPECT_TRUE(form->PlayFileAction()->isVisible());
     DoubleClick("lbl00");
     EXPECT_EQ(played, QStringList{"u7"});
+    EXPECT_EQ(form->Model().playingItem, 0);
+}
+
+TEST_F(BrowserTest, ARowClickedWhileAPageLoadsNeitherTakesThePlayMarkNorLosesTheHighlight) {
+    FixtureServer site;
+    site.Route("/page0", FixtureServer::Response{.body = "<html>no video</html>", .held = true});
+    QByteArray list = Items(3);
+    list.replace("http://clips/0", site.Url("/page0").toUtf8());
+    Start(list, FiveRowSkin(), true);
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    MessageBox::SetSilent(true);
+    DoubleClick("lbl00");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+    // The window answers while the page is on its way: the user picks another row.
+    Press("lbl02");
+    EXPECT_EQ(HighlightedName(), "Clip 2");
+    site.Release();
+    ProcessEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(Marks(), (QList<bool>{true, false, false}));
+    EXPECT_EQ(HighlightedName(), "Clip 2");
     EXPECT_EQ(form->Model().playingItem, 0);
 }
 

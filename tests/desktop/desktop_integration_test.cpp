@@ -5,8 +5,10 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
 #include "desktop/private_bus.h"
+#include "fixture_server.h"
 #include "platform/mpv/mpv_video_component.h"
 #include "platform_player/test_clips.h"
+#include "platform/message_box.h"
 #include "playlist/ini_file.h"
 #include "support/running_program.h"
 #include "support/temp_home.h"
@@ -154,6 +156,25 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
                 {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(false))});
     EXPECT_FALSE(form->IsFullscreen());
+}
+
+TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelection) {
+    FixtureServer site;
+    site.Route("/page", FixtureServer::Response{.body = "<html>no video here</html>", .held = true});
+    DoubleClickFirstItem();
+    form->Rows().SelectRow(1, false);
+    MessageBox::SetSilent(true);
+    // The bus gets its answer while the page is still on its way.
+    const QDBusMessage reply = CallPlayer("OpenUri", {site.Url("/page")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return site.HeldCount() == 1; }, 5000));
+    EXPECT_EQ(form->Model().selectedItem, 1);
+    // The user picks another item meanwhile; the answer arriving later keeps it.
+    form->Rows().SelectRow(2, false);
+    site.Release();
+    WaitFor([&] { return !form->Playback().playback.Resolving(); }, 5000);
+    EXPECT_EQ(form->Model().selectedItem, 2);
+    EXPECT_EQ(form->Model().playingItem, 0);
 }
 
 TEST(DesktopIntegrationWithoutBus, TheProgramRunsAsBeforeAndSaysSoOnce) {

@@ -19,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecipeRun run(settings, parts.value(0));
     run.page = parts.value(1);
     const QByteArray second = parts.value(2);
-    run.get = [&](const QByteArray&) { return second; };
-    run.post = [](const QByteArray&) {};
-    ApplySiteRecipes(run);
+    run.get = [second](const QByteArray&) -> QCoro::Task<QByteArray> { co_return second; };
+    run.post = [](const QByteArray&) -> QCoro::Task<> { co_return; };
+    // Nothing here waits, so the recipes run to their end before the call returns.
+    const QCoro::Task<> recipes = ApplySiteRecipes(run);
+    if (!recipes.isReady()) __builtin_trap();
     DecodeForPlayer(run.address);
     DecodeAddress(input);
     DecodeForPlayer(input);

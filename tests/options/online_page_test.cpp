@@ -59,7 +59,10 @@ struct OnlinePageTest : ::testing::Test {
     }
     QString DoubleClick(int row) {
         page.onlineLists->setCurrentRow(row);
-        return StderrOf([&] { emit page.onlineLists->itemDoubleClicked(page.onlineLists->item(row)); });
+        return StderrOf([&] {
+            emit page.onlineLists->itemDoubleClicked(page.onlineLists->item(row));
+            EXPECT_TRUE(ProcessEventsUntil([&] { return !page.Downloading(); }));
+        });
     }
     static QByteArray DownloadTarget(const QByteArray& id) { return "/svc/tavrimo/getlist.php?id=tvrplayer&listid=" + id; }
 
@@ -90,6 +93,40 @@ TEST_F(OnlinePageTest, EachShowingFetchesTheIndexAgain) {
     ShowPage();
     EXPECT_EQ(Rows(), QStringList{"only.tvr"});
     EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(OnlinePageTest, ShowingThePageAgainWhileTheIndexLoadsStartsOver) {
+    server.Route("/svc/tavrimo/lists.php?id=tvrplayer",
+                 Response{.contentType = "text/xml", .body = kIndex, .held = true});
+    page.show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return server.HeldCount() == 1; }));
+    // The user leaves the page and comes back while the index is on its way.
+    page.hide();
+    page.show();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return server.HeldCount() == 2; }));
+    bool loaded = false;
+    QObject::connect(&page, &OnlinePage::IndexLoaded, [&] { loaded = true; });
+    server.Release();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return loaded; }));
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(Rows(), (QStringList{"music.tvr", "../../evil.tvr", "news.tvr", ".."}));
+    EXPECT_EQ(page.onlineListIds.size(), 4);
+}
+
+TEST_F(OnlinePageTest, ASecondDoubleClickWhileAListDownloadsTakesOver) {
+    ShowPage();
+    server.Route(DownloadTarget("11"), Response{.body = "[main]\nname0=Held\n", .held = true});
+    server.Route(DownloadTarget("a%20b%26c"), Response{.body = kListFile});
+    page.onlineLists->setCurrentRow(0);
+    emit page.onlineLists->itemDoubleClicked(page.onlineLists->item(0));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return server.HeldCount() == 1; }));
+    EXPECT_TRUE(page.Downloading());
+    EXPECT_EQ(DoubleClick(2), "The list was succesfully downloaded and opened in the player.\n");
+    server.Release();
+    ProcessEventsUntil([] { return false; }, 100);
+    // Only the list asked for last was written and opened.
+    EXPECT_FALSE(QFileInfo::exists(fixture.home.File("data/music.tvr")));
+    EXPECT_EQ(QFileInfo(fixture.model.listPath), QFileInfo(fixture.home.File("data/news.tvr")));
 }
 
 TEST_F(OnlinePageTest, EveryRowShowsItsDescriptionOnAClickTheFirstToo) {

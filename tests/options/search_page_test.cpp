@@ -41,7 +41,15 @@ struct SearchPageTest : ::testing::Test {
     QString Search(const QString& text, SearchService service) {
         page.searchText->setText(text);
         page.searchService->setCurrentIndex(page.searchService->findData(int(service)));
-        return StderrOf([&] { page.searchButton->click(); });
+        bool done = false;
+        const auto connection = QObject::connect(&page, &SearchPage::SearchDone, [&] { done = true; });
+        const QString messages = StderrOf([&] {
+            page.searchButton->click();
+            // A yt-dlp search is waited for by its own tests.
+            if (service != SearchService::YtDlp) EXPECT_TRUE(ProcessEventsUntil([&] { return done; }));
+        });
+        QObject::disconnect(connection);
+        return messages;
     }
     QStringList Rows() const {
         QStringList rows;

@@ -63,7 +63,8 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
 
     // Into the category, into the sub-category, and a double click on the first item.
     for (int level = 0; level < 3; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
-    ASSERT_EQ(Loads(*log), 1);
+    // The address is fetched first; the window goes on meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
     const QStringList first = LoadNumber(*log, 1);
     EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
     EXPECT_TRUE(first.contains("start titel=One & only"));
@@ -99,8 +100,8 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_EQ(Loads(*log), 2);
     form.Playback().SetUserStartedPlay(false);
     form.PlayerFSCommand("end", "true");
-    EXPECT_EQ(Loads(*log), 3);
     EXPECT_EQ(form.Rows().highlightedRow, 2);
+    EXPECT_TRUE(WaitFor([&] { return Loads(*log) == 3; }, 10000));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/await_task.h"
 #include "playback/playback_control.h"
 #include "platform/app_error.h"
 #include "platform/flash_vars.h"
@@ -6,6 +7,7 @@
 #include "sources/video_resolver.h"
 #include "support/search_path.h"
 
+#include <QCoro/QCoroTask>
 #include <QTcpServer>
 #include <ostream>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ struct FakeHost : PlaybackHost {
     QStringList calls;
     QMap<QString, QString> movie;  // variables written, and status fields read
     StartupVariables loadedVars;
+    QString information = "Cat // Sub", title = "Title";
 
     void SetPlayerMode(const QString& mode) override { playerMode = mode; }
     void SetPlayerLoaded(bool l) override { loaded = l; }
@@ -29,8 +32,8 @@ struct FakeHost : PlaybackHost {
     bool UserStartedPlay() const override { return userStarted; }
     void ClearPlayer() override { calls << "clear"; }
     void DropMovie() override { calls << "drop"; }
-    QString InformationLine() const override { return "Cat // Sub"; }
-    QString SelectedTitle() const override { return "Title"; }
+    QString InformationLine() const override { return information; }
+    QString SelectedTitle() const override { return title; }
     void LoadPlayer(const StartupVariables& vars) override {
         calls << "load player.swf";
         loadedVars = vars;
@@ -52,6 +55,8 @@ struct FakeHost : PlaybackHost {
     void ShowPlayerMenu(QPoint p) override { calls << QString("menu %1,%2").arg(p.x()).arg(p.y()); }
     void EnterFullscreen() override { calls << "enter fullscreen"; }
     void LeaveFullscreen() override { calls << "leave fullscreen"; }
+    void ReportFailure(const QString& message) override { calls << "failure: " + message; }
+    void LoadPreview(const QString& address) override { calls << "preview " + address; }
 };
 
 struct Rig {
@@ -60,6 +65,9 @@ struct Rig {
     ServiceSettings services;
     VideoResolver resolver{client, services, &host};
     PlaybackControl control{host, resolver, services};
+
+    // A play request run to its end.
+    void Play(const QString& address) { Await(control.PlayItem(address)); }
 };
 
 TEST(PlaybackControl, PlayItemShowsIntroAndInfoOnlyForTheUsersOwnStart) {
@@ -75,7 +83,7 @@ TEST(PlaybackControl, PlayItemShowsIntroAndInfoOnlyForTheUsersOwnStart) {
         rig.host.userStarted = c.userStarted;
         rig.host.logo = c.logo;
         rig.host.info = c.info;
-        rig.control.PlayItem("/videos/a&b.flv");
+        rig.Play("/videos/a&b.flv");
         EXPECT_EQ(rig.host.calls, (QStringList{"drop", "load player.swf", "cmdWidth=579", "cmdHeight=322",
                                                QString("cmdLogo=") + c.cmdLogo, QString("cmdInfo=") + c.cmdInfo}))
             << c.userStarted << c.logo << c.info;
@@ -91,7 +99,7 @@ TEST(PlaybackControl, PlayItemShowsIntroAndInfoOnlyForTheUsersOwnStart) {
 TEST(PlaybackControl, AnOuouMovieIsLoadedAsItIsAndTakesNoCommands) {
     Rig rig;
     const QString address = "http://www." + rig.services.ououMatch + "/movie.swf";
-    rig.control.PlayItem(address);
+    rig.Play(address);
     EXPECT_EQ(rig.host.calls, (QStringList{"drop", "load " + address}));
     EXPECT_EQ(rig.control.playerMode, "swffile");
     EXPECT_TRUE(rig.control.playerLoaded);
@@ -115,11 +123,45 @@ TEST(PlaybackControl, AFailedResolveLeavesTheStateAsItWas) {
     Rig rig;
     rig.control.playerMode = "swffile";
     rig.host.userStarted = true;
-    EXPECT_THROW(rig.control.PlayItem(QString("http://127.0.0.1:%1/page").arg(port)), AppError);
-    EXPECT_EQ(rig.host.calls, QStringList{"drop"});
+    rig.Play(QString("http://127.0.0.1:%1/page").arg(port));
+    EXPECT_EQ(rig.host.calls, (QStringList{"drop", QString("failure: Could not connect to 127.0.0.1:%1: the connection "
+                                                           "was refused.").arg(port)}));
     EXPECT_EQ(rig.control.playerMode, "swffile");
     EXPECT_FALSE(rig.control.playerLoaded);
     EXPECT_TRUE(rig.host.userStarted);
+}
+
+TEST(PlaybackControl, WhatTheUserDoesWhileAPageLoadsChangesNothingOfThatPlay) {
+    FixtureServer site;
+    site.Route("/held", FixtureServer::Response{.body = "<html>page</html>", .held = true});
+    Rig rig;
+    QCoro::Task<> play = rig.control.PlayItem(site.Url("/held"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+    EXPECT_TRUE(rig.control.Resolving());
+    // The user goes on: another sub-category, another item, a click on the menu.
+    rig.host.information = "Other // Place";
+    rig.host.title = "Other item";
+    rig.host.userStarted = false;
+    site.Release();
+    Await(play);
+    EXPECT_EQ(rig.host.loadedVars.information, "Cat // Sub");
+    EXPECT_EQ(rig.host.loadedVars.title, "Title");
+    EXPECT_EQ(rig.host.movie.value("cmdLogo"), "yes");
+    EXPECT_FALSE(rig.control.Resolving());
+}
+
+TEST(PlaybackControl, ASecondPlayCallsTheFirstOffAndOnlyItPlays) {
+    FixtureServer site;
+    site.Route("/first", FixtureServer::Response{.body = "first", .held = true});
+    Rig rig;
+    QCoro::Task<> first = rig.control.PlayItem(site.Url("/first"));
+    QCoro::Task<> preview = rig.control.PreviewItem("/videos/second.flv");
+    EXPECT_TRUE(first.isReady());  // called off at once
+    site.Release();
+    Await(preview);
+    EXPECT_EQ(rig.host.calls, (QStringList{"drop", "clear", "preview /videos/second.flv"}));
+    EXPECT_TRUE(rig.control.playerLoaded);
+    EXPECT_TRUE(rig.host.loadedVars.url.isEmpty());
 }
 
 TEST(PlaybackControl, StartupTextKeepsTitlesWithAmpersandsAndEqualsWhole) {
@@ -175,7 +217,7 @@ TEST(PlaybackControl, ASitePageTheEngineCannotPlayEitherEndsInAMessage) {
     site.Route("/youtube/watch?v=1", FixtureServer::Response{.body = "<html>no markers here</html>"});
     Rig rig;
     rig.host.userStarted = false;
-    rig.control.PlayItem(site.Url("/youtube/watch?v=1"));
+    rig.Play(site.Url("/youtube/watch?v=1"));
     EXPECT_EQ(rig.host.loadedVars.url, site.Url("/youtube/watch?v=1"));
     rig.host.calls.clear();
 
@@ -192,7 +234,7 @@ TEST(PlaybackControl, ASitePageTheEngineCannotPlayEitherEndsInAMessage) {
     // Said once; the next end moves on as any end does, as does one of a page that played.
     rig.control.PlayerFSCommand("end", "true");
     EXPECT_EQ(rig.host.calls, QStringList{"select 1 1"});
-    rig.control.PlayItem(site.Url("/youtube/watch?v=1"));
+    rig.Play(site.Url("/youtube/watch?v=1"));
     rig.host.movie["statuslbl.text"] = "";
     rig.host.calls.clear();
     rig.control.PlayerFSCommand("end", "true");

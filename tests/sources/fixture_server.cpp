@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <utility>
 
 namespace {
 
@@ -104,10 +105,22 @@ void FixtureServer::Serve(QTcpSocket* socket) {
                    QByteArray::number(response.claimedLength >= 0 ? response.claimedLength : response.body.size()) + "\r\n";
         if (close) out += "Connection: close\r\n";
         out += "\r\n" + response.body;
+        if (response.held) {
+            held_.push_back({socket, out, close});
+            return;
+        }
         socket->write(out);
         if (close) {
             socket->disconnectFromHost();
             return;
         }
+    }
+}
+
+void FixtureServer::Release() {
+    for (const Held& h : std::exchange(held_, {})) {
+        if (!h.socket) continue;
+        h.socket->write(h.out);
+        if (h.close) h.socket->disconnectFromHost();
     }
 }

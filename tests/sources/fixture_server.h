@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -27,6 +28,7 @@ public:
         QByteArray body{};
         QByteArray location{};
         bool hang = false;        // read the request, never answer
+        bool held = false;        // answer only once the test calls Release()
         bool omitLength = false;  // no Content-Length: the body ends when the server closes
         qint64 claimedLength = -1;  // a Content-Length other than the body's; the server closes after the body
         QByteArray contentEncoding{};
@@ -41,6 +43,9 @@ public:
     void Route(const QByteArray& target, Response response);
     void Route(const QByteArray& target, Handler handler);
     const std::vector<Request>& Requests() const { return requests_; }
+    // Sends the answers held so far.
+    void Release();
+    int HeldCount() const { return int(held_.size()); }
 
     // A loopback port nobody listens on.
     static quint16 ClosedPort();
@@ -52,4 +57,10 @@ private:
     QHash<QByteArray, Handler> routes_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     std::vector<Request> requests_;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QByteArray out;
+        bool close;
+    };
+    std::vector<Held> held_;
 };

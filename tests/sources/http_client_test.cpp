@@ -1,7 +1,9 @@
+#include "support/await_task.h"
 #include "fixture_server.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -9,6 +11,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -17,6 +20,17 @@ using Response = FixtureServer::Response;
 class HttpClientTest : public ::testing::Test {
 protected:
     HttpClientTest() { client.SetTimeout(3000); }
+
+    // A request run to its end, as a caller that waits for it sees it.
+    HttpClient::Answer Fetch(const QString& address, qint64 cap = HttpClient::kDefaultMaxBodyBytes) {
+        return Await(client.Get(address, std::make_shared<RequestCancel>(), {.maxBodyBytes = cap}));
+    }
+    QByteArray Get(const QString& address, qint64 cap = HttpClient::kDefaultMaxBodyBytes) {
+        return Fetch(address, cap).body;
+    }
+    void Post(const QString& address, qint64 cap = HttpClient::kDefaultMaxBodyBytes) {
+        Await(client.Post(address, std::make_shared<RequestCancel>(), {.maxBodyBytes = cap}));
+    }
 
     // The message of the AppError the call raises; empty if it raises none.
     template <typename F>
@@ -35,8 +49,9 @@ protected:
 
 TEST_F(HttpClientTest, GetSendsOurHeadersAndReturnsTheBody) {
     server.Route("/page?x=1", Response{.body = "<html>hello</html>"});
-    EXPECT_EQ(client.Get(server.Url("/page?x=1")), "<html>hello</html>");
-    EXPECT_FALSE(client.LastBodySkipped());
+    const HttpClient::Answer answer = Fetch(server.Url("/page?x=1"));
+    EXPECT_EQ(answer.body, "<html>hello</html>");
+    EXPECT_FALSE(answer.skipped);
 
     ASSERT_EQ(server.Requests().size(), 1u);
     const auto& r = server.Requests()[0];
@@ -55,19 +70,20 @@ TEST_F(HttpClientTest, EachRedirectIsAnnouncedThenFollowed) {
     server.Route("/c", Response{.body = "final"});
     server.Route("/side", Response{.body = "side"});
     QStringList seen;
-    client.OnRedirect = [&](const QString& target) {
-        seen << target + " | " + client.ResponseLocation();
+    const CancelToken token = std::make_shared<RequestCancel>();
+    HttpClient::Request request;
+    request.onRedirect = [&](const QString& target) -> QCoro::Task<> {
+        seen << target;
         // The handler may use the client itself; the outer request goes on after it.
-        EXPECT_EQ(client.Get(server.Url("/side")), "side");
+        QCoro::Task<HttpClient::Answer> side = client.Get(server.Url("/side"), token);
+        const HttpClient::Answer answer = co_await side;
+        seen << answer.body;
     };
-    EXPECT_EQ(client.Get(server.Url("/a")), "final");
-    EXPECT_EQ(seen, QStringList({server.Url("/b") + " | " + server.Url("/b"),
-                                 server.Url("/c") + " | " + server.Url("/c")}));
-    EXPECT_TRUE(client.ResponseLocation().isEmpty());
+    EXPECT_EQ(Await(client.Get(server.Url("/a"), token, request)).body, "final");
+    EXPECT_EQ(seen, QStringList({server.Url("/b"), "side", server.Url("/c"), "side"}));
 }
 
 TEST_F(HttpClientTest, ABodyThatIsNotTextIsNotRead) {
-    client.SetMaxBodyBytes(1024);
     const QByteArray big(64 * 1024, 'v');
     struct Case {
         const char* type;
@@ -78,8 +94,9 @@ TEST_F(HttpClientTest, ABodyThatIsNotTextIsNotRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         server.Route("/body", Response{.contentType = c.type, .body = c.text ? "page" : big});
-        EXPECT_EQ(client.Get(server.Url("/body")), c.text ? QByteArray("page") : QByteArray());
-        EXPECT_EQ(client.LastBodySkipped(), !c.text);
+        const HttpClient::Answer answer = Fetch(server.Url("/body"), 1024);
+        EXPECT_EQ(answer.body, c.text ? QByteArray("page") : QByteArray());
+        EXPECT_EQ(answer.skipped, !c.text);
     }
 }
 
@@ -87,8 +104,12 @@ TEST_F(HttpClientTest, PostIsAnEmptyHttp10RequestAndFollowsItsRedirect) {
     server.Route("/swf/x", Response{.status = 302, .location = "/target"});
     server.Route("/target", Response{.body = "target"});
     QStringList seen;
-    client.OnRedirect = [&](const QString& target) { seen << target; };
-    client.Post(server.Url("/swf/x"));
+    HttpClient::Request request;
+    request.onRedirect = [&](const QString& target) -> QCoro::Task<> {
+        seen << target;
+        co_return;
+    };
+    Await(client.Post(server.Url("/swf/x"), std::make_shared<RequestCancel>(), request));
 
     EXPECT_EQ(seen, QStringList({server.Url("/target")}));
     ASSERT_EQ(server.Requests().size(), 2u);
@@ -106,7 +127,6 @@ TEST_F(HttpClientTest, PostIsAnEmptyHttp10RequestAndFollowsItsRedirect) {
 
 TEST_F(HttpClientTest, FailuresRaiseAClearMessage) {
     client.SetTimeout(300);
-    client.SetMaxBodyBytes(1024);
     const QByteArray big(4096, 'x');
     server.Route("/missing-page", Response{.status = 404});
     server.Route("/hang", Response{.hang = true});
@@ -139,7 +159,7 @@ TEST_F(HttpClientTest, FailuresRaiseAClearMessage) {
         SCOPED_TRACE((c.post ? "POST " : "GET ") + c.address.toStdString());
         QElapsedTimer clock;
         clock.start();
-        const QString message = ErrorOf([&] { c.post ? client.Post(c.address) : void(client.Get(c.address)); });
+        const QString message = ErrorOf([&] { c.post ? Post(c.address, 1024) : void(Get(c.address, 1024)); });
         EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
         EXPECT_LT(clock.elapsed(), 2000);
     }
@@ -154,13 +174,39 @@ QByteArray DeflateBomb() {
     return packed.mid(4);  // qCompress puts the unpacked size in front
 }
 
+// Gzip of `size` zeros, packed hard: about a thousandth of its size.
+QByteArray GzipBomb(qint64 size) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (qint64 left = size; left >= 0; left -= zeros.size()) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = left > 0 ? uInt(std::min<qint64>(left, zeros.size())) : 0;
+        const int flush = left > zeros.size() ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+        if (flush == Z_FINISH) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
 TEST_F(HttpClientTest, AnAnswerBrokenAfterItsStatusIsAnError) {
-    client.SetMaxBodyBytes(64 * 1024 * 1024);
     server.Route("/cut", Response{.body = QByteArray(1000, 'p'), .claimedLength = 100000});
     server.Route("/bomb", Response{.body = DeflateBomb(), .contentEncoding = "deflate"});
     server.Route("/garbled", Response{.body = "this is not deflate at all", .contentEncoding = "deflate"});
     server.Route("/packed", Response{.body = qCompress(QByteArray("<html>whole</html>")).mid(4),
                                      .contentEncoding = "deflate"});
+    server.Route("/gzip-bomb", Response{.body = GzipBomb(256 * 1024 * 1024), .contentEncoding = "gzip"});
+    server.Route("/bare-deflate", Response{.body = qCompress(QByteArray("<html>bare</html>")).mid(6).chopped(4),
+                                           .contentEncoding = "deflate"});
+    server.Route("/brotli", Response{.body = "whatever", .contentEncoding = "br"});
     const struct {
         const char* target;
         bool post;
@@ -170,25 +216,70 @@ TEST_F(HttpClientTest, AnAnswerBrokenAfterItsStatusIsAnError) {
         {"/cut", true, "was cut off."},
         {"/bomb", false, "could not be unpacked."},
         {"/garbled", false, "could not be unpacked."},
+        {"/gzip-bomb", false, "could not be unpacked."},
+        {"/brotli", false, "could not be unpacked."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        const QString message = ErrorOf([&] { c.post ? client.Post(server.Url(c.target)) : void(client.Get(server.Url(c.target))); });
+        // The bomb is stopped at the cap: far quicker than unpacking it whole.
+        QElapsedTimer clock;
+        clock.start();
+        const QString message = ErrorOf([&] { c.post ? Post(server.Url(c.target)) : void(Get(server.Url(c.target))); });
         EXPECT_EQ(message, "The answer from " + server.Authority() + " " + c.message);
+        EXPECT_LT(clock.elapsed(), 2000);
     }
-    // A packed answer that unpacks well is the page.
-    EXPECT_EQ(client.Get(server.Url("/packed")), "<html>whole</html>");
+    // A packed answer that unpacks well is the page, in both forms "deflate" comes in.
+    EXPECT_EQ(Get(server.Url("/packed")), "<html>whole</html>");
+    EXPECT_EQ(Get(server.Url("/bare-deflate")), "<html>bare</html>");
+    EXPECT_EQ(server.Requests().back().headers.value("accept-encoding"), "gzip, deflate");
 }
 
-TEST_F(HttpClientTest, CancelActiveCallsTheRunningRequestOff) {
+TEST_F(HttpClientTest, TheBodyCapBelongsToEachRequest) {
+    server.Route("/slow", Response{.body = QByteArray(4096, 's'), .held = true});
+    server.Route("/small", Response{.body = QByteArray(4096, 'm')});
+    const CancelToken token = std::make_shared<RequestCancel>();
+    // A request with a small cap waits while another one, with the default cap, runs.
+    QCoro::Task<HttpClient::Answer> capped = client.Get(server.Url("/slow"), token, {.maxBodyBytes = 1024});
+    EXPECT_EQ(Get(server.Url("/small")).size(), 4096);
+    server.Release();
+    EXPECT_TRUE(ErrorOf([&] { Await(capped); }).contains("larger than")) ;
+}
+
+TEST_F(HttpClientTest, ANewerRequestOfTheSameKindCallsTheRunningOneOff) {
     client.SetTimeout(10000);
     server.Route("/hang", Response{.hang = true});
-    QTimer::singleShot(50, [&] { client.CancelActive(); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_THROW(client.Get(server.Url("/hang")), RequestCanceled);
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_FALSE(client.Busy());
+    server.Route("/page", Response{.body = "newer"});
+    for (bool post : {false, true}) {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        RequestSlot slot;
+        QCoro::Task<> older = post ? client.Post(server.Url("/hang"), slot.Renew())
+                                   : [](QCoro::Task<HttpClient::Answer> get) -> QCoro::Task<> { co_await get; }(
+                                         client.Get(server.Url("/hang"), slot.Renew()));
+        EXPECT_TRUE(client.Busy());
+        // The older request ends at once when the newer one starts.
+        const CancelToken newer = slot.Renew();
+        // A fetch ends at once; a POST on its plain socket at the next turn of the loop.
+        if (!post) EXPECT_TRUE(older.isReady());
+        EXPECT_THROW(Await(older), RequestCanceled);
+        EXPECT_EQ(Await(client.Get(server.Url("/page"), newer)).body, "newer");
+        EXPECT_FALSE(client.Busy());
+    }
+}
+
+TEST_F(HttpClientTest, RequestsEndWithTheirAskerOrTheClient) {
+    server.Route("/hang", Response{.hang = true});
+    QCoro::Task<HttpClient::Answer> request;
+    {
+        RequestSlot asker;
+        request = client.Get(server.Url("/hang"), asker.Renew());
+    }
+    EXPECT_THROW(Await(request), RequestCanceled);
+
+    auto gone = std::make_unique<HttpClient>();
+    RequestSlot asker;
+    request = gone->Get(server.Url("/hang"), asker.Renew());
+    gone.reset();
+    EXPECT_THROW(Await(request), RequestCanceled);
 }
 
 // A self-signed certificate for 127.0.0.1 that nothing trusts.
@@ -222,7 +313,7 @@ TEST_F(HttpClientTest, AnUntrustedCertificateIsRefused) {
     const QString address = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
     for (bool post : {false, true}) {
         SCOPED_TRACE(post ? "POST" : "GET");
-        const QString message = ErrorOf([&] { post ? client.Post(address) : void(client.Get(address)); });
+        const QString message = ErrorOf([&] { post ? Post(address) : void(Get(address)); });
         EXPECT_TRUE(message.contains("could not be verified")) << message.toStdString();
     }
 }

@@ -1,3 +1,4 @@
+#include "support/await_task.h"
 #include "fixture_server.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
@@ -6,6 +7,7 @@
 #include "support/search_path.h"
 #include "support/temp_home.h"
 
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -47,7 +49,11 @@ protected:
         settings.gubaSiteName = "guba.test";
     }
 
-    QString Resolve(const QString& target) { return resolver.ResolveVideoAddress(server.Url(target)); }
+    // A resolve run to its end, as a caller that waits for it sees it.
+    static QString ResolveWith(VideoResolver& r, const QString& address) {
+        return Await(r.ResolveVideoAddress(address, std::make_shared<RequestCancel>()));
+    }
+    QString Resolve(const QString& target) { return ResolveWith(resolver, server.Url(target)); }
 
     FixtureServer server;
     HttpClient client;
@@ -171,11 +177,10 @@ TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingNeverPlaysAWrongCut) {
 
 TEST_F(VideoResolverTest, RequestFailuresPassOutWithTheirMessage) {
     client.SetTimeout(300);
-    client.SetMaxBodyBytes(1024);
     server.Route("/youtube/hang", Response{.hang = true});
     server.Route("/youtube/loop", Response{.status = 302, .location = "/youtube/loop2"});
     server.Route("/youtube/loop2", Response{.status = 302, .location = "/youtube/loop"});
-    server.Route("/youtube/big", Response{.body = QByteArray(2048, 'x')});
+    server.Route("/youtube/big", Response{.body = QByteArray(HttpClient::kDefaultMaxBodyBytes + 1, 'x')});
     server.Route("/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2Fgone.test:1%2F",
                  Response{.body = "page"});
     const quint16 closed = FixtureServer::ClosedPort();
@@ -198,7 +203,7 @@ TEST_F(VideoResolverTest, RequestFailuresPassOutWithTheirMessage) {
         SCOPED_TRACE(c.address.toStdString());
         resolver.siteName = "previous";
         try {
-            resolver.ResolveVideoAddress(c.address);
+            ResolveWith(resolver, c.address);
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
             EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
@@ -214,7 +219,7 @@ TEST_F(VideoResolverTest, LocalFilesPlayAsTheyAreWithoutAFetch) {
     };
     for (const auto& [address, startupForm] : cases) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(resolver.ResolveVideoAddress(address), QString(startupForm));
+        EXPECT_EQ(ResolveWith(resolver, address), QString(startupForm));
     }
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -223,21 +228,20 @@ TEST_F(VideoResolverTest, ALaterPlayRequestCallsTheEarlierOneOff) {
     client.SetTimeout(10000);
     server.Route("/youtube/slow", Response{.hang = true});
     server.Route("/youtube/watch?v=abc12", Response{.body = kYoutubePage});
-    QString later;
-    QTimer::singleShot(50, [&] { later = Resolve("/youtube/watch?v=abc12"); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_THROW(Resolve("/youtube/slow"), RequestCanceled);
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_EQ(later, "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv");
-    EXPECT_FALSE(resolver.Resolving());
+    RequestSlot playRequest;
+    QCoro::Task<QString> earlier = resolver.ResolveVideoAddress(server.Url("/youtube/slow"), playRequest.Renew());
+    QCoro::Task<QString> later =
+        resolver.ResolveVideoAddress(server.Url("/youtube/watch?v=abc12"), playRequest.Renew());
+    // The earlier one ended the moment the later one started.
+    EXPECT_TRUE(earlier.isReady());
+    EXPECT_THROW(Await(earlier), RequestCanceled);
+    EXPECT_EQ(Await(later), "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv");
+    EXPECT_FALSE(client.Busy());
 }
 
 class RedirectContinuationTest : public VideoResolverTest {
 protected:
-    RedirectContinuationTest() : withHost(client, settings, &host) {
-        client.OnRedirect = [this](const QString&) { withHost.ContinueAfterRedirect(); };
-    }
+    RedirectContinuationTest() : withHost(client, settings, &host) {}
     FakePlayerHost host;
     VideoResolver withHost;
 };
@@ -247,7 +251,7 @@ TEST_F(RedirectContinuationTest, ARedirectedPagePlaysItsTargetAndTheOuterRequest
     server.Route("/youtube/watch?v=abc12", Response{.body = kYoutubePage});
     const QString playable = "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv";
 
-    EXPECT_EQ(withHost.ResolveVideoAddress(server.Url("/youtube/old")), playable);
+    EXPECT_EQ(ResolveWith(withHost, server.Url("/youtube/old")), playable);
 
     EXPECT_EQ(host.log, QStringList({"mode swf", "clear", "load", "cmdLogo yes", "cmdInfo no", "loaded 1",
                                      "userStarted 0"}));
@@ -271,7 +275,7 @@ TEST_F(RedirectContinuationTest, TheEmbeddedPlayerPostPlaysItsRedirectTarget) {
     server.Route("/dailymotion/video/x1", Response{.body = kDailymotionPage});
     const QString given = server.Url("/swf/dailymotion-x1");
 
-    EXPECT_EQ(withHost.ResolveVideoAddress(given), given);
+    EXPECT_EQ(ResolveWith(withHost, given), given);
     ASSERT_EQ(host.loads.size(), 1u);
     EXPECT_EQ(host.loads[0].url, "http://dm.test/x1.flv?key=9%26.flv");
     EXPECT_EQ(host.loads[0].host, "Dailymotion");
@@ -280,7 +284,7 @@ TEST_F(RedirectContinuationTest, TheEmbeddedPlayerPostPlaysItsRedirectTarget) {
 TEST_F(RedirectContinuationTest, ActsOnlyWhileResolving) {
     server.Route("/moved", Response{.status = 302, .location = "/here"});
     server.Route("/here", Response{.body = "update"});
-    EXPECT_EQ(client.Get(server.Url("/moved")), "update");
+    EXPECT_EQ(Await(client.Get(server.Url("/moved"), std::make_shared<RequestCancel>())).body, "update");
     EXPECT_TRUE(host.log.isEmpty());
 }
 
@@ -288,14 +292,14 @@ TEST_F(RedirectContinuationTest, ARedirectLoopEndsWithAMessage) {
     server.Route("/youtube/a", Response{.status = 302, .location = "/youtube/b"});
     server.Route("/youtube/b", Response{.status = 302, .location = "/youtube/a"});
     try {
-        withHost.ResolveVideoAddress(server.Url("/youtube/a"));
+        ResolveWith(withHost, server.Url("/youtube/a"));
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.Message().contains("Too many redirects")) << e.Message().toStdString();
     }
     // The continuation started once; its own resolve only followed redirects.
     EXPECT_EQ(host.log, QStringList({"mode swf", "clear"}));
-    EXPECT_FALSE(withHost.Resolving());
+    EXPECT_FALSE(client.Busy());
 }
 
 TEST(ServiceSettingsTest, BuiltInValuesAndTheirOverrides) {

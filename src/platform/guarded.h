@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <functional>
+
+// The boundary of every handler that can fail: a failure ends in an error box
+// with its text, a request called off by a later one ends quietly. Nothing is
+// thrown past it into the toolkit's event dispatch.
+void RunGuarded(const std::function<void()>& action);
+// The same for work that waits (a fetch, a process): started by the caller, it
+// goes on by itself and reports its own failure when it ends.
+void RunGuarded(QCoro::Task<> work);

@@ -1,0 +1,35 @@
+#include "playback/playback_state.h"
+
+namespace {
+
+template <typename Signal>
+void Change(PlaybackState* state, bool& field, bool value, Signal changed) {
+    if (field == value) return;
+    field = value;
+    emit(state->*changed)(value);
+}
+
+}  // namespace
+
+void PlaybackState::SetInfoDisplay(bool on) { Change(this, infoDisplay_, on, &PlaybackState::infoDisplayChanged); }
+void PlaybackState::SetPlayNextFile(bool on) { Change(this, playNextFile_, on, &PlaybackState::playNextFileChanged); }
+void PlaybackState::SetShowLogo(bool on) { Change(this, showLogo_, on, &PlaybackState::showLogoChanged); }
+
+void PlaybackState::SetStatus(Status status) {
+    if (status_ == status) return;
+    status_ = status;
+    emit statusChanged(status);
+}
+
+void PlaybackState::StartTrack(const QString& url, const QString& title) {
+    trackUrl_ = url;
+    trackTitle_ = title;
+    emit trackChanged();
+}
+
+void PlaybackState::DropTrack() {
+    if (trackUrl_.isEmpty()) return;
+    trackUrl_.clear();
+    trackTitle_.clear();
+    emit trackChanged();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What several parts of the program read about playing, in one place: the
+// options that shape a play, whether the user started the play now under way,
+// and what plays. The options page, the desktop's media controls and the window
+// all listen to its signals; nobody keeps a copy.
+class PlaybackState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool infoDisplay READ InfoDisplay WRITE SetInfoDisplay NOTIFY infoDisplayChanged)
+    Q_PROPERTY(bool playNextFile READ PlayNextFile WRITE SetPlayNextFile NOTIFY playNextFileChanged)
+    Q_PROPERTY(bool showLogo READ ShowLogo WRITE SetShowLogo NOTIFY showLogoChanged)
+
+public:
+    // What the player does: nothing yet (or stopped), playing or paused.
+    enum class Status { Stopped, Playing, Paused };
+    Q_ENUM(Status)
+
+    using QObject::QObject;
+
+    // The video information display in the player.
+    bool InfoDisplay() const { return infoDisplay_; }
+    void SetInfoDisplay(bool on);
+    // Skip to the next item at the end of a file.
+    bool PlayNextFile() const { return playNextFile_; }
+    void SetPlayNextFile(bool on);
+    // The logo at the start of a video.
+    bool ShowLogo() const { return showLogo_; }
+    void SetShowLogo(bool on);
+
+    // The next play was asked for by the user (a double click, a command), not
+    // reached by moving on at an end: the intro and the info panel show.
+    bool UserStartedPlay() const { return userStartedPlay_; }
+    void SetUserStartedPlay(bool started) { userStartedPlay_ = started; }
+
+    Status PlayStatus() const { return status_; }
+    void SetStatus(Status status);
+
+    // The address and title of what was asked to play last.
+    const QString& TrackUrl() const { return trackUrl_; }
+    const QString& TrackTitle() const { return trackTitle_; }
+    // A play request started; `title` is what the user knows the item by.
+    void StartTrack(const QString& url, const QString& title);
+    // The request failed: nothing plays.
+    void DropTrack();
+
+signals:
+    void infoDisplayChanged(bool on);
+    void playNextFileChanged(bool on);
+    void showLogoChanged(bool on);
+    void statusChanged(PlaybackState::Status status);
+    // A new play request started, or the last one was dropped (empty url).
+    void trackChanged();
+
+private:
+    bool infoDisplay_ = true;
+    bool playNextFile_ = true;
+    bool showLogo_ = true;
+    bool userStartedPlay_ = false;
+    Status status_ = Status::Stopped;
+    QString trackUrl_;
+    QString trackTitle_;
+};

@@ -2,8 +2,10 @@
 
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
+#include "platform/player.h"
 #include "platform/screensaver.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QUrl>
 #include <cmath>
@@ -30,9 +32,17 @@ DesktopIntegration::DesktopIntegration(MainWindow& form)
         });
     };
     mpris_->Register(DesktopBusConnection());
-    look_.setInterval(kLookIntervalMs);
-    connect(&look_, &QTimer::timeout, this, &DesktopIntegration::LookAgain);
-    look_.start();
+    const Player* player = form.PlayerControl();
+    connect(player, &Player::stateChanged, this, [this](const QString& state) {
+        engineState_ = state;
+        Announce();
+    });
+    connect(player, &Player::metadataChanged, this, &DesktopIntegration::Announce);
+    connect(player, &Player::ended, this, &DesktopIntegration::Announce);
+    connect(player, &Player::error, this, &DesktopIntegration::Announce);
+    connect(player, &Player::seeked, this, &DesktopIntegration::Seeked);
+    // Full screen, from the window or from the bus.
+    form.installEventFilter(this);
 }
 
 DesktopIntegration::~DesktopIntegration() = default;
@@ -47,38 +57,44 @@ void DesktopIntegration::PlayAs(const QString& url, const QString& title, const 
     }
 }
 
-void DesktopIntegration::LookAgain() {
+void DesktopIntegration::TrackChanged() { Announce(); }
+
+void DesktopIntegration::Announce() {
     mpris_->Update();
-    const MediaStatus status = Status();
-    screenSaver_->SetInhibited(status == MediaStatus::Playing);
-    ReportJumps(status);
+    screenSaver_->SetInhibited(Status() == MediaStatus::Playing);
 }
 
-void DesktopIntegration::ReportJumps(MediaStatus status) {
-    constexpr qint64 kJumpUs = 1'500'000;
-    const qint64 position = PositionUs();
-    const qint64 elapsedUs = sinceLastLook_.isValid() ? sinceLastLook_.restart() * 1000 : 0;
-    sinceLastLook_.start();
-    // Only within one item that plays or pauses: a stop or an end rewinds by itself.
-    const bool sameItem = track_.id == lastTrackId_ && status != MediaStatus::Stopped &&
-                          lastStatus_ != MediaStatus::Stopped;
-    const qint64 expected = lastPositionUs_ + (lastStatus_ == MediaStatus::Playing ? elapsedUs : 0);
-    if (sameItem && std::abs(position - expected) > kJumpUs) {
-        const bool announced = announcedSeekUs_ >= 0 && std::abs(position - announcedSeekUs_) < kJumpUs;
-        if (!announced) mpris_->ReportSeek(position);
-        announcedSeekUs_ = -1;
+void DesktopIntegration::Seeked(double seconds) {
+    // A seek asked over the bus is told here too, once, where it landed. A stop
+    // and the end rewind to the start: that is a stop, not a jump.
+    Announce();
+    if (!track_.id.isEmpty() && Status() != MediaStatus::Stopped)
+        mpris_->ReportSeek(std::max<qint64>(0, Microseconds(seconds)));
+}
+
+bool DesktopIntegration::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !announceQueued_) {
+        // The window tells of its new state before its own fields follow.
+        announceQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                announceQueued_ = false;
+                Announce();
+            },
+            Qt::QueuedConnection);
     }
-    lastStatus_ = status;
-    lastTrackId_ = track_.id;
-    lastPositionUs_ = position;
+    return QObject::eventFilter(watched, event);
 }
 
 MediaStatus DesktopIntegration::Status() const {
     const VideoComponent* video = form_.PlayerControl()->Video();
     if (!form_.Playback().playback.playerLoaded || !video || track_.id.isEmpty()) return MediaStatus::Stopped;
     if (video->IsPlaying()) return MediaStatus::Playing;
-    // Stop and the end of a video both rewind; a pause keeps its place.
-    return Microseconds(video->Playhead()) > 0 ? MediaStatus::Paused : MediaStatus::Stopped;
+    // Stop and the end of a video both rewind and say "stopped"; a pause keeps
+    // its place (a file that has not played yet has none).
+    return engineState_ == QLatin1String("paused") && Microseconds(video->Playhead()) > 0 ? MediaStatus::Paused
+                                                                                          : MediaStatus::Stopped;
 }
 
 MediaTrack DesktopIntegration::Track() const {
@@ -138,7 +154,6 @@ void DesktopIntegration::SeekTo(qint64 positionUs) {
     // The progress bar's seek command, in finer steps than whole percents; the
     // movie takes only positive percentages, so the start is the smallest one.
     const double percent = std::max(1e-6, 100.0 * double(positionUs) / double(track.lengthUs));
-    announcedSeekUs_ = positionUs;
     form_.Playback().SetMovieVariable("cmdSeek", QString::number(percent, 'g', 12));
 }
 

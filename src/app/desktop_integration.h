@@ -2,9 +2,7 @@
 
 #include "platform/mpris.h"
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -13,12 +11,10 @@ class ScreenSaverInhibitor;
 
 // The player as a citizen of the desktop: the media controls of MPRIS2 and
 // the screen kept awake while a video plays. Every request goes
-// through the window's own playback commands, as its buttons and keys do.
+// through the window's own playback commands, as its buttons and keys do; what
+// the desktop is told follows the player's signals.
 class DesktopIntegration : public QObject, public MediaControls {
 public:
-    // How often the player's state is looked at for the desktop.
-    static constexpr int kLookIntervalMs = 200;
-
     explicit DesktopIntegration(MainWindow& form);
     ~DesktopIntegration() override;
 
@@ -42,28 +38,28 @@ public:
     void SeekTo(qint64 positionUs) override;
     void OpenUri(const QString& uri) override;
 
-    // Looks at the player now and passes on what changed.
-    void LookAgain();
+    // A new track has started: the desktop learns of it at once.
+    void TrackChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Remembers what a play request is about, then lets `play` carry it out.
     void PlayAs(const QString& url, const QString& title, const std::function<void()>& play);
 
-    // Tells the desktop of a jump of the playhead (the progress bar, the skip
-    // keys), which the playhead running on cannot explain.
-    void ReportJumps(MediaStatus status);
+    // Passes on to the bus and the screen saver what changed.
+    void Announce();
+    // The engine's seek landed: the desktop hears of the jump.
+    void Seeked(double seconds);
 
     MainWindow& form_;
     std::unique_ptr<MprisService> mpris_;
     std::unique_ptr<ScreenSaverInhibitor> screenSaver_;
-    QTimer look_;
     MediaTrack track_;
     int plays_ = 0;
-    // What the last look saw, to tell a jump from the playhead running on.
-    MediaStatus lastStatus_ = MediaStatus::Stopped;
-    QString lastTrackId_;
-    qint64 lastPositionUs_ = 0;
-    QElapsedTimer sinceLastLook_;
-    // Where a seek asked over the bus lands; the bus has been told already.
-    qint64 announcedSeekUs_ = -1;
+    // What the engine last said: "playing", "paused" or "stopped".
+    QString engineState_;
+    // A change of the window's state is announced once the window has settled.
+    bool announceQueued_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QPointF>
 #include <QSizeF>
@@ -16,9 +17,11 @@ using FlashVarList = QList<QPair<QString, QString>>;
 
 // A running movie as the player control hosts it: the control owns the clock,
 // the pointer and the screen; the movie owns its variables and its pictures.
-class MovieRuntime {
+class MovieRuntime : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~MovieRuntime() = default;
+    using QObject::QObject;
 
     // Runs once, right after loading, with the start-up variables.
     virtual void Start(const FlashVarList& startVariables) = 0;
@@ -38,7 +41,9 @@ public:
     virtual void PointerReleased(QPointF stagePos) = 0;
     virtual bool PointerVisible() const = 0;
 
-    std::function<void(const QString& command, const QString& args)> onFSCommand;
+signals:
+    // A command for the host (the end of the video, a click on the picture, ...).
+    void FSCommand(const QString& command, const QString& args);
 };
 
 using MovieFactory =

@@ -131,13 +131,13 @@ public slots:
         const qint64 target = std::max<qint64>(0, Controls().PositionUs() + offsetUs);
         // Past the end is the same as the next item.
         if (target > track.lengthUs) Controls().Next();
-        else MoveTo(target);
+        else Controls().SeekTo(target);
     }
     void SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
         const MediaTrack track = Controls().Track();
         if (track.id.isEmpty() || trackId.path() != track.id) return;  // a stale request
         if (positionUs < 0 || positionUs > track.lengthUs) return;
-        MoveTo(positionUs);
+        Controls().SeekTo(positionUs);
     }
     void OpenUri(const QString& uri) {
         const QString scheme = uri.section(':', 0, 0).toLower();
@@ -146,15 +146,12 @@ public slots:
     }
 
 signals:
-    // Sent through MprisService::ReportSeek; declared so that the interface lists it.
+    // Sent through MprisService::ReportSeek once the player's seek has landed
+    // (asked here or in the window alike); declared so that the interface lists it.
     void Seeked(qlonglong positionUs);
 
 private:
     MediaControls& Controls() const { return service_.Controls(); }
-    void MoveTo(qint64 positionUs) {
-        Controls().SeekTo(positionUs);
-        service_.ReportSeek(positionUs);
-    }
 
     MprisService& service_;
 };

@@ -68,9 +68,12 @@ public:
     bool Register(const QString& connection);
     QString ServiceName() const { return serviceName_; }
 
-    // Looks at the player again and tells the bus what changed.
+    // Looks at the player again and tells the bus what changed; the controls
+    // call it whenever the player's state, track or length may have changed.
     void Update();
     // The player jumped to a new position (a seek, not the playhead running on).
+    // Seek and SetPosition over the bus only ask the controls: the jump is told
+    // here once the player has made it.
     void ReportSeek(qint64 positionUs);
 
     MediaControls& Controls() const { return controls_; }

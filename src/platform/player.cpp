@@ -31,19 +31,23 @@ void Player::SetVideoFactory(VideoFactory factory) {
 }
 
 VideoComponent& Player::EnsureVideo() {
-    if (!video_) video_ = videoFactory_();
+    if (video_) return *video_;
+    video_ = videoFactory_();
+    VideoComponent* video = video_.get();
+    connect(video, &VideoComponent::frameReady, this, qOverload<>(&QWidget::update));
+    connect(video, &VideoComponent::stateChanged, this, &Player::stateChanged);
+    connect(video, &VideoComponent::metadataChanged, this, &Player::metadataChanged);
+    connect(video, &VideoComponent::seeked, this, &Player::seeked);
+    connect(video, &VideoComponent::ended, this, &Player::ended);
+    connect(video, &VideoComponent::error, this, &Player::error);
     return *video_;
 }
 
 void Player::Drop() {
     clock_.stop();
+    ++loads_;
     runtime_.reset();
-    if (video_) {
-        video_->onStateChange = nullptr;
-        video_->onMetadata = nullptr;
-        video_->onFrame = nullptr;
-        if (mode_ != Mode::Empty) video_->Load(QString());
-    }
+    if (video_ && mode_ != Mode::Empty) video_->Load(QString());
     mode_ = Mode::Empty;
     setCursor(Qt::ArrowCursor);
     update();
@@ -75,17 +79,16 @@ void Player::SetMovie(const QString& path) {
         runtime_ = movieFactory_(*file, video);
         if (!runtime_) return;
         mode_ = Mode::Movie;
-        MovieRuntime* movie = runtime_.get();
-        movie->onFSCommand = [this, movie](const QString& command, const QString& args) {
-            // Delivered from the event loop, and only while that load is still shown.
-            QMetaObject::invokeMethod(
-                this,
-                [this, movie, command, args] {
-                    if (runtime_.get() == movie) emit FSCommand(command, args);
-                },
-                Qt::QueuedConnection);
-        };
-        video.onFrame = [this] { update(); };
+        connect(runtime_.get(), &MovieRuntime::FSCommand, this,
+                [this, load = loads_](const QString& command, const QString& args) {
+                    // Delivered from the event loop, and only while that load is still shown.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, load, command, args] {
+                            if (loads_ == load) emit FSCommand(command, args);
+                        },
+                        Qt::QueuedConnection);
+                });
         runtime_->Start(ParseFlashVars(flashVars_));
         clock_.start(1000 / std::max(1, runtime_->FrameRate()));
         UpdateCursor();
@@ -95,7 +98,6 @@ void Player::SetMovie(const QString& path) {
 
     VideoComponent& video = EnsureVideo();
     mode_ = Mode::Video;
-    video.onFrame = [this] { update(); };
     video.Load(local.isEmpty() ? path : local);
 }
 

@@ -11,7 +11,8 @@
 // to a movie file of ours runs that movie (see SetMovieFactory); any other file
 // or address is handed to the video engine as it is; a missing file leaves the
 // control empty. The host talks to a running movie through variables and hears
-// from it through FSCommand.
+// from it through FSCommand; the video engine's news (state, seeks, the end,
+// errors) comes out of the control as its own signals, whichever engine runs.
 class Player : public QWidget {
     Q_OBJECT
 
@@ -64,6 +65,13 @@ signals:
     // The left button was double-clicked on the control.
     void DoubleClicked();
 
+    // The video engine's news, as VideoComponent tells it.
+    void stateChanged(const QString& state);
+    void metadataChanged();
+    void seeked(double seconds);
+    void ended();
+    void error(const QString& message);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,5 +95,7 @@ private:
     Mode mode_ = Mode::Empty;
     QString movie_;
     QString flashVars_;
+    // Counts loads, so that a dropped movie's queued commands are not delivered.
+    int loads_ = 0;
     QTimer clock_;
 };

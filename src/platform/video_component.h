@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
 
 // The video engine as the player movie sees it: one address at a time, a
-// playhead in seconds, download figures in bytes, and state events. Times and
-// byte counts are NaN while unknown.
-class VideoComponent {
+// playhead in seconds, download figures in bytes, and signals for its news.
+// Times and byte counts are NaN while unknown.
+class VideoComponent : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~VideoComponent() = default;
+    using QObject::QObject;
 
     // Starts playing `address` as soon as it can (an empty address plays nothing).
     virtual void Load(const QString& address) = 0;
@@ -33,13 +36,21 @@ public:
     // The current picture stretched to `size` pixels (null without a frame).
     virtual QImage Frame(QSize size) = 0;
 
+signals:
     // "playing", "paused" or "stopped"; a video that reaches its end rewinds
-    // and reports "stopped".
-    std::function<void(const QString& state)> onStateChange;
+    // and reports "stopped" (after `ended`).
+    void stateChanged(const QString& state);
     // Total time became known.
-    std::function<void()> onMetadata;
+    void metadataChanged();
     // A new picture is ready to be drawn.
-    std::function<void()> onFrame;
+    void frameReady();
+    // A seek has landed: the playhead jumped to `seconds`. Not sent for the
+    // start of a file, only for the seeks after it (the rewind at the end too).
+    void seeked(double seconds);
+    // The video played to its end.
+    void ended();
+    // The address could not be opened or played; `message` is the engine's reason.
+    void error(const QString& message);
 };
 
 using VideoFactory = std::function<std::unique_ptr<VideoComponent>()>;

@@ -33,11 +33,8 @@ PlayerMovie::PlayerMovie(VideoComponent& video) : PlayerMovie(video, Assets()) {
 PlayerMovie::PlayerMovie(VideoComponent& video, Assets assets)
     : video_(video), assets_(std::move(assets)) {}
 
-PlayerMovie::~PlayerMovie() {
-    video_.onStateChange = nullptr;
-    video_.onMetadata = nullptr;
-    video_.onFrame = nullptr;
-}
+// The video's signals reach this movie only while it lives (QObject context).
+PlayerMovie::~PlayerMovie() = default;
 
 void PlayerMovie::Start(const FlashVarList& startVariables) {
     for (const auto& [name, value] : startVariables) vars_.insert(name, value);
@@ -56,8 +53,8 @@ void PlayerMovie::Start(const FlashVarList& startVariables) {
     vars_.insert(kMouseXField, "0");
     vars_.insert(kMouseYField, "0");
 
-    video_.onMetadata = [this] { dura_ = video_.TotalTime(); };
-    video_.onStateChange = [this](const QString& state) { OnStateChange(state); };
+    connect(&video_, &VideoComponent::metadataChanged, this, [this] { dura_ = video_.TotalTime(); });
+    connect(&video_, &VideoComponent::stateChanged, this, &PlayerMovie::OnStateChange);
 
     teller_ = 0;
     video_.Load(Var("url"));
@@ -294,9 +291,7 @@ QString PlayerMovie::FormatPercent(double numerator, double denominator) {
     return QString::number(value, 'f', 0);
 }
 
-void PlayerMovie::Raise(const QString& command, const QString& args) {
-    if (onFSCommand) onFSCommand(command, args);
-}
+void PlayerMovie::Raise(const QString& command, const QString& args) { emit FSCommand(command, args); }
 
 double PlayerMovie::Number(const QString& name) const {
     const auto it = vars_.constFind(name);

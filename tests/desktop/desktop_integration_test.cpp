@@ -81,22 +81,27 @@ TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
     ASSERT_FALSE(watcher.Seen("Metadata").isEmpty());
     EXPECT_EQ(watcher.Seen("Metadata").first().toMap().value("xesam:title").toString(), Demo(0, "name"));
 
-    // A jump on the progress bar is told to the desktop; playing on is not.
+    // A jump on the progress bar is told to the desktop once, where it landed;
+    // playing on is not a jump.
     EXPECT_TRUE(watcher.Seeks().isEmpty());
+    const qint64 lengthUs = Metadata().value("mpris:length").toLongLong();
     form->Playback().SetMovieVariable("cmdSeek", "40");
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seeks().isEmpty(); }, 3000));
-    EXPECT_NEAR(double(watcher.Seeks().first()), 3'200'000.0, 600'000.0);
-    // A seek asked over the bus is told once, at once.
+    EXPECT_NEAR(double(watcher.Seeks().first()), 0.4 * double(lengthUs), 100'000.0);
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(watcher.Seeks().size(), 1);
+    // A seek asked over the bus is told once too: when the engine has made it.
     CallPlayer("SetPosition", {QVariant::fromValue(QDBusObjectPath(firstTrack)), qlonglong(1'000'000)});
     ASSERT_TRUE(WaitFor([&] { return watcher.Seeks().size() == 2; }, 3000));
-    EXPECT_EQ(watcher.Seeks().last(), 1'000'000);
-    ASSERT_TRUE(WaitFor([&] { return client.Property(kName, kPlayer, "Position").toLongLong() < 2'500'000; }, 3000));
+    EXPECT_NEAR(double(watcher.Seeks().last()), 1'000'000.0, 100'000.0);
+    EXPECT_LT(client.Property(kName, kPlayer, "Position").toLongLong(), 2'500'000);
     WaitFor([] { return false; }, 500);
     EXPECT_EQ(watcher.Seeks().size(), 2);
 
     // PlayPause is the play button: it pauses and resumes, keeping the place.
     CallPlayer("PlayPause");
     ASSERT_TRUE(StatusBecomes("Paused"));
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("PlaybackStatus").last() == "Paused"; }, 3000));
     const qlonglong pausedAt = client.Property(kName, kPlayer, "Position").toLongLong();
     EXPECT_GT(pausedAt, 0);
     WaitFor([] { return false; }, 300);
@@ -112,9 +117,14 @@ TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
     EXPECT_EQ(form->Model().playingItem, 1);
     ASSERT_TRUE(StatusBecomes("Playing"));
 
-    // Stop is the stop button.
+    // Stop is the stop button: the desktop hears "Stopped" and no jump to the start.
+    const qsizetype seeks = watcher.Seeks().size();
     CallPlayer("Stop");
     ASSERT_TRUE(StatusBecomes("Stopped"));
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("PlaybackStatus").last() == "Stopped"; }, 3000));
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(watcher.Seen("PlaybackStatus").last(), "Stopped");
+    EXPECT_EQ(watcher.Seeks().size(), seeks);
 }
 
 TEST_F(DesktopIntegrationTest, TheScreenSaverIsHeldWhilePlayingAndReleasedOnPauseAndExit) {
@@ -148,7 +158,8 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     EXPECT_EQ(Metadata().value("xesam:title").toString(), "life.webm");
     EXPECT_TRUE(form->PlayerControl()->FlashVars().contains("titel=&"));  // no list item's name
 
-    // Full screen from the desktop, and back.
+    // Full screen from the desktop, and back; the desktop hears of both.
+    PropertyWatcher watcher(client.Bus(), kPath);
     client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
                 {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(true))});
     EXPECT_TRUE(form->IsFullscreen());
@@ -156,6 +167,8 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
                 {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(false))});
     EXPECT_FALSE(form->IsFullscreen());
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("Fullscreen").size() == 2; }, 3000));
+    EXPECT_EQ(watcher.Seen("Fullscreen"), (QVariantList{true, false}));
 }
 
 TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelection) {

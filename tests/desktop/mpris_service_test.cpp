@@ -162,6 +162,19 @@ TEST_F(MprisServiceTest, UpdateAnnouncesWhatChangedAndOnlyThat) {
     EXPECT_EQ(watcher.Seen("Fullscreen"), QVariantList{true});
 }
 
+TEST_F(MprisServiceTest, SeekedIsSentWhenThePlayerSaysItJumpedAndOnlyThen) {
+    PropertyWatcher watcher(client.Bus(), kPath);
+    // Asked over the bus, a seek only goes to the controls: the player tells
+    // where it landed once it has.
+    CallPlayer("SetPosition", {QVariant::fromValue(QDBusObjectPath(controls.track.id)), qlonglong(3'000'000)});
+    CallPlayer("Seek", {qlonglong(1'000'000)});
+    EXPECT_EQ(controls.log, (QStringList{"seek 3000000", "seek 6000000"}));
+    service.ReportSeek(2'990'000);
+    ASSERT_TRUE(WaitFor([&] { return !watcher.Seeks().isEmpty(); }, 3000));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(watcher.Seeks(), QList<qlonglong>{2'990'000});
+}
+
 TEST_F(MprisServiceTest, ASecondCopyTakesAnInstanceName) {
     ScriptedControls other;
     MprisService second(other, "tvrplayer");

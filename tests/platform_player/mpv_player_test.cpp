@@ -15,18 +15,13 @@ namespace {
 
 class MpvPlayer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        shortClip_ = MakeClip(2);
-        longClip_ = MakeClip(8);
-    }
-
     void SetUp() override {
-        if (shortClip_.isEmpty() || longClip_.isEmpty()) GTEST_SKIP() << "ffmpeg cannot make clips";
+        if (!Clips().Made()) GTEST_SKIP() << "ffmpeg cannot make clips";
         ASSERT_TRUE(server_.isListening());
-        server_.Serve("/short.flv", shortClip_);
-        server_.Serve("/long.flv", longClip_);
+        server_.Serve("/short.flv", Clips().shortClip);
+        server_.Serve("/long.flv", Clips().longClip);
         server_.Serve("/garbage.flv", QByteArray(20000, 'x'));
-        server_.Serve("/truncated.flv", shortClip_.left(100));
+        server_.Serve("/truncated.flv", Clips().shortClip.left(100));
         WritePlayerMovie(home_.Dir());
         InstallPlayerMovie(player_);
         player_.SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
@@ -42,8 +37,6 @@ protected:
     QString Var(const char* name) const { return player_.GetVariable(name); }
     bool Playing() const { return Var("statez") == "playing"; }
 
-    static inline QByteArray shortClip_;
-    static inline QByteArray longClip_;
     TempHome home_;
     LoopbackServer server_;
     Player player_;

@@ -134,6 +134,41 @@ TEST(Player, EventsOfADroppedMovieAreNotDelivered) {
     EXPECT_TRUE(h.events.isEmpty());
 }
 
+TEST(Player, TellsTheEnginesNewsAsItsOwnSignals) {
+    Host h;
+    QStringList heard;
+    QObject::connect(&h.player, &Player::stateChanged, [&](const QString& state) { heard << "state " + state; });
+    QObject::connect(&h.player, &Player::metadataChanged, [&] { heard << "metadata"; });
+    QObject::connect(&h.player, &Player::seeked, [&](double seconds) { heard << QString("seeked %1").arg(seconds); });
+    QObject::connect(&h.player, &Player::ended, [&] { heard << "ended"; });
+    QObject::connect(&h.player, &Player::error, [&](const QString& message) { heard << "error " + message; });
+    const QStringList news{"state playing", "metadata", "seeked 4.5", "state stopped", "ended", "error loading failed"};
+
+    // The engine is made at the first play, for the player movie or for a bare
+    // address alike, and a new engine (another factory) is heard as well.
+    const QString plays[] = {"player movie", "http://127.0.0.1:9/clip.flv"};
+    for (const QString& play : plays) {
+        SCOPED_TRACE(play.toStdString());
+        h.player.SetVideoFactory([&h] {
+            auto fake = std::make_unique<FakeVideo>();
+            h.video = fake.get();
+            return fake;
+        });
+        h.video = nullptr;
+        heard.clear();
+        if (play == "player movie") h.Load("url=http://127.0.0.1/v.flv");
+        else h.player.SetMovie(play);
+        ASSERT_TRUE(h.video);
+        h.video->Report("playing");
+        emit h.video->metadataChanged();
+        emit h.video->seeked(4.5);
+        h.video->Report("stopped");
+        emit h.video->ended();
+        emit h.video->error("loading failed");
+        EXPECT_EQ(heard, news);
+    }
+}
+
 TEST(Player, TheClockRunsTheMovieAtTwentyFiveFrames) {
     Host h;
     h.Load("url=");

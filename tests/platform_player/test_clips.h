@@ -24,6 +24,17 @@ inline QByteArray MakeClip(double seconds) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The two clips the engine tests play (2 and 8 seconds), made once per test program.
+struct EngineClips {
+    QByteArray shortClip = MakeClip(2);
+    QByteArray longClip = MakeClip(8);
+    bool Made() const { return !shortClip.isEmpty() && !longClip.isEmpty(); }
+};
+inline const EngineClips& Clips() {
+    static const EngineClips clips;
+    return clips;
+}
+
 // Runs the event loop until `done` holds or `ms` have passed.
 inline bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;

@@ -38,7 +38,7 @@ public:
     // What the engine would report on its own.
     void Report(const QString& state) {
         playing = state == "playing";
-        if (onStateChange) onStateChange(state);
+        emit stateChanged(state);
     }
 
     QStringList calls;

@@ -24,7 +24,8 @@ struct Stage {
     QList<Event> events;
 
     explicit Stage(const FlashVarList& vars = {{"url", "http://127.0.0.1/v.flv"}}) {
-        movie.onFSCommand = [this](const QString& c, const QString& a) { events.append({c, a}); };
+        QObject::connect(&movie, &MovieRuntime::FSCommand,
+                         [this](const QString& c, const QString& a) { events.append({c, a}); });
         movie.Start(vars);
     }
     void Frames(int count) {
@@ -261,6 +262,13 @@ TEST(PlayerMovie, UnknownDurationShowsZeros) {
     s.Playing();
     EXPECT_EQ(s.movie.GetVariable("controls.timelbl.text"), "00:00:12 / 00:00:00");
     EXPECT_EQ(s.movie.GetVariable("controls.pctlbl.text"), "0");
+
+    // The engine learns the length while it plays.
+    s.video.total = 48;
+    emit s.video.metadataChanged();
+    s.Frames(1);
+    EXPECT_EQ(s.movie.GetVariable("controls.timelbl.text"), "00:00:12 / 00:00:48");
+    EXPECT_EQ(s.movie.GetVariable("controls.pctlbl.text"), "25");
 }
 
 TEST(PlayerMovie, InfoPanelTimeline) {

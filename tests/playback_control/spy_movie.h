@@ -12,9 +12,7 @@
 class SpyMovie : public MovieRuntime {
 public:
     SpyMovie(VideoComponent& video, std::shared_ptr<QStringList> log) : movie_(video), log_(std::move(log)) {
-        movie_.onFSCommand = [this](const QString& c, const QString& a) {
-            if (onFSCommand) onFSCommand(c, a);
-        };
+        connect(&movie_, &MovieRuntime::FSCommand, this, &MovieRuntime::FSCommand);
     }
     void Start(const FlashVarList& vars) override {
         *log_ << "load";

@@ -44,6 +44,7 @@ std::unique_ptr<MpvLibrary> Open(const QString& fileName) {
     Resolve(handle, "mpv_get_property", api->get_property, missing);
     Resolve(handle, "mpv_get_property_string", api->get_property_string, missing);
     Resolve(handle, "mpv_free", api->free, missing);
+    Resolve(handle, "mpv_error_string", api->error_string, missing);
     Resolve(handle, "mpv_render_context_create", api->render_context_create, missing);
     Resolve(handle, "mpv_render_context_set_update_callback", api->render_context_set_update_callback, missing);
     Resolve(handle, "mpv_render_context_update", api->render_context_update, missing);

@@ -23,6 +23,7 @@ struct MpvLibrary {
     decltype(&::mpv_get_property) get_property;
     decltype(&::mpv_get_property_string) get_property_string;
     decltype(&::mpv_free) free;
+    decltype(&::mpv_error_string) error_string;
     decltype(&::mpv_render_context_create) render_context_create;
     decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback;
     decltype(&::mpv_render_context_update) render_context_update;

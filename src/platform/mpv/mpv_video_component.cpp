@@ -52,6 +52,8 @@ private:
     void DrainEvents();
     void RenderUpdate();
     void HandleProperty(const mpv_event_property& property, uint64_t id);
+    void FileEnded(const mpv_event_end_file& end);
+    void PlaybackRestarted();
     void UpdateState();
     void SetState(const QString& state);
     void Render(QSize size);
@@ -60,14 +62,16 @@ private:
     const MpvLibrary& api_;
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
-    // Lives on the GUI thread; libmpv's callbacks only queue work onto it.
-    std::unique_ptr<QObject> gui_;
     std::atomic<bool> eventsQueued_{false};
     std::atomic<bool> renderQueued_{false};
 
     int pendingStarts_ = 0;
+    // Counts loads, so that news about one file is not sent after the next began.
+    int loads_ = 0;
     bool loaded_ = false;
     bool restarted_ = false;
+    // A seek asked before playback first started lands with that start.
+    bool seekBeforeStart_ = false;
     bool paused_ = false;
     bool stopped_ = false;
     bool eof_ = false;
@@ -86,8 +90,7 @@ private:
 };
 
 MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
-    : api_(options.library.isEmpty() ? LoadMpvLibrary() : LoadMpvLibrary(options.library)),
-      gui_(std::make_unique<QObject>()) {
+    : api_(options.library.isEmpty() ? LoadMpvLibrary() : LoadMpvLibrary(options.library)) {
     // libmpv refuses to run with a locale that writes decimal commas.
     std::setlocale(LC_NUMERIC, "C");
     mpv_ = api_.create();
@@ -138,21 +141,22 @@ MpvVideoComponent::~MpvVideoComponent() {
 }
 
 // Both callbacks run on libmpv's threads: they must not call into libmpv, so
-// they only queue the work to the GUI thread, once until it has run.
+// they only queue the work to the engine's (the GUI) thread, once until it has run.
 void MpvVideoComponent::OnWakeup(void* self) {
     auto* me = static_cast<MpvVideoComponent*>(self);
     if (!me->eventsQueued_.exchange(true))
-        QMetaObject::invokeMethod(me->gui_.get(), [me] { me->DrainEvents(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(me, [me] { me->DrainEvents(); }, Qt::QueuedConnection);
 }
 
 void MpvVideoComponent::OnRenderUpdate(void* self) {
     auto* me = static_cast<MpvVideoComponent*>(self);
     if (!me->renderQueued_.exchange(true))
-        QMetaObject::invokeMethod(me->gui_.get(), [me] { me->RenderUpdate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(me, [me] { me->RenderUpdate(); }, Qt::QueuedConnection);
 }
 
 void MpvVideoComponent::Load(const QString& address) {
-    loaded_ = restarted_ = paused_ = stopped_ = eof_ = cacheEof_ = false;
+    ++loads_;
+    loaded_ = restarted_ = seekBeforeStart_ = paused_ = stopped_ = eof_ = cacheEof_ = false;
     timePos_ = duration_ = fileSize_ = streamPos_ = cacheEnd_ = kUnknown;
     videoSize_ = QSize();
     hasFrame_ = frameDirty_ = false;
@@ -191,6 +195,7 @@ void MpvVideoComponent::Seek(double seconds) {
     if (!loaded_ || !std::isfinite(seconds)) return;
     // A negative absolute seek would count from the end.
     const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    if (!restarted_) seekBeforeStart_ = true;
     const char* seek[] = {"seek", target.constData(), "absolute", nullptr};
     api_.command_async(mpv_, 0, seek);
 }
@@ -218,12 +223,10 @@ void MpvVideoComponent::DrainEvents() {
             if (pendingStarts_ == 0) loaded_ = true;
             break;
         case MPV_EVENT_END_FILE:
-            if (pendingStarts_ == 0 && static_cast<mpv_event_end_file*>(event->data)->reason ==
-                                           MPV_END_FILE_REASON_ERROR)
-                loaded_ = false;
+            if (pendingStarts_ == 0) FileEnded(*static_cast<mpv_event_end_file*>(event->data));
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
-            if (pendingStarts_ == 0 && loaded_) restarted_ = true;
+            if (pendingStarts_ == 0 && loaded_) PlaybackRestarted();
             break;
         case MPV_EVENT_PROPERTY_CHANGE:
             // Changes of a file that was replaced in the meantime are stale.
@@ -235,6 +238,26 @@ void MpvVideoComponent::DrainEvents() {
         }
     }
     UpdateState();
+}
+
+void MpvVideoComponent::FileEnded(const mpv_event_end_file& end) {
+    if (end.reason != MPV_END_FILE_REASON_ERROR) return;
+    loaded_ = false;
+    const char* reason = api_.error_string(end.error);
+    emit error(reason ? QString::fromUtf8(reason) : QStringLiteral("unknown error"));
+}
+
+// libmpv restarts playback once when a file starts and once after every seek
+// that lands (several seeks asked in a row may land as one).
+void MpvVideoComponent::PlaybackRestarted() {
+    const bool start = !restarted_ && !seekBeforeStart_;
+    restarted_ = true;
+    seekBeforeStart_ = false;
+    if (start) return;
+    // The playhead is read now: its property change may come after this event.
+    double position = 0;
+    if (api_.get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0) timePos_ = position;
+    emit seeked(timePos_);
 }
 
 void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint64_t id) {
@@ -250,7 +273,7 @@ void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint6
     case kDuration: {
         const bool fresh = !std::isfinite(duration_);
         duration_ = real();
-        if (fresh && std::isfinite(duration_) && onMetadata) onMetadata();
+        if (fresh && std::isfinite(duration_)) emit metadataChanged();
         break;
     }
     case kPause:
@@ -305,7 +328,10 @@ void MpvVideoComponent::UpdateState() {
         SetFlag("pause", true);
         const char* rewind[] = {"seek", "0", "absolute", nullptr};
         api_.command_async(mpv_, 0, rewind);
+        // A listener may load the next file at once; the end is this file's only.
+        const int load = loads_;
         SetState("stopped");
+        if (load == loads_) emit ended();
         return;
     }
     if (stopped_) {
@@ -320,7 +346,7 @@ void MpvVideoComponent::UpdateState() {
 void MpvVideoComponent::SetState(const QString& state) {
     if (state_ == state) return;
     state_ = state;
-    if (onStateChange) onStateChange(state);
+    emit stateChanged(state);
 }
 
 void MpvVideoComponent::RenderUpdate() {
@@ -330,7 +356,7 @@ void MpvVideoComponent::RenderUpdate() {
         Render(renderSize_);
         if (videoSize_.isValid() && !videoSize_.isEmpty()) {
             hasFrame_ = true;
-            if (onFrame) onFrame();
+            emit frameReady();
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "options/html_parser_page.h"
 #include "options/options_host.h"
 #include "platform/http_client.h"
+#include "playback/playback_state.h"
 #include "playlist/list_model.h"
 #include "sources/service_settings.h"
 #include "support/big_list.h"
@@ -83,9 +84,7 @@ class BenchHost : public OptionsHost {
 public:
     ListModel& Model() override { return model; }
     ListView& Browser() override { return view; }
-    QCheckBox* InfoDisplayBox() override { return &box; }
-    QCheckBox* PlayNextFileBox() override { return &box; }
-    QCheckBox* ShowLogoBox() override { return &box; }
+    PlaybackState& State() override { return state; }
     QString ProgramDir() const override { return folder->path() + '/'; }
     // The import never goes to the network or the player.
     HttpClient& Http() override { return http; }
@@ -95,7 +94,7 @@ public:
     HttpClient http;
     ServiceSettings services;
     LevelReader view{model};
-    QCheckBox box;
+    PlaybackState state;
 };
 
 // The whole "Parse It!": the text out of the text area, the lines cut, one save, the reopen.

@@ -23,20 +23,19 @@ DesktopIntegration::DesktopIntegration(MainWindow& form)
       form_(form),
       mpris_(std::make_unique<MprisService>(*this, QStringLiteral("tvrplayer"))),
       screenSaver_(std::make_unique<ScreenSaverInhibitor>(DesktopBusConnection())) {
-    // Every play the list starts (a double click, the next item at an end)
-    // passes here first, so the desktop learns what it is.
-    auto play = form.Rows().playItem;
-    form.Rows().playItem = [this, play](const QString& url) {
-        PlayAs(url, form_.Playback().SelectedTitle(), [&] {
-            if (play) play(url);
-        });
-    };
-    mpris_->Register(DesktopBusConnection());
-    const Player* player = form.PlayerControl();
-    connect(player, &Player::stateChanged, this, [this](const QString& state) {
-        engineState_ = state;
+    // Every play request (a double click, the next item at an end, an address
+    // from the bus) and every failed one is told to the desktop.
+    connect(&form.State(), &PlaybackState::trackChanged, this, [this] {
+        const PlaybackState& state = form_.State();
+        track_ = state.TrackUrl().isEmpty()
+                     ? MediaTrack{}
+                     : MediaTrack{QStringLiteral("/org/tvrplayer/track/%1").arg(++plays_), state.TrackTitle(),
+                                  state.TrackUrl(), -1};
         Announce();
     });
+    mpris_->Register(DesktopBusConnection());
+    const Player* player = form.PlayerControl();
+    connect(&form.State(), &PlaybackState::statusChanged, this, &DesktopIntegration::Announce);
     connect(player, &Player::metadataChanged, this, &DesktopIntegration::Announce);
     connect(player, &Player::ended, this, &DesktopIntegration::Announce);
     connect(player, &Player::error, this, &DesktopIntegration::Announce);
@@ -46,18 +45,6 @@ DesktopIntegration::DesktopIntegration(MainWindow& form)
 }
 
 DesktopIntegration::~DesktopIntegration() = default;
-
-void DesktopIntegration::PlayAs(const QString& url, const QString& title, const std::function<void()>& play) {
-    track_ = {QStringLiteral("/org/tvrplayer/track/%1").arg(++plays_), title, url, -1};
-    try {
-        play();
-    } catch (...) {
-        track_ = {};  // nothing plays after a failed resolve
-        throw;
-    }
-}
-
-void DesktopIntegration::TrackChanged() { Announce(); }
 
 void DesktopIntegration::Announce() {
     mpris_->Update();
@@ -88,13 +75,12 @@ bool DesktopIntegration::eventFilter(QObject* watched, QEvent* event) {
 }
 
 MediaStatus DesktopIntegration::Status() const {
-    const VideoComponent* video = form_.PlayerControl()->Video();
-    if (!form_.Playback().playback.playerLoaded || !video || track_.id.isEmpty()) return MediaStatus::Stopped;
-    if (video->IsPlaying()) return MediaStatus::Playing;
-    // Stop and the end of a video both rewind and say "stopped"; a pause keeps
-    // its place (a file that has not played yet has none).
-    return engineState_ == QLatin1String("paused") && Microseconds(video->Playhead()) > 0 ? MediaStatus::Paused
-                                                                                          : MediaStatus::Stopped;
+    switch (form_.State().PlayStatus()) {
+        case PlaybackState::Status::Playing: return MediaStatus::Playing;
+        case PlaybackState::Status::Paused: return MediaStatus::Paused;
+        case PlaybackState::Status::Stopped: break;
+    }
+    return MediaStatus::Stopped;
 }
 
 MediaTrack DesktopIntegration::Track() const {
@@ -157,15 +143,4 @@ void DesktopIntegration::SeekTo(qint64 positionUs) {
     form_.Playback().SetMovieVariable("cmdSeek", QString::number(percent, 'g', 12));
 }
 
-void DesktopIntegration::OpenUri(const QString& uri) {
-    const QUrl url(uri);
-    PlaybackWiring& playback = form_.Playback();
-    PlayAs(uri, url.fileName().isEmpty() ? uri : url.fileName(), [&] {
-        // As a double click: the user asked for it, so the intro and the info
-        // panel show as the settings say. The address is no item of the list,
-        // so no item's name goes into the player's title, and the list's
-        // selection stays the user's.
-        playback.SetUserStartedPlay(true);
-        playback.PlayItem(uri, QString());
-    });
-}
+void DesktopIntegration::OpenUri(const QString& uri) { form_.Playback().PlayAddress(uri); }

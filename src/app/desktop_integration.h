@@ -3,7 +3,6 @@
 #include "platform/mpris.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 class MainWindow;
@@ -38,16 +37,10 @@ public:
     void SeekTo(qint64 positionUs) override;
     void OpenUri(const QString& uri) override;
 
-    // A new track has started: the desktop learns of it at once.
-    void TrackChanged();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Remembers what a play request is about, then lets `play` carry it out.
-    void PlayAs(const QString& url, const QString& title, const std::function<void()>& play);
-
     // Passes on to the bus and the screen saver what changed.
     void Announce();
     // The engine's seek landed: the desktop hears of the jump.
@@ -59,7 +52,6 @@ private:
     MediaTrack track_;
     int plays_ = 0;
     // What the engine last said: "playing", "paused" or "stopped".
-    QString engineState_;
     // A change of the window's state is announced once the window has settled.
     bool announceQueued_ = false;
 };

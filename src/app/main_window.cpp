@@ -28,9 +28,10 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     // 1. The window and its designed controls.
     CreateControls();
     WirePlayback();
-    skins.rebuildRows = [this] {
+    BuildMainMenu();
+    connect(&skins, &SkinLoader::applied, this, [this] {
         if (browser.rowsBuilt) browser.RebuildRows();
-    };
+    });
     // 2. Shell state.
     buildNumber = 1008;
     // 3-4. The program folder; "data" and "skins" are made when missing.
@@ -39,14 +40,15 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     QDir().mkpath(programDir + "skins");
     recentPlaces = std::make_unique<RecentPlaces>(programDir + "recent.ini");
     browser.recentPlaces = recentPlaces.get();
-    browser.openDemoList = [this] { OpenListAtRecentPlace(programDir + "data/demo.tvr"); };
+    connect(&browser, &ListBrowser::demoListRequested, this,
+            [this] { RunGuarded([this] { OpenListAtRecentPlace(programDir + "data/demo.tvr"); }); });
     // 5-7. Runtime pieces.
     EnsureFlashControl();
     WriteBuiltInSkins();
     WritePlayerMovie();
     // 8.
     listFolded = 0;
-    userStartedPlay = true;
+    playbackState.SetUserStartedPlay(true);
     // 9. The list tables start empty (the model is built empty).
     // 10. The desktop learns the file types once the window is up: it is not
     // needed for the first picture.
@@ -55,9 +57,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     settingsIni = std::make_unique<IniFile>(programDir + "settings.ini");
     const Settings settings = Settings::Read(*settingsIni, programDir);
     move(settings.left, settings.top);
-    infoDisplay->setChecked(settings.display);
-    playNextFile->setChecked(settings.next);
-    showLogo->setChecked(settings.logo);
+    playbackState.SetInfoDisplay(settings.display);
+    playbackState.SetPlayNextFile(settings.next);
+    playbackState.SetShowLogo(settings.logo);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
     // 13-16. The update check waits until the window is up (CheckForUpdate).
@@ -69,10 +71,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     // 18. The window takes the size of its picture.
     setFixedSize(parts.skin->Image().isNull() ? QSize(615, 431) : parts.skin->Image().size());
     // 19. Nothing remembered yet for leaving full screen.
-    savedWindowRect = QRect(-20, y(), width(), height());
+    playbackWiring->fullscreen->SetSavedWindowRect(QRect(FullscreenControl::kNothingSaved, y(), width(), height()));
     // 20-21.
     if (skins.player) skins.player->hide();
-    isFullscreen = false;
     model.currentLevel = ListModel::kMain;
     browser.highlightedRow = 0;
     browser.firstShown = 0;
@@ -96,32 +97,17 @@ void MainWindow::CreateControls() {
     // the shape, the skin still shows its true outline.
     setAttribute(Qt::WA_TranslucentBackground);
 
-    infoDisplay = new QCheckBox(this);
-    playNextFile = new QCheckBox(this);
-    showLogo = new QCheckBox(this);
-    for (auto [box, name] : {std::pair{infoDisplay, "infoDisplay"}, std::pair{playNextFile, "playNextFile"},
-                             std::pair{showLogo, "showLogo"}}) {
-        box->setObjectName(name);
-        box->hide();
-    }
-
     mainMenu = new QMenu(this);
     mainMenu->setObjectName("mainMenu");
     CreateListMenus();
     skinMenu = mainMenu->addMenu("Skin");
     skinMenu->setObjectName("skinMenu");
-    mainMenu->addSeparator();
-    mainMenu->addAction("Exit", this, &MainWindow::ExitProgram);
     player = new ::Player(parts.playerPanel);
     player->setObjectName("Player");
     InstallPlayerMovie(*player);
     skins.player = player;
 
     WireBrowser();
-
-    progressTimer = new QTimer(this);
-    progressTimer->setObjectName("progressTimer");
-    progressTimer->setInterval(500);
 }
 
 // The video engine is linked into the program: there is no player control to
@@ -161,7 +147,7 @@ void MainWindow::SkinApplied() {
                                                 SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor))
                               .StyleSheet();
     // Submenus are children of their menus and take the sheet from them.
-    for (QMenu* menu : {mainMenu, listMenu, playerMenu, skinMenu, mainListMenu})
+    for (QMenu* menu : {mainMenu, listMenu, PlayerMenu(), skinMenu, mainListMenu})
         if (menu) menu->setStyleSheet(style);
     CheckCurrentSkin();
     if (playbackWiring) playbackWiring->PanelResized();
@@ -263,9 +249,9 @@ void MainWindow::SaveSettings() {
     settings.left = x();
     settings.top = y();
     settings.list = model.listPath;
-    settings.display = infoDisplay->isChecked();
-    settings.next = playNextFile->isChecked();
-    settings.logo = showLogo->isChecked();
+    settings.display = playbackState.InfoDisplay();
+    settings.next = playbackState.PlayNextFile();
+    settings.logo = playbackState.ShowLogo();
     settings.skin = skins.skinPath;
     settings.Write(*settingsIni);
 }

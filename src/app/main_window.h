@@ -7,9 +7,9 @@
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
 #include "platform/player.h"
+#include "playback/playback_state.h"
 #include "skin/skin_loader.h"
 
-#include <QCheckBox>
 #include <functional>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,11 +28,10 @@ class UpdateCheck;
 
 // The main window: frameless, its whole look from the skin. It owns one object
 // per subsystem and forwards its widgets' events to them. The player's side of
-// the window lives in PlaybackWiring (main_window_playback.h), which shares its
-// parts.
+// the window lives in PlaybackWiring (main_window_playback.h), which is handed
+// the parts it works with.
 class MainWindow : public QWidget, public OptionsHost {
     Q_OBJECT
-    friend class PlaybackWiring;
 
 public:
     // `arguments` are the command-line arguments after the program name;
@@ -43,16 +42,12 @@ public:
     // What the options window reaches of this window.
     ListModel& Model() override { return model; }
     ListView& Browser() override { return browser; }
-    QCheckBox* InfoDisplayBox() override { return infoDisplay; }
-    QCheckBox* PlayNextFileBox() override { return playNextFile; }
-    QCheckBox* ShowLogoBox() override { return showLogo; }
+    PlaybackState& State() override { return playbackState; }
     QString ProgramDir() const override { return programDir; }
     HttpClient& Http() override;
     const ServiceSettings& Services() override;
     void PreviewVideo(const QString& address) override;
 
-    // The options window and the wizard, once they exist.
-    void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
     // The list manager's page follows the levels the list shows from now on.
     void FollowListPage(ListPageView* page);
 
@@ -79,11 +74,6 @@ public:
 
     // Where "New List" writes; the save dialog unless a test answers instead.
     std::function<QString()> chooseNewListPath;
-    // Windows that belong to the options window and the wizard, and list
-    // commands of the list editing; set once those exist. `page` is an OptionsPage.
-    std::function<void(int page)> showOptionsPage;
-    std::function<void()> showWizard;
-    std::function<void()> newList;
 
     // A look inside, for the tests and tools that check what the window shows.
     ListBrowser& Rows() { return browser; }
@@ -93,19 +83,23 @@ public:
     PlaybackWiring& Playback() const { return *playbackWiring; }
     DesktopIntegration& Desktop() const { return *desktopIntegration; }
     QMenu* MainMenu() const { return mainMenu; }
-    QMenu* PlayerMenu() const { return playerMenu; }
+    QMenu* PlayerMenu() const;
     QMenu* ListMenu() const { return listMenu; }
     QMenu* SkinMenu() const { return skinMenu; }
     QMenu* MainListFilesMenu() const { return mainListFilesMenu; }
     QMenu* ListFilesMenu() const { return listFilesMenu; }
-    QAction* FullscreenToggle() const { return fullscreenToggle; }
+    QAction* FullscreenToggle() const;
     QAction* PlayFileAction() const { return playFileAction; }
-    bool IsFullscreen() const { return isFullscreen; }
-    bool IsScrubbing() const { return isScrubbing; }
-    QRect SavedWindowRect() const { return savedWindowRect; }
+    bool IsFullscreen() const;
     int ListFolded() const { return listFolded; }
     int BuildNumber() const { return buildNumber; }
     UpdateCheck* RunningUpdateCheck() const { return updateCheck; }
+
+signals:
+    // The options window (at a page, an OptionsPage) and the wizard are asked
+    // for; whoever makes those windows answers.
+    void optionsPageRequested(int page);
+    void wizardRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -131,6 +125,7 @@ private:
     // Marks the skin in use in the skin menu.
     void CheckCurrentSkin();
     void BuildListMenus();
+    void BuildMainMenu();
     void CreateControls();
     void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
                            void (MainWindow::*command)(QAction*));
@@ -153,16 +148,11 @@ private:
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
     std::unique_ptr<RecentPlaces> recentPlaces;
-    QRect savedWindowRect;
-    bool isFullscreen = false;
-    bool userStartedPlay = false;
-    bool isScrubbing = false;
     bool destroyed_ = false;
 
-    // The three option flags live as hidden check boxes.
-    QCheckBox* infoDisplay = nullptr;
-    QCheckBox* playNextFile = nullptr;
-    QCheckBox* showLogo = nullptr;
+    // The playback settings and what plays, read by the player side, the
+    // options window and the desktop.
+    PlaybackState playbackState;
 
     // Controls. The skinned ones are in `parts`.
     SkinParts parts{this};
@@ -175,11 +165,8 @@ private:
     QMenu* mainListFilesMenu = nullptr;
     QMenu* listFilesMenu = nullptr;
     QMenu* mainListMenu = nullptr;
-    QMenu* playerMenu = nullptr;
     QAction* playFileAction = nullptr;
     QAction* deleteAction = nullptr;
-    QAction* fullscreenToggle = nullptr;  // the player menu's full-screen toggle
-    QTimer* progressTimer = nullptr;
 
     ListModel model;
     ListBrowser browser{model, parts, skins};

@@ -36,13 +36,6 @@ void MainWindow::CreateListMenus() {
     mainListMenu->setObjectName("mainListMenu");
     mainListFilesMenu = mainListMenu->addMenu("&Load List");
     mainListFilesMenu->setObjectName("mainListFilesMenu");
-    newList = [this] { CreateNewList(); };
-}
-
-void MainWindow::ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard) {
-    FollowListPage(options.listPage);
-    showOptionsPage = [&options](int page) { options.ShowPage(OptionsPage(page)); };
-    showWizard = [&wizard] { wizard.ShowModal(); };
 }
 
 void MainWindow::FollowListPage(ListPageView* page) {
@@ -107,14 +100,8 @@ void MainWindow::CreateNewList() {
     ShowListManager();
 }
 
-void MainWindow::ShowListManager() {
-    if (showOptionsPage) showOptionsPage(int(OptionsPage::List));
-}
+void MainWindow::ShowListManager() { emit optionsPageRequested(int(OptionsPage::List)); }
 
-void MainWindow::ShowOnlineLists() {
-    if (showOptionsPage) showOptionsPage(int(OptionsPage::OnlinePlaylists));
-}
+void MainWindow::ShowOnlineLists() { emit optionsPageRequested(int(OptionsPage::OnlinePlaylists)); }
 
-void MainWindow::ShowAddUrlWizard() {
-    if (showWizard) showWizard();
-}
+void MainWindow::ShowAddUrlWizard() { emit wizardRequested(); }

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QUrl>
+#include <cmath>
 
 namespace {
 
@@ -43,14 +45,26 @@ void ShowKey(QAction* entry, QKeySequence key) {
 // ---- MainWindow ----
 
 void MainWindow::WirePlayback() {
-    playbackWiring = new PlaybackWiring(*this);
+    playbackWiring = new PlaybackWiring({*this, parts, skins, *player, model, browser, playbackState, programDir});
     http = &playbackWiring->http;
     playback = &playbackWiring->playback;
+    playbackWiring->exitButton->action = [this] {
+        playbackState.SetUserStartedPlay(true);
+        ExitProgram();
+    };
+    playbackWiring->menuButton->action = [this] {
+        playbackState.SetUserStartedPlay(true);
+        QWidget* menuPlace = parts.menu;
+        mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
+    };
 }
 
 HttpClient& MainWindow::Http() { return playbackWiring->http; }
 const ServiceSettings& MainWindow::Services() { return playbackWiring->Services(); }
 void MainWindow::PreviewVideo(const QString& address) { playbackWiring->PreviewItem(address); }
+bool MainWindow::IsFullscreen() const { return playbackWiring->IsFullscreen(); }
+QMenu* MainWindow::PlayerMenu() const { return playbackWiring->PlayerMenu(); }
+QAction* MainWindow::FullscreenToggle() const { return playbackWiring->FullscreenToggle(); }
 
 bool MainWindow::PlaybackKeys(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || TypingText()) return false;
@@ -60,7 +74,7 @@ bool MainWindow::PlaybackKeys(QKeyEvent* event) {
         case Qt::Key_Period: playback->SkipForward(); return true;
         case Qt::Key_Escape:
             // Every player leaves full screen on Esc.
-            if (!isFullscreen) return false;
+            if (!IsFullscreen()) return false;
             playbackWiring->LeaveFullscreen();
             return true;
         default: return false;
@@ -71,131 +85,144 @@ void MainWindow::PlayerFSCommand(const QString& command, const QString& args) {
     playback->PlayerFSCommand(command, args);
 }
 
-// ---- PlaybackWiring ----
-
-PlaybackWiring::PlaybackWiring(MainWindow& form) : QObject(&form), form_(form) {
-    SkinParts& p = form.parts;
-    form.browser.playItem = [this](const QString& url) { PlayItem(url); };
-    form.browser.setUserStartedPlay = [this](bool started) { form_.userStartedPlay = started; };
-    form.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
-    connect(form.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
-        RunGuarded([&] { form_.PlayerFSCommand(command, args); });
-    });
-    connect(form.player, &Player::DoubleClicked, this, &PlaybackWiring::VideoDoubleClicked);
-    menuDelay_.setSingleShot(true);
-    connect(&menuDelay_, &QTimer::timeout, this, [this] { form_.playerMenu->popup(menuAt_); });
-    // The engine is made at the first play, when the service settings are known.
-    form.player->SetVideoFactory([this] {
-        MpvOptions options;
-        options.ytdl = Services().ytdl;
-        return CreateMpvVideoComponent(options);
-    });
-
-    // The skinned buttons.
-    playButton = new SkinButton(p.play1, p.play2, p.play3);
-    stopButton = new SkinButton(p.stop1, p.stop2, p.stop3);
-    exitButton = new SkinButton(p.next1, p.next2, p.next3);
-    menuButton = new SkinButton(p.back1, p.back2, p.back3);
-    playButton->action = [this] { PlayCommand(); };
-    stopButton->action = [this] { StopCommand(); };
-    exitButton->action = [this] {
-        form_.userStartedPlay = true;
-        form_.ExitProgram();
-    };
-    menuButton->action = [this] {
-        form_.userStartedPlay = true;
-        OpenMainMenu();
-    };
-
-    // Dragging and the background.
-    drag = std::make_unique<WindowDrag>(&form);
-    p.windowPicture->setMouseTracking(true);
-    connect(p.windowPicture, &SkinPicture::pressed, this, &PlaybackWiring::BeginWindowDrag);
-    connect(p.windowPicture, &SkinPicture::moved, this, &PlaybackWiring::DragWindow);
-    connect(p.windowPicture, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
-    connect(p.foldHandle, &SkinPicture::clicked, this, &PlaybackWiring::ToggleListFold);
-
-    // The progress bar.
-    connect(p.pbar, &SkinPicture::pressed, this, &PlaybackWiring::BeginScrub);
-    connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) { RunGuarded([&] { Scrub(e); }); });
-    connect(p.pbar, &SkinPicture::released, this, &PlaybackWiring::EndScrub);
-    connect(form.progressTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { UpdateProgress(); }); });
-    form.progressTimer->start();
-
-    fullscreen = std::make_unique<FullscreenControl>(&form, p.playerPanel, form.player, form.savedWindowRect,
-                                                     form.isFullscreen);
-    fullscreen->showsPlayerMovie = [this] { return playback.ShowsPlayerMovie(); };
-    fullscreen->setOutline = [this](bool on) {
-        if (on) form_.setMask(form_.skins.Outline());
-        else form_.clearMask();
-    };
-    fullscreen->playerBounds = [this] { return form_.skins.playerBounds; };
-    fullscreen->setMovieVariable = [this](const QString& name, const QString& value) {
-        SetMovieVariable(name, value);
-    };
-
-    BuildMainMenu();
-    BuildPlayerMenu();
-    fullscreen->toggleEntry = form.fullscreenToggle;
-}
-
-PlaybackWiring::~PlaybackWiring() = default;
-
-const ServiceSettings& PlaybackWiring::Services() {
-    if (!servicesRead_ && !form_.programDir.isEmpty()) {
-        services = ServiceSettings::Load(form_.programDir);
-        servicesRead_ = true;
-    }
-    return services;
-}
-
-void PlaybackWiring::BuildMainMenu() {
-    QMenu* menu = form_.mainMenu;
+void MainWindow::BuildMainMenu() {
+    QMenu* menu = mainMenu;
     // The list files (mainListFilesMenu) and the skins (skinMenu) are filled in by start-up.
     menu->clear();
-    auto page = [this](OptionsPage which) {
-        return [this, which] {
-            if (form_.showOptionsPage) form_.showOptionsPage(int(which));
-        };
-    };
+    auto page = [this](OptionsPage which) { return [this, which] { emit optionsPageRequested(int(which)); }; };
 
-    menu->addAction("Add URL Wizzard...", &form_, &MainWindow::ShowAddUrlWizard)->setObjectName("addUrlWizardAction");
-    QMenu* list = form_.mainListMenu;
+    menu->addAction("Add URL Wizzard...", this, &MainWindow::ShowAddUrlWizard)->setObjectName("addUrlWizardAction");
+    QMenu* list = mainListMenu;
     list->clear();
     menu->addMenu(list);
-    list->addAction("&New List", this, [this] {
-        if (form_.newList) RunGuarded(form_.newList);
-    })->setObjectName("newListAction");
-    list->addMenu(form_.mainListFilesMenu);
+    list->addAction("&New List", this, [this] { RunGuarded([this] { CreateNewList(); }); })
+        ->setObjectName("newListAction");
+    list->addMenu(mainListFilesMenu);
     list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");
-    list->addAction("Load Online List...", &form_, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListAction");
+    list->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListAction");
 
-    QMenu* player = menu->addMenu("Player");
-    player->setObjectName("playerSubmenu");
-    playMenuAction = player->addAction("Play", this, [this] { PlayCommand(); });
-    playMenuAction->setObjectName("playMenuAction");
-    ShowKey(playMenuAction, Qt::Key_Space);
-    stopMenuAction = player->addAction("Stop", this, [this] { StopCommand(); });
-    stopMenuAction->setObjectName("stopMenuAction");
-    player->addSeparator();
-    fullscreenMenuAction = player->addAction("Fullscreen", this, [this] { EnterFullscreen(); });
-    fullscreenMenuAction->setObjectName("fullscreenMenuAction");
+    QMenu* playerEntries = menu->addMenu("Player");
+    playerEntries->setObjectName("playerSubmenu");
+    QAction* play = playerEntries->addAction("Play", playbackWiring, &PlaybackWiring::PlayCommand);
+    play->setObjectName("playMenuAction");
+    ShowKey(play, Qt::Key_Space);
+    playerEntries->addAction("Stop", playbackWiring, &PlaybackWiring::StopCommand)->setObjectName("stopMenuAction");
+    playerEntries->addSeparator();
+    playerEntries->addAction("Fullscreen", playbackWiring, &PlaybackWiring::EnterFullscreen)
+        ->setObjectName("fullscreenMenuAction");
 
     menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
     menu->addSeparator();
     QMenu* options = menu->addMenu("Options");
     options->addAction("General Options", this, page(OptionsPage::GeneralSettings));
     options->addAction("List Options...", this, page(OptionsPage::List));
-    form_.skinMenu->setTitle("Skin");
-    menu->addMenu(form_.skinMenu);
+    skinMenu->setTitle("Skin");
+    menu->addMenu(skinMenu);
     menu->addAction("About...", this, page(OptionsPage::About));
     menu->addSeparator();
-    menu->addAction("Exit", &form_, &MainWindow::ExitProgram);
-    menu->addAction("test", this, [this] { form_.browser.FreeRows(); });
+    menu->addAction("Exit", this, &MainWindow::ExitProgram);
+    menu->addAction("test", this, [this] { browser.FreeRows(); });
+}
+
+// ---- PlaybackWiring ----
+
+PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.window), window_(window) {
+    setObjectName("playbackWiring");
+    SkinParts& p = window.parts;
+    connect(&window.browser, &ListBrowser::playRequested, this, [this](const QString& url) { PlayItem(url); });
+    window.browser.playbackState = &window.state;
+    window.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
+    connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
+        RunGuarded([&] { playback.PlayerFSCommand(command, args); });
+    });
+    connect(&window.player, &Player::DoubleClicked, this, &PlaybackWiring::VideoDoubleClicked);
+    // What plays, from the engine's own news. A new request plays once the
+    // engine says something of its file; until then nothing does.
+    connect(&window.player, &Player::stateChanged, this, [this](const QString& state) {
+        engineState_ = state;
+        EngineSpoke();
+    });
+    for (auto news : {&Player::metadataChanged, &Player::ended})
+        connect(&window.player, news, this, &PlaybackWiring::EngineSpoke);
+    connect(&window.player, &Player::error, this, &PlaybackWiring::EngineSpoke);
+    // Stop pauses and rewinds: the rewind tells it from a pause.
+    connect(&window.player, &Player::seeked, this, &PlaybackWiring::EngineSpoke);
+    connect(&window.state, &PlaybackState::trackChanged, this, [this] {
+        engineSpoke_ = false;
+        UpdateStatus();
+    });
+    menuDelay_.setSingleShot(true);
+    connect(&menuDelay_, &QTimer::timeout, this, [this] { playerMenu_->popup(menuAt_); });
+    // The engine is made at the first play, when the service settings are known.
+    window.player.SetVideoFactory([this] {
+        MpvOptions options;
+        options.ytdl = Services().ytdl;
+        return CreateMpvVideoComponent(options);
+    });
+
+    // The skinned buttons; what the exit and menu buttons do is the window's.
+    playButton = new SkinButton(p.play1, p.play2, p.play3);
+    stopButton = new SkinButton(p.stop1, p.stop2, p.stop3);
+    exitButton = new SkinButton(p.next1, p.next2, p.next3);
+    menuButton = new SkinButton(p.back1, p.back2, p.back3);
+    playButton->action = [this] { PlayCommand(); };
+    stopButton->action = [this] { StopCommand(); };
+
+    // Dragging and the background.
+    drag = std::make_unique<WindowDrag>(&window.window);
+    p.windowPicture->setMouseTracking(true);
+    connect(p.windowPicture, &SkinPicture::pressed, this, &PlaybackWiring::BeginWindowDrag);
+    connect(p.windowPicture, &SkinPicture::moved, this, &PlaybackWiring::DragWindow);
+    connect(p.windowPicture, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
+    connect(p.foldHandle, &SkinPicture::clicked, this, &PlaybackWiring::ToggleListFold);
+
+    // The progress bar, read from the movie twice a second.
+    connect(p.pbar, &SkinPicture::pressed, this, &PlaybackWiring::BeginScrub);
+    connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) { RunGuarded([&] { Scrub(e); }); });
+    connect(p.pbar, &SkinPicture::released, this, &PlaybackWiring::EndScrub);
+    progressTimer_.setObjectName("progressTimer");
+    progressTimer_.setInterval(500);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { UpdateProgress(); }); });
+    progressTimer_.start();
+
+    fullscreen = std::make_unique<FullscreenControl>(&window.window, p.playerPanel, &window.player, playback,
+                                                     window.skins.playerBounds, window.skins.Outline());
+    BuildPlayerMenu();
+    fullscreen->toggleEntry = fullscreenToggle_;
+}
+
+PlaybackWiring::~PlaybackWiring() = default;
+
+void PlaybackWiring::EngineSpoke() {
+    engineSpoke_ = true;
+    UpdateStatus();
+}
+
+void PlaybackWiring::UpdateStatus() {
+    using Status = PlaybackState::Status;
+    const VideoComponent* video = window_.player.Video();
+    Status status = Status::Stopped;
+    if (engineSpoke_ && playback.playerLoaded && video && !window_.state.TrackUrl().isEmpty()) {
+        const double playhead = video->Playhead();
+        // Stop and the end of a video both rewind and say "stopped"; a pause keeps
+        // its place (a file that has not played yet has none).
+        if (video->IsPlaying()) status = Status::Playing;
+        else if (engineState_ == QLatin1String("paused") && std::isfinite(playhead) && playhead > 0)
+            status = Status::Paused;
+    }
+    window_.state.SetStatus(status);
+}
+
+const ServiceSettings& PlaybackWiring::Services() {
+    if (!servicesRead_ && !window_.programDir.isEmpty()) {
+        services = ServiceSettings::Load(window_.programDir);
+        servicesRead_ = true;
+    }
+    return services;
 }
 
 void PlaybackWiring::BuildPlayerMenu() {
-    QMenu* menu = form_.playerMenu = new QMenu(&form_);
+    QMenu* menu = playerMenu_ = new QMenu(&window_.window);
     menu->setObjectName("playerMenu");
     auto mode = [this](const char* value) { return [this, value] { SetMovieVariable("cmdMode", value); }; };
     force16x9Action = menu->addAction("Force 16:9", this, mode("1"));
@@ -205,10 +232,10 @@ void PlaybackWiring::BuildPlayerMenu() {
     smartStretchAction = menu->addAction("Smart Stretch", this, mode("3"));
     smartStretchAction->setObjectName("smartStretchAction");
     menu->addSeparator();
-    form_.fullscreenToggle = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
-    form_.fullscreenToggle->setObjectName("fullscreenToggle");
+    fullscreenToggle_ = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
+    fullscreenToggle_->setObjectName("fullscreenToggle");
     // Esc shows beside it while it leaves full screen.
-    ShowKey(form_.fullscreenToggle, QKeySequence());
+    ShowKey(fullscreenToggle_, QKeySequence());
     closeMenuAction = menu->addAction("&Close Menu");
     closeMenuAction->setObjectName("closeMenuAction");
 }
@@ -217,14 +244,14 @@ void PlaybackWiring::BuildPlayerMenu() {
 
 void PlaybackWiring::SetPlayerMode(const QString& mode) { playback.playerMode = mode; }
 void PlaybackWiring::SetPlayerLoaded(bool loaded) { playback.playerLoaded = loaded; }
-void PlaybackWiring::SetUserStartedPlay(bool started) { form_.userStartedPlay = started; }
-bool PlaybackWiring::UserStartedPlay() const { return form_.userStartedPlay; }
+void PlaybackWiring::SetUserStartedPlay(bool started) { window_.state.SetUserStartedPlay(started); }
+bool PlaybackWiring::UserStartedPlay() const { return window_.state.UserStartedPlay(); }
 
 void PlaybackWiring::ClearPlayer() {
-    ::Player* player = form_.player;
-    form_.parts.playerPanel->show();
+    ::Player* player = &window_.player;
+    window_.parts.playerPanel->show();
     player->show();
-    player->SetMovie(form_.programDir + "leeg.swf");
+    player->SetMovie(window_.programDir + "leeg.swf");
     player->BringToFront();
     player->Repaint();
     player->SetFlashVars(QString());
@@ -232,11 +259,11 @@ void PlaybackWiring::ClearPlayer() {
 }
 
 void PlaybackWiring::DropMovie() {
-    ::Player* player = form_.player;
-    QWidget* panel = form_.parts.playerPanel;
+    ::Player* player = &window_.player;
+    QWidget* panel = window_.parts.playerPanel;
     panel->show();
     player->show();
-    player->SetMovie(form_.programDir + "fictionalswf.swf");
+    player->SetMovie(window_.programDir + "fictionalswf.swf");
     player->Repaint();
     player->SetFlashVars(QString());
     player->SetBounds(0, 0, panel->width(), panel->height());
@@ -246,39 +273,39 @@ void PlaybackWiring::DropMovie() {
 }
 
 QString PlaybackWiring::InformationLine() const {
-    return form_.model.openCategoryName + " // " + form_.model.openTitleName;
+    return window_.model.openCategoryName + " // " + window_.model.openTitleName;
 }
 
-QString PlaybackWiring::SelectedTitle() const { return form_.model.shownItemNames.value(form_.model.selectedItem); }
+QString PlaybackWiring::SelectedTitle() const { return window_.model.shownItemNames.value(window_.model.selectedItem); }
 
 void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
-    ::Player* player = form_.player;
-    QWidget* panel = form_.parts.playerPanel;
+    ::Player* player = &window_.player;
+    QWidget* panel = window_.parts.playerPanel;
     player->SetFlashVars(StartupText(vars));
     panel->show();
     player->SetBounds(0, 0, panel->width(), panel->height());
     player->SetFocus();
-    player->SetMovie(form_.programDir + "player.swf");
+    player->SetMovie(window_.programDir + "player.swf");
 }
 
-void PlaybackWiring::LoadMovie(const QString& address) { form_.player->SetMovie(address); }
+void PlaybackWiring::LoadMovie(const QString& address) { window_.player.SetMovie(address); }
 
 void PlaybackWiring::SetMovieVariable(const QString& name, const QString& value) {
-    form_.player->SetVariable(name, value);
+    window_.player.SetVariable(name, value);
 }
 
-QString PlaybackWiring::MovieVariable(const QString& name) const { return form_.player->GetVariable(name); }
-QSize PlaybackWiring::PanelSize() const { return form_.parts.playerPanel->size(); }
-bool PlaybackWiring::ShowLogo() const { return form_.showLogo->isChecked(); }
-bool PlaybackWiring::InfoDisplay() const { return form_.infoDisplay->isChecked(); }
-bool PlaybackWiring::PlayNextFile() const { return form_.playNextFile->isChecked(); }
-int PlaybackWiring::PlayingItem() const { return form_.model.playingItem; }
-void PlaybackWiring::SetPlayingItem(int item) { form_.model.playingItem = item; }
-int PlaybackWiring::FirstShown() const { return form_.browser.firstShown; }
-void PlaybackWiring::SelectRow(int row, bool play) { form_.browser.SelectRow(row, play); }
+QString PlaybackWiring::MovieVariable(const QString& name) const { return window_.player.GetVariable(name); }
+QSize PlaybackWiring::PanelSize() const { return window_.parts.playerPanel->size(); }
+bool PlaybackWiring::ShowLogo() const { return window_.state.ShowLogo(); }
+bool PlaybackWiring::InfoDisplay() const { return window_.state.InfoDisplay(); }
+bool PlaybackWiring::PlayNextFile() const { return window_.state.PlayNextFile(); }
+int PlaybackWiring::PlayingItem() const { return window_.model.playingItem; }
+void PlaybackWiring::SetPlayingItem(int item) { window_.model.playingItem = item; }
+int PlaybackWiring::FirstShown() const { return window_.browser.firstShown; }
+void PlaybackWiring::SelectRow(int row, bool play) { window_.browser.SelectRow(row, play); }
 
 void PlaybackWiring::ShowPlayerMenu(QPoint panelPoint) {
-    menuAt_ = form_.pos() + form_.parts.playerPanel->pos() + panelPoint;
+    menuAt_ = window_.window.pos() + window_.parts.playerPanel->pos() + panelPoint;
     menuDelay_.start(QApplication::doubleClickInterval());
 }
 
@@ -296,9 +323,21 @@ void PlaybackWiring::LeaveFullscreen() { fullscreen->Leave(); }
 
 // ---- commands ----
 
-void PlaybackWiring::PlayItem(const QString& address, std::optional<QString> title) {
+void PlaybackWiring::PlayItem(const QString& address) {
     Services();
-    playback.PlayItem(address, std::move(title));
+    window_.state.StartTrack(address, SelectedTitle());
+    playback.PlayItem(address);
+}
+
+void PlaybackWiring::PlayAddress(const QString& address) {
+    Services();
+    // As a double click: the user asked for it, so the intro and the info panel
+    // show as the settings say. No item's name goes into the player's title; the
+    // desktop knows it by its file name.
+    const QString fileName = QUrl(address).fileName();
+    window_.state.StartTrack(address, fileName.isEmpty() ? address : fileName);
+    window_.state.SetUserStartedPlay(true);
+    playback.PlayItem(address, QString());
 }
 
 void PlaybackWiring::PreviewItem(const QString& address) {
@@ -306,11 +345,14 @@ void PlaybackWiring::PreviewItem(const QString& address) {
     playback.PreviewItem(address);
 }
 
-void PlaybackWiring::ReportFailure(const QString& message) { MessageBox::Error(message); }
+void PlaybackWiring::ReportFailure(const QString& message) {
+    window_.state.DropTrack();
+    MessageBox::Error(message);
+}
 
 void PlaybackWiring::LoadPreview(const QString& resolvedAddress) {
-    ::Player* player = form_.player;
-    QWidget* panel = form_.parts.playerPanel;
+    ::Player* player = &window_.player;
+    QWidget* panel = window_.parts.playerPanel;
     player->SetFlashVars("url=" + resolvedAddress);
     panel->show();
     panel->raise();
@@ -319,7 +361,7 @@ void PlaybackWiring::LoadPreview(const QString& resolvedAddress) {
     // The size goes in before the movie loads, and the information display stays off.
     SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel->width()));
     SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel->height()));
-    player->SetMovie(form_.programDir + "player.swf");
+    player->SetMovie(window_.programDir + "player.swf");
     SetMovieVariable(QStringLiteral("cmdInfo"), QStringLiteral("no"));
 }
 
@@ -333,45 +375,40 @@ void PlaybackWiring::StopCommand() {
     playback.StopCommand();
 }
 
-void PlaybackWiring::OpenMainMenu() {
-    QWidget* menu = form_.parts.menu;
-    form_.mainMenu->popup(form_.pos() + menu->pos() + QPoint(0, menu->height()));
-}
-
 // ---- progress bar and time ----
 
 int PlaybackWiring::FieldNumber(const QString& name) const { return MovieNumber(*this, name); }
 
 void PlaybackWiring::DrawBar(int loadedPercent, int playedWidth) {
-    const SkinParts& p = form_.parts;
+    const SkinParts& p = window_.parts;
     p.pbar->SetImage(DrawProgressBar(p.pbaroff->Image(), p.pbarload->Image(), p.pbaron->Image(), p.scrub->Image(),
                                      loadedPercent, playedWidth));
 }
 
 void PlaybackWiring::UpdateProgress() {
     if (!playback.playerLoaded) return;
-    if (!playback.ShowsPlayerMovie() || form_.player->PercentLoaded() <= 0) return;
+    if (!playback.ShowsPlayerMovie() || window_.player.PercentLoaded() <= 0) return;
     const QString time = MovieVariable("controls.timelbl.text");
     const int played = FieldNumber("controls.pctlbl.text");
     const int loaded = FieldNumber("controls.pctlbl2.text");
-    form_.parts.timeLabel->setText(time);
-    if (!form_.isScrubbing) DrawBar(loaded, PlayedWidth(played, form_.parts.pbaron->Image().width()));
+    window_.parts.timeLabel->setText(time);
+    if (!isScrubbing_) DrawBar(loaded, PlayedWidth(played, window_.parts.pbaron->Image().width()));
 }
 
-void PlaybackWiring::BeginScrub(QMouseEvent*) { form_.isScrubbing = true; }
+void PlaybackWiring::BeginScrub(QMouseEvent*) { isScrubbing_ = true; }
 
 void PlaybackWiring::Scrub(QMouseEvent* event) {
-    if (!form_.isScrubbing || !playback.playerLoaded) return;
-    const int loaded = form_.player->PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
+    if (!isScrubbing_ || !playback.playerLoaded) return;
+    const int loaded = window_.player.PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
     // The played part and the handle follow the pointer, two pixels to its left.
     DrawBar(loaded, int(event->position().x()) - 2);
 }
 
 void PlaybackWiring::EndScrub(QMouseEvent* event) {
-    const int percent = SeekPercent(int(event->position().x()), form_.parts.pbaron->Image().width());
-    if (form_.player->PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
+    const int percent = SeekPercent(int(event->position().x()), window_.parts.pbaron->Image().width());
+    if (window_.player.PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
     if (playback.ShowsPlayerMovie()) SetMovieVariable("cmdSeek", QString::number(percent));
-    form_.isScrubbing = false;
+    isScrubbing_ = false;
 }
 
 // ---- the window background, dragging and the fold ----
@@ -381,9 +418,11 @@ void PlaybackWiring::BeginWindowDrag(QMouseEvent* event) { drag->Pressed(event);
 void PlaybackWiring::DragWindow(QMouseEvent* event) {
     drag->Moved(event);
     for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) button->BackToNormal();
-    const QPoint corrected = LeftEdgeCorrected(form_.pos());
-    if (corrected != form_.pos()) form_.move(corrected);
-    form_.savedWindowRect.moveTopLeft(form_.pos());
+    const QPoint corrected = LeftEdgeCorrected(window_.window.pos());
+    if (corrected != window_.window.pos()) window_.window.move(corrected);
+    QRect saved = fullscreen->SavedWindowRect();
+    saved.moveTopLeft(window_.window.pos());
+    fullscreen->SetSavedWindowRect(saved);
 }
 
-void PlaybackWiring::ToggleListFold() { ::ToggleListFold(form_.parts, form_.skins); }
+void PlaybackWiring::ToggleListFold() { ::ToggleListFold(window_.parts, window_.skins); }

@@ -15,14 +15,33 @@
 class QAction;
 class QMenu;
 class QMouseEvent;
-class MainWindow;
+class ListBrowser;
+class ListModel;
+class Player;
+class PlaybackState;
+class SkinLoader;
+struct SkinParts;
+
+// What the player side works with of its window, handed over when it is made.
+struct PlaybackWindow {
+    QWidget& window;
+    SkinParts& parts;
+    SkinLoader& skins;
+    ::Player& player;
+    ListModel& model;
+    ListBrowser& browser;
+    PlaybackState& state;
+    // Known once start-up has found the program folder.
+    const QString& programDir;
+};
 
 // The main window's player side: it is the player's host for playback control
 // and the redirect continuation, and it handles the skinned buttons, the
-// progress bar, window dragging, the list fold, full screen and the menus.
+// progress bar, window dragging, the list fold, full screen and the player menu.
 class PlaybackWiring : public QObject, public PlaybackHost {
+    Q_OBJECT
 public:
-    explicit PlaybackWiring(MainWindow& form);
+    explicit PlaybackWiring(const PlaybackWindow& window);
     ~PlaybackWiring() override;
 
     // The service addresses come from the program folder, known only once
@@ -57,7 +76,9 @@ public:
     void LoadPreview(const QString& resolvedAddress) override;
 
     // The window's handlers. A play request runs on while the page is fetched.
-    void PlayItem(const QString& address, std::optional<QString> title = std::nullopt);
+    void PlayItem(const QString& address);
+    // An address that is no item of the list (from the desktop).
+    void PlayAddress(const QString& address);
     // A search result played from the options window: the player movie with
     // only the video's address, no information display.
     void PreviewItem(const QString& address);
@@ -70,12 +91,15 @@ public:
     void BeginWindowDrag(QMouseEvent* event);
     void DragWindow(QMouseEvent* event);
     void ToggleListFold();
-    void OpenMainMenu();
     void DrawBar(int loadedPercent, int playedWidth);
     // After a new skin: the movie learns the player panel's new size.
     void PanelResized();
     // A double click on the video: full screen on or off, and no menu.
     void VideoDoubleClicked();
+    bool IsFullscreen() const { return fullscreen->IsOn(); }
+    bool IsScrubbing() const { return isScrubbing_; }
+    QMenu* PlayerMenu() const { return playerMenu_; }
+    QAction* FullscreenToggle() const { return fullscreenToggle_; }
 
     HttpClient http;
     ServiceSettings services;
@@ -88,10 +112,6 @@ public:
     SkinButton* exitButton = nullptr;
     SkinButton* menuButton = nullptr;
 
-    // The main menu's entries, by their names.
-    QAction* playMenuAction = nullptr;
-    QAction* stopMenuAction = nullptr;
-    QAction* fullscreenMenuAction = nullptr;
     // The player menu's entries.
     QAction* force16x9Action = nullptr;
     QAction* force4x3Action = nullptr;
@@ -99,11 +119,19 @@ public:
     QAction* closeMenuAction = nullptr;
 
 private:
-    void BuildMainMenu();
     void BuildPlayerMenu();
+    // The state's status, from the engine's last word and what was asked to play.
+    void UpdateStatus();
+    void EngineSpoke();
     int FieldNumber(const QString& name) const;
 
-    MainWindow& form_;
+    PlaybackWindow window_;
+    QMenu* playerMenu_ = nullptr;
+    QAction* fullscreenToggle_ = nullptr;  // the player menu's full-screen toggle
+    QTimer progressTimer_;
+    bool isScrubbing_ = false;
+    QString engineState_;
+    bool engineSpoke_ = false;  // of the file asked for last
     bool servicesRead_ = false;
     // A click on the video opens the player menu once it is clear that no
     // second click follows.

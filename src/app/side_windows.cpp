@@ -6,15 +6,18 @@
 #include "wizard/add_url_wizard.h"
 
 SideWindows::SideWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
-    mainWindow_.showOptionsPage = [this](int page) { Options().ShowPage(OptionsPage(page)); };
-    mainWindow_.showWizard = [this] { Wizard().ShowModal(); };
+    connections_ = {
+        QObject::connect(&mainWindow, &MainWindow::optionsPageRequested, [this](int page) {
+            Options().ShowPage(OptionsPage(page));
+        }),
+        QObject::connect(&mainWindow, &MainWindow::wizardRequested, [this] { Wizard().ShowModal(); }),
+    };
 }
 
 // The windows go before the main window they point into.
 SideWindows::~SideWindows() {
     mainWindow_.FollowListPage(nullptr);
-    mainWindow_.showOptionsPage = nullptr;
-    mainWindow_.showWizard = nullptr;
+    for (const QMetaObject::Connection& connection : connections_) QObject::disconnect(connection);
 }
 
 OptionsWindow& SideWindows::Options() {

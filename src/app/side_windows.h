@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaObject>
 #include <memory>
+#include <vector>
 
 class AddUrlWizard;
 class MainWindow;
@@ -24,6 +26,7 @@ private:
     void Make();
 
     MainWindow& mainWindow_;
+    std::vector<QMetaObject::Connection> connections_;
     std::unique_ptr<AddUrlWizard> wizard_;
     std::unique_ptr<OptionsWindow> options_;
 };

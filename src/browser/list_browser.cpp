@@ -1,6 +1,7 @@
 #include "browser/list_browser.h"
 
 #include "platform/guarded.h"
+#include "playback/playback_state.h"
 
 #include "browser/scroll_math.h"
 
@@ -31,7 +32,7 @@ ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
     emptyHint_->setCursor(Qt::PointingHandCursor);
     emptyHint_->hide();
     connect(emptyHint_, &QLabel::linkActivated, this, [this] {
-        if (openDemoList) openDemoList();
+        emit demoListRequested();
     });
 }
 
@@ -286,12 +287,12 @@ void ListBrowser::SelectRow(int row, bool play) {
             listPage->ItemSelected(model_.shownItemNames.value(model_.selectedItem),
                                    model_.shownItemUrls.value(model_.selectedItem));
     }
-    if (play && playItem) {
+    if (play) {
         const int entry = model_.selectedItem;
-        playItem(model_.shownItemUrls.value(entry));
+        emit playRequested(model_.shownItemUrls.value(entry));
         MarkPlaying(entry);
     }
-    if (setUserStartedPlay) setUserStartedPlay(false);
+    if (playbackState) playbackState->SetUserStartedPlay(false);
 }
 
 void ListBrowser::SelectRowOf(QObject* sender) { SelectRow(RowOf(sender), false); }
@@ -312,8 +313,8 @@ void ListBrowser::DoubleClickRow(int row) {
     } else {
         model_.selectedItem = e;
         model_.playingItem = e;
-        if (setUserStartedPlay) setUserStartedPlay(true);
-        if (playItem) playItem(model_.shownItemUrls.value(e));
+        if (playbackState) playbackState->SetUserStartedPlay(true);
+        emit playRequested(model_.shownItemUrls.value(e));
         MarkPlaying(e);
         ShowLevel();
     }

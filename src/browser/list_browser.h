@@ -8,8 +8,8 @@
 
 #include <QObject>
 #include <array>
-#include <functional>
 
+class PlaybackState;
 class QAction;
 class QLabel;
 class QMenu;
@@ -89,12 +89,17 @@ public:
     QMenu* rowMenu = nullptr;            // the list's popup menu
     QAction* playFileEntry = nullptr;    // its "Play file" entry
     ListPageView* listPage = nullptr;
-    std::function<void(const QString& url)> playItem;
-    std::function<void(bool)> setUserStartedPlay;
-    // The hint's link in an empty list.
-    std::function<void()> openDemoList;
     // Where each list's place is kept; none: nothing is kept.
     RecentPlaces* recentPlaces = nullptr;
+    // Whose play the next one is: a double click is the user's, a click on a
+    // row or moving on is not.
+    PlaybackState* playbackState = nullptr;
+
+signals:
+    // An item is to play, by its address.
+    void playRequested(const QString& url);
+    // The hint's link in an empty list.
+    void demoListRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

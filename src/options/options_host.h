@@ -5,13 +5,13 @@
 class HttpClient;
 class ListModel;
 class ListView;
-class QCheckBox;
+class PlaybackState;
 struct ServiceSettings;
 
 // What the options window uses of the main window: the list model and the view
-// that shows it, the three playback settings (kept there as hidden check boxes),
-// the program folder, the shared HTTP client with the service addresses, and
-// its player.
+// that shows it, the player's state with the three playback settings, the
+// program folder, the shared HTTP client with the service addresses, and its
+// player.
 class OptionsHost {
 public:
     virtual ~OptionsHost() = default;
@@ -20,9 +20,7 @@ public:
     // Shows the model's current level again after single keys were written.
     virtual ListView& Browser() = 0;
 
-    virtual QCheckBox* InfoDisplayBox() = 0;
-    virtual QCheckBox* PlayNextFileBox() = 0;
-    virtual QCheckBox* ShowLogoBox() = 0;
+    virtual PlaybackState& State() = 0;
 
     // Ends with a path separator.
     virtual QString ProgramDir() const = 0;
@@ -30,6 +28,6 @@ public:
     virtual HttpClient& Http() = 0;
     virtual const ServiceSettings& Services() = 0;
     // Plays a video page in the main window's player as a preview: no
-    // information, title or site shown. A resolve failure raises AppError.
+    // information, title or site shown. A resolve failure is told to the user.
     virtual void PreviewVideo(const QString& address) = 0;
 };

@@ -189,7 +189,6 @@ void OptionsWindow::RefreshFromList() {
     importSubCategory->clear();
     importSubCategory->addItems(model.titleNames);
     importSubCategory->setCurrentIndex(-1);
-    generalPage->TakeSettings();
 }
 
 void OptionsWindow::ShowGeneralPage() { SelectPage(OptionsPage::GeneralSettings); }

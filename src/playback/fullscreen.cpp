@@ -1,20 +1,26 @@
 #include "playback/fullscreen.h"
 
 #include "platform/player.h"
+#include "playback/playback_control.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QScreen>
 #include <QWidget>
 
+void FullscreenControl::SetOutline(bool on) {
+    if (on) window_->setMask(outline_);
+    else window_->clearMask();
+}
+
 void FullscreenControl::TellPanelSize() {
-    setMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel_->width()));
-    setMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel_->height()));
+    player_->SetVariable(QStringLiteral("cmdWidth"), QString::number(panel_->width()));
+    player_->SetVariable(QStringLiteral("cmdHeight"), QString::number(panel_->height()));
 }
 
 void FullscreenControl::Enter() {
-    if (isFullscreen_ || !showsPlayerMovie()) return;
-    setOutline(false);
+    if (isOn_ || !playback_.ShowsPlayerMovie()) return;
+    SetOutline(false);
     player_->hide();
     panel_->raise();
     savedWindowRect_ = QRect(window_->x(), window_->y(), window_->width(), window_->height());
@@ -27,7 +33,7 @@ void FullscreenControl::Enter() {
     window_->showFullScreen();
     // Without a window manager nobody carries out the full-screen state.
     window_->setGeometry(screen);
-    isFullscreen_ = true;
+    isOn_ = true;
 
     panel_->setGeometry(-kOverhang, -kOverhang, screen.width() + 2 * kOverhang, screen.height() + 2 * kOverhang);
     if (toggleEntry) {
@@ -40,17 +46,17 @@ void FullscreenControl::Enter() {
     TellPanelSize();
     player_->show();
     player_->SetFocus();
-    setMovieVariable(QStringLiteral("cmdMouse"), QStringLiteral("hide"));
+    player_->SetVariable(QStringLiteral("cmdMouse"), QStringLiteral("hide"));
 }
 
 void FullscreenControl::Leave() {
     if (savedWindowRect_.left() <= kNothingSaved) return;
-    setOutline(true);
+    SetOutline(true);
     player_->hide();
     window_->showNormal();
-    panel_->setGeometry(playerBounds());
+    panel_->setGeometry(playerBounds_);
     player_->SetBounds(0, 0, panel_->width(), panel_->height());
-    isFullscreen_ = false;
+    isOn_ = false;
     window_->setFixedSize(savedWindowRect_.size());
     window_->move(savedWindowRect_.topLeft());
     TellPanelSize();
@@ -58,10 +64,10 @@ void FullscreenControl::Leave() {
         toggleEntry->setText(QStringLiteral("Fullscreen"));
         toggleEntry->setShortcut(QKeySequence());
     }
-    if (showsPlayerMovie()) {
+    if (playback_.ShowsPlayerMovie()) {
         player_->Refresh();
         player_->show();
         player_->SetFocus();
-        setMovieVariable(QStringLiteral("cmdMouse"), QStringLiteral("show"));
+        player_->SetVariable(QStringLiteral("cmdMouse"), QStringLiteral("show"));
     }
 }

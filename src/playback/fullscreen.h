@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QRect>
-#include <QString>
-#include <functional>
+#include <QRegion>
 
 class QAction;
 class QWidget;
 class Player;
+class PlaybackControl;
 
 // Full screen for the frameless main window: the window takes the windowing
 // system's full-screen state without its skinned outline, and the player panel
@@ -16,19 +16,23 @@ public:
     static constexpr int kOverhang = 5;
     static constexpr int kNothingSaved = -20;
 
-    FullscreenControl(QWidget* window, QWidget* panel, Player* player, QRect& savedWindowRect, bool& isFullscreen)
-        : window_(window), panel_(panel), player_(player), savedWindowRect_(savedWindowRect),
-          isFullscreen_(isFullscreen) {}
+    // `playerBounds` and `outline` are the skin's, read each time: a new skin
+    // or a fold changes them.
+    FullscreenControl(QWidget* window, QWidget* panel, Player* player, const PlaybackControl& playback,
+                      const QRect& playerBounds, const QRegion& outline)
+        : window_(window), panel_(panel), player_(player), playback_(playback), playerBounds_(playerBounds),
+          outline_(outline) {}
 
     void Enter();
     void Leave();
-    void Toggle() { isFullscreen_ ? Leave() : Enter(); }
+    void Toggle() { isOn_ ? Leave() : Enter(); }
+    bool IsOn() const { return isOn_; }
 
-    // What the window supplies.
-    std::function<bool()> showsPlayerMovie;
-    std::function<void(bool on)> setOutline;
-    std::function<QRect()> playerBounds;
-    std::function<void(const QString& name, const QString& value)> setMovieVariable;
+    // Where the window goes back to; nothing is saved while its left edge is
+    // at kNothingSaved or further left.
+    QRect SavedWindowRect() const { return savedWindowRect_; }
+    void SetSavedWindowRect(const QRect& rect) { savedWindowRect_ = rect; }
+
     QAction* toggleEntry = nullptr;  // its caption and key follow the state
 
     // Tells the movie the player panel's size, so its pointer places match
@@ -36,10 +40,14 @@ public:
     void TellPanelSize();
 
 private:
+    void SetOutline(bool on);
 
     QWidget* window_;
     QWidget* panel_;
     Player* player_;
-    QRect& savedWindowRect_;
-    bool& isFullscreen_;
+    const PlaybackControl& playback_;
+    const QRect& playerBounds_;
+    const QRegion& outline_;
+    QRect savedWindowRect_{kNothingSaved, 0, 0, 0};
+    bool isOn_ = false;
 };

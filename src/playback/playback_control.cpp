@@ -48,49 +48,60 @@ QCoro::Task<std::optional<QString>> PlaybackControl::Resolve(QString address, Ca
 
 QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> title) {
     const CancelToken token = playRequest_.Renew();
-    pageSiteForEngine_.clear();
-    host_.DropMovie();
-
-    if (!services_.ououMatch.isEmpty() && address.contains(services_.ououMatch)) {
+    // Nobody waits for this task: a failure on the way (the engine cannot be
+    // loaded, say) is told here.
+    try {
+        pageSiteForEngine_.clear();
+        host_.DropMovie();
+        if (!services_.ououMatch.isEmpty() && address.contains(services_.ououMatch)) {
+            playRequest_.Done(token);
+            host_.LoadMovie(address);
+            playerMode = QStringLiteral("swffile");
+        } else {
+            // What the player is told comes from the moment of the request, not
+            // from whatever the user clicked while the page was fetched.
+            StartupVariables vars;
+            vars.information = host_.InformationLine();
+            vars.title = title ? *title : host_.SelectedTitle();
+            const bool user = host_.UserStartedPlay();
+            QCoro::Task<std::optional<QString>> resolve = Resolve(address, token);
+            const std::optional<QString> resolved = co_await resolve;
+            if (!resolved) co_return;
+            vars.url = *resolved;
+            playerMode = QStringLiteral("swf");
+            pageSiteForEngine_ = resolver_.pageToEngine ? resolver_.siteName : QString();
+            vars.host = resolver_.siteName;
+            host_.LoadPlayer(vars);
+            const QSize panel = host_.PanelSize();
+            host_.SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel.width()));
+            host_.SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel.height()));
+            // A video the user started shows the intro and the info panel as the
+            // settings say; one reached by moving on shows neither.
+            host_.SetMovieVariable(QStringLiteral("cmdLogo"), user && host_.ShowLogo() ? "yes" : "no");
+            host_.SetMovieVariable(QStringLiteral("cmdInfo"), user && host_.InfoDisplay() ? "yes" : "no");
+        }
+        playerLoaded = true;
+        host_.SetUserStartedPlay(false);
+    } catch (const AppError& e) {
         playRequest_.Done(token);
-        host_.LoadMovie(address);
-        playerMode = QStringLiteral("swffile");
-    } else {
-        // What the player is told comes from the moment of the request, not from
-        // whatever the user clicked while the page was fetched.
-        StartupVariables vars;
-        vars.information = host_.InformationLine();
-        vars.title = title ? *title : host_.SelectedTitle();
-        const bool user = host_.UserStartedPlay();
-        QCoro::Task<std::optional<QString>> resolve = Resolve(address, token);
-        const std::optional<QString> resolved = co_await resolve;
-        if (!resolved) co_return;
-        vars.url = *resolved;
-        playerMode = QStringLiteral("swf");
-        pageSiteForEngine_ = resolver_.pageToEngine ? resolver_.siteName : QString();
-        vars.host = resolver_.siteName;
-        host_.LoadPlayer(vars);
-        const QSize panel = host_.PanelSize();
-        host_.SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel.width()));
-        host_.SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel.height()));
-        // A video the user started shows the intro and the info panel as the
-        // settings say; one reached by moving on shows neither.
-        host_.SetMovieVariable(QStringLiteral("cmdLogo"), user && host_.ShowLogo() ? "yes" : "no");
-        host_.SetMovieVariable(QStringLiteral("cmdInfo"), user && host_.InfoDisplay() ? "yes" : "no");
+        host_.ReportFailure(e.Message());
     }
-    playerLoaded = true;
-    host_.SetUserStartedPlay(false);
 }
 
 QCoro::Task<> PlaybackControl::PreviewItem(QString address) {
     const CancelToken token = playRequest_.Renew();
-    playerMode = QStringLiteral("swf");
-    host_.ClearPlayer();
-    QCoro::Task<std::optional<QString>> resolve = Resolve(std::move(address), token);
-    const std::optional<QString> resolved = co_await resolve;
-    if (!resolved) co_return;
-    host_.LoadPreview(*resolved);
-    playerLoaded = true;
+    try {
+        playerMode = QStringLiteral("swf");
+        host_.ClearPlayer();
+        QCoro::Task<std::optional<QString>> resolve = Resolve(std::move(address), token);
+        const std::optional<QString> resolved = co_await resolve;
+        if (!resolved) co_return;
+        host_.LoadPreview(*resolved);
+        playerLoaded = true;
+    } catch (const AppError& e) {
+        playRequest_.Done(token);
+        host_.ReportFailure(e.Message());
+    }
 }
 
 void PlaybackControl::PlayNextItem() {

@@ -199,5 +199,5 @@ void SkinLoader::Apply(const SkinPackage& package) {
     };
     for (const auto& entry : pictures) entry.picture->SetImage(package.Bitmap(entry.bitmap));
 
-    if (rebuildRows) rebuildRows();
+    emit applied();
 }

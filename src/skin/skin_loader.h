@@ -48,7 +48,8 @@ void SetTextColor(QLabel* label, QColor color);
 
 // Applies skin packages to the main window and keeps what the rest of the window
 // needs from the skin.
-class SkinLoader {
+class SkinLoader : public QObject {
+    Q_OBJECT
 public:
     explicit SkinLoader(SkinParts& parts) : parts_(parts) {}
 
@@ -77,8 +78,9 @@ public:
     // True while the player movie plays a video: the player comes back after a
     // new skin is applied.
     std::function<bool()> playerShowsVideo;
-    // Called after a package is applied while the list rows exist.
-    std::function<void()> rebuildRows;
+signals:
+    // A package was applied: the list rows are made again for its bitmaps.
+    void applied();
 
 private:
     SkinParts& parts_;

@@ -26,7 +26,7 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(form.pos(), QPoint(434, 234));
         EXPECT_EQ(form.size(), QSize(615, 431));
-        EXPECT_EQ(form.SavedWindowRect(), QRect(-20, 234, 615, 431));
+        EXPECT_EQ(form.Playback().fullscreen->SavedWindowRect(), QRect(-20, 234, 615, 431));
         EXPECT_EQ(form.BuildNumber(), 1008);
         EXPECT_TRUE(QFileInfo(home.File("data")).isDir());
         EXPECT_TRUE(QFileInfo(home.File("skins")).isDir());
@@ -34,7 +34,7 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
         form.show();
         EXPECT_EQ(form.Model().currentLevel, "Main");
         EXPECT_EQ(form.Model().mainCount, 0);
-        form.PlayNextFileBox()->setChecked(false);
+        form.State().SetPlayNextFile(false);
     }
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                                              "\ndisplay=1\nnext=0\nlogo=1\nskin=" +
@@ -67,7 +67,7 @@ TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {
     {
         MainWindow form({}, home.Dir());
         EXPECT_EQ(form.pos(), QPoint(16, 40));
-        EXPECT_FALSE(form.InfoDisplayBox()->isChecked());
+        EXPECT_FALSE(form.State().InfoDisplay());
         form.move(100, 120);
     }
     MainWindow again({}, home.Dir());
@@ -142,10 +142,10 @@ TEST(MainWindow, MenusTakeTheSkinsColoursAndTheSkinMenuChecksTheSkinInUse) {
 TEST(MainWindow, MenuEntriesShowTheirKeys) {
     TempHome home;
     MainWindow form({}, home.Dir());
-    EXPECT_EQ(form.Playback().playMenuAction->shortcut(), QKeySequence(Qt::Key_Space));
-    EXPECT_TRUE(form.Playback().playMenuAction->isShortcutVisibleInContextMenu());
+    EXPECT_EQ(form.findChild<QAction*>("playMenuAction")->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_TRUE(form.findChild<QAction*>("playMenuAction")->isShortcutVisibleInContextMenu());
     // The key is the player's own: the entry takes it only while its menu is open.
-    EXPECT_EQ(form.Playback().playMenuAction->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_EQ(form.findChild<QAction*>("playMenuAction")->shortcutContext(), Qt::WidgetShortcut);
 }
 
 }  // namespace

@@ -47,8 +47,13 @@ protected:
         ASSERT_TRUE(skin.Write(home.File("skins/metal.tsz")));
         home.Write("data/data.tvr", list);
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
-        if (!playing) form->Rows().playItem = [this](const QString& url) { played << url; };
+        if (!playing) ListenToPlays();
         form->show();
+    }
+    // The plays the list asks for are recorded here instead of played.
+    void ListenToPlays() {
+        QObject::disconnect(&form->Rows(), &ListBrowser::playRequested, nullptr, nullptr);
+        QObject::connect(&form->Rows(), &ListBrowser::playRequested, [this](const QString& url) { played << url; });
     }
     void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = form->findChild<QWidget*>(control);
@@ -84,7 +89,7 @@ protected:
     void Restart() {
         form.reset();
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
-        form->Rows().playItem = [this](const QString& url) { played << url; };
+        ListenToPlays();
         form->show();
     }
     QList<bool> Marks() const {

@@ -3,6 +3,7 @@
 #include "options/list_page.h"
 #include "options/options_host.h"
 #include "platform/http_client.h"
+#include "playback/playback_state.h"
 #include "playlist/list_model.h"
 #include "sources/service_settings.h"
 #include "support/temp_home.h"
@@ -58,15 +59,13 @@ public:
     explicit TestHost(ListModel& model, ListView& browser);
     ListModel& Model() override { return model_; }
     ListView& Browser() override { return browser_; }
-    QCheckBox* InfoDisplayBox() override { return &infoDisplay; }
-    QCheckBox* PlayNextFileBox() override { return &playNextFile; }
-    QCheckBox* ShowLogoBox() override { return &showLogo; }
+    PlaybackState& State() override { return state; }
     QString ProgramDir() const override { return programDir; }
     HttpClient& Http() override { return http; }
     const ServiceSettings& Services() override { return services; }
     void PreviewVideo(const QString& address) override { previews << address; }
 
-    QCheckBox infoDisplay, playNextFile, showLogo;
+    PlaybackState state;
     QString programDir;
     HttpClient http;
     ServiceSettings services;

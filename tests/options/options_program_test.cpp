@@ -3,6 +3,7 @@
 // preview, and an online list downloaded and opened.
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
+#include "app/side_windows.h"
 #include "options/online_page.h"
 #include "options/options_window.h"
 #include "options/checkable_rows.h"
@@ -37,9 +38,8 @@ struct Program {
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
         form->PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
         log = SpyOn(*form->PlayerControl());
-        wizard = std::make_unique<AddUrlWizard>(form->Model());
-        options = std::make_unique<OptionsWindow>(*form, *wizard);
-        form->ConnectWindows(*options, *wizard);
+        sideWindows = std::make_unique<SideWindows>(*form);
+        options = &sideWindows->Options();
         form->show();
     }
     // A left click, or a double click, at a point of a widget, as the mouse sends them.
@@ -68,8 +68,8 @@ struct Program {
     TempHome home;
     std::unique_ptr<MainWindow> form;
     std::shared_ptr<QStringList> log;
-    std::unique_ptr<AddUrlWizard> wizard;
-    std::unique_ptr<OptionsWindow> options;
+    std::unique_ptr<SideWindows> sideWindows;
+    OptionsWindow* options = nullptr;
 };
 
 TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
@@ -86,7 +86,7 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
     page.searchText->setText("live music");
     page.searchService->setCurrentIndex(1);
     page.searchButton->click();
-    ASSERT_EQ(page.resultRows->rowCount(), 3);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page.resultRows->rowCount() == 3; }));
     // The user ticks the check boxes of the first and the last row.
     for (int row : {0, 2}) {
         const QRect rect = page.searchResults->visualRect(page.resultRows->index(row));
@@ -137,6 +137,7 @@ TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
     emit page.onlineLists->itemClicked(page.onlineLists->item(0));
     EXPECT_EQ(page.descriptionLabel->text(), "Shared by a friend");
     emit page.onlineLists->itemDoubleClicked(page.onlineLists->item(0));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !page.Downloading(); }));
     EXPECT_EQ(p.form->Model().listPath, p.home.File("data/shared.tvr"));
     EXPECT_EQ(p.Shown(), (QStringList{"Cartoons", "Sports"}));
     EXPECT_EQ(p.home.Read("data/data.tvr").left(6), "[main]");

@@ -134,32 +134,30 @@ TEST_F(OptionsTest, ClosingHidesAndKeepsThePageAndTheFields) {
     EXPECT_EQ(form.listPage->newName->text(), "Half typed");
 }
 
-TEST_F(OptionsTest, SettingsBoxesMirrorTheMainWindowBothWays) {
+TEST_F(OptionsTest, SettingsBoxesMirrorThePlayersStateBothWays) {
+    PlaybackState& state = fixture.host.state;
     const struct {
-        QCheckBox* mainBox;
-        QCheckBox* pageBox;
+        const char* setting;  // the state's property
+        QCheckBox* box;
         const char* label;
     } boxes[] = {
-        {&fixture.host.infoDisplay, form.generalPage->infoDisplay, "Show video Information display in player."},
-        {&fixture.host.playNextFile, form.generalPage->playNextFile, "Skip to next at the end of a file."},
-        {&fixture.host.showLogo, form.generalPage->showLogo, "Show Tavrimo logo at the beginning of a video"},
+        {"infoDisplay", form.generalPage->infoDisplay, "Show video Information display in player."},
+        {"playNextFile", form.generalPage->playNextFile, "Skip to next at the end of a file."},
+        {"showLogo", form.generalPage->showLogo, "Show Tavrimo logo at the beginning of a video"},
     };
     for (const auto& b : boxes) {
-        EXPECT_EQ(b.pageBox->text(), b.label);
-        for (bool state : {false, true}) {
-            // Showing the window takes the main window's state ...
-            for (auto& other : boxes) other.mainBox->setChecked(!state);
-            b.mainBox->setChecked(state);
+        EXPECT_EQ(b.box->text(), b.label);
+        for (bool on : {false, true}) {
+            // A change of the state shows in its box, whether the page is shown or not ...
+            for (auto& other : boxes) state.setProperty(other.setting, !on);
+            state.setProperty(b.setting, on);
             form.ShowPage(OptionsPage::GeneralSettings);
-            for (auto& other : boxes) EXPECT_EQ(other.pageBox->isChecked(), other.mainBox->isChecked()) << b.label;
-            // ... and a click hands the new state back at once, to that box only.
-            b.pageBox->click();
-            EXPECT_EQ(b.mainBox->isChecked(), !state) << b.label;
-            for (auto& other : boxes) {
-                if (&other != &b) {
-                    EXPECT_EQ(other.mainBox->isChecked(), !state) << b.label;
-                }
-            }
+            for (auto& other : boxes) EXPECT_EQ(other.box->isChecked(), state.property(other.setting).toBool()) << b.label;
+            // ... and a click hands the new state back at once, to that setting only.
+            b.box->click();
+            EXPECT_EQ(state.property(b.setting).toBool(), !on) << b.label;
+            for (auto& other : boxes)
+                if (&other != &b) EXPECT_EQ(state.property(other.setting).toBool(), !on) << b.label;
             form.close();
         }
     }

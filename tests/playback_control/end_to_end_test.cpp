@@ -59,7 +59,7 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     QStringList events;
     QObject::connect(form.PlayerControl(), &Player::FSCommand, [&](const QString& c, const QString&) { events << c; });
     form.show();
-    ASSERT_TRUE(form.PlayNextFileBox()->isChecked());
+    ASSERT_TRUE(form.State().PlayNextFile());
 
     // Into the category, into the sub-category, and a double click on the first item.
     for (int level = 0; level < 3; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
@@ -86,14 +86,14 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     ASSERT_TRUE(WaitFor([&] { return form.Parts().timeLabel->text() != "00:00:00 / 00:00:00"; }, 10000));
 
     // With "play next file" off, an end leaves the player alone.
-    form.PlayNextFileBox()->setChecked(false);
+    form.State().SetPlayNextFile(false);
     const int ends = int(events.count("end"));
     ASSERT_TRUE(WaitFor([&] { return events.count("end") > ends; }, 20000));
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(Loads(*log), 2);
 
     // An end right after the menu button's release is ignored, even with the box ticked.
-    form.PlayNextFileBox()->setChecked(true);
+    form.State().SetPlayNextFile(true);
     form.Playback().menuButton->action();
     form.MainMenu()->hide();
     form.PlayerFSCommand("end", "true");

@@ -132,8 +132,8 @@ TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
     QApplication::processEvents();
     for (int k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) EXPECT_TRUE(key(k));
     EXPECT_FALSE(key(Qt::Key_A));
-    w.form.Playback().playMenuAction->trigger();
-    w.form.Playback().stopMenuAction->trigger();
+    w.form.findChild<QAction*>("playMenuAction")->trigger();
+    w.form.findChild<QAction*>("stopMenuAction")->trigger();
     EXPECT_EQ(*w.log, (QStringList{"cmdPlay=1", "cmdSkip5bw=1", "cmdSkip5fw=1", "cmdPlay=1", "cmdStop=1"}));
 }
 
@@ -162,9 +162,9 @@ TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
     for (const auto& r : releases) {
         w.log->clear();
         Send(p.pbar, QEvent::MouseButtonPress, {r.x, 2});
-        EXPECT_TRUE(w.form.IsScrubbing());
+        EXPECT_TRUE(w.form.Playback().IsScrubbing());
         Send(p.pbar, QEvent::MouseButtonRelease, {r.x, 2});
-        EXPECT_FALSE(w.form.IsScrubbing());
+        EXPECT_FALSE(w.form.Playback().IsScrubbing());
         EXPECT_EQ(*w.log, (QStringList{QString("controls.pctlbl.text=") + r.seek, QString("cmdSeek=") + r.seek}));
     }
 }
@@ -175,7 +175,7 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     const QRect before = w.form.geometry();
     const QRect panel = w.form.Parts().playerPanel->geometry();
     // Nothing played yet: refused.
-    w.form.Playback().fullscreenMenuAction->trigger();
+    w.form.findChild<QAction*>("fullscreenMenuAction")->trigger();
     EXPECT_FALSE(w.form.IsFullscreen());
     EXPECT_EQ(w.form.FullscreenToggle()->text(), "Fullscreen");
 
@@ -188,7 +188,7 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     EXPECT_EQ(w.form.PlayerControl()->geometry(), QRect(QPoint(0, 0), w.form.Parts().playerPanel->size()));
     EXPECT_EQ(w.form.FullscreenToggle()->text(), "Close Fullscreen");
     EXPECT_TRUE(w.form.mask().isEmpty());
-    EXPECT_EQ(w.form.SavedWindowRect(), before);
+    EXPECT_EQ(w.form.Playback().fullscreen->SavedWindowRect(), before);
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
                                    QString("cmdHeight=%1").arg(screen.height() + 10), "cmdMouse=hide"}));
 
@@ -270,7 +270,7 @@ TEST(MainWindowPlayback, TheBackgroundKeepsTheWindowOnScreenAndRemembersItsPlace
     w.form.move(-30, 40);
     Send(w.form.Parts().windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(0, 40));
-    EXPECT_EQ(w.form.SavedWindowRect().topLeft(), QPoint(0, 40));
+    EXPECT_EQ(w.form.Playback().fullscreen->SavedWindowRect().topLeft(), QPoint(0, 40));
     w.form.move(20, -15);
     Send(w.form.Parts().windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(20, -15));
@@ -323,7 +323,7 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
               (QStringList{"Force 16:9", "Force 4:3", "Smart Stretch", "-", "Fullscreen", "&Close Menu"}));
 
     int page = -1;
-    w.form.showOptionsPage = [&](int p) { page = p; };
+    QObject::connect(&w.form, &MainWindow::optionsPageRequested, [&](int p) { page = p; });
     for (QAction* a : w.form.MainMenu()->actions())
         if (a->text() == "About...") a->trigger();
     EXPECT_EQ(page, int(OptionsPage::About));

@@ -37,7 +37,7 @@ void WriteBuiltInSkins(const QString& skinsFolder) {
         if (QFileInfo::exists(target)) continue;
         QSaveFile out(target);
         if (out.open(QIODevice::WriteOnly)) {
-            out.write(skin.bytes);
+            out.write(skin.Bytes());
             out.commit();
         }
     }

@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/skin_preload.h"
-
 #include "app/demo.h"
 #include "app/desktop_integration.h"
 #include "app/main_window_playback.h"
@@ -176,11 +174,6 @@ void MainWindow::CheckCurrentSkin() {
 
 void MainWindow::LoadStartSkin(const QString& path) {
     try {
-        if (std::optional<SkinPackage> preloaded = SkinPreload::Take(path)) {
-            skins.Apply(*preloaded);
-            SkinApplied();
-            return;
-        }
         LoadSkin(path);
         return;
     } catch (const AppError& e) {

@@ -6,7 +6,6 @@
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"
-#include "platform/xml_scanner.h"
 #include "playlist/list_model.h"
 #include "sources/video_search.h"
 
@@ -120,9 +119,7 @@ void OnlinePage::LoadIndex() {
     const QByteArray body = GetCapped(host_.Http(), address, kMaxIndexBytes);
     const QString scratch = ScratchFilePath(host_.ProgramDir());
     WriteWholeFile(scratch, body);
-    XmlScanner scanner;
-    if (!scanner.LoadFromFile(scratch)) throw AppError("Unable to read " + scratch);
-    const OnlineListIndex index = ReadOnlineListIndex(scanner);
+    const OnlineListIndex index = ReadOnlineListIndex(body);
     onlineLists->addItems(index.names);
     onlineListIds = index.ids;
     onlineListDescriptions = index.descriptions;

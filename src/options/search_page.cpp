@@ -7,7 +7,6 @@
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"
-#include "platform/xml_scanner.h"
 #include "playlist/list_model.h"
 
 #include <QComboBox>
@@ -156,9 +155,7 @@ void SearchPage::Search() {
     // A search whose scratch file cannot be written still ends with no rows.
     const QString scratch = ScratchFilePath(host_.ProgramDir());
     std::future<void> written = std::async(std::launch::async, [&scratch, &body] { WriteWholeFile(scratch, body); });
-    XmlScanner scanner;
-    scanner.LoadFromText(body);
-    const SearchResults results = ReadSearchResults(scanner, service, services.youtubeBase);
+    const SearchResults results = ReadSearchResults(body, service, services.youtubeBase);
     http.Disconnect();
     ShowResults(results);
     try {

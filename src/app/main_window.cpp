@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QStandardPaths>
 
 MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir) {
     // 1. The window and its designed controls.
@@ -136,7 +137,8 @@ void MainWindow::RegisterFileTypes() {
     // An installed copy's package registers the types; a desktop that cannot
     // take the registration still gets a running player.
     if (IsInstalledCopy(QCoreApplication::applicationDirPath())) return;
-    if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), DataHome()))
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), dataHome))
         qWarning("could not register the list and skin file types");
 }
 

@@ -43,11 +43,6 @@ void WriteBuiltInSkins(const QString& skinsFolder) {
     }
 }
 
-QString DataHome() {
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    return data.isEmpty() ? QDir::homePath() + "/.local/share" : data;
-}
-
 QString DesktopExecQuote(const QString& path) {
     QString quoted;
     for (QChar c : path) {

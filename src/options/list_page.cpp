@@ -1,7 +1,7 @@
 #include "options/list_page.h"
 
 #include "options/options_host.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "playlist/list_model.h"
 
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "options/options_host.h"
 #include "options/page_action.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"

@@ -3,7 +3,7 @@
 #include "options/checkable_rows.h"
 #include "options/options_host.h"
 #include "options/page_action.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"

@@ -51,8 +51,6 @@ public:
     const ServiceSettings& Services() override;
     void PreviewVideo(const QString& address) override;
 
-    // The options window and the wizard, once they exist.
-    void ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard);
     // The list manager's page follows the levels the list shows from now on.
     void FollowListPage(ListPageView* page);
 

@@ -37,12 +37,6 @@ void MainWindow::CreateListMenus() {
     newList = [this] { CreateNewList(); };
 }
 
-void MainWindow::ConnectWindows(OptionsWindow& options, AddUrlWizard& wizard) {
-    FollowListPage(options.listPage);
-    showOptionsPage = [&options](int page) { options.ShowPage(OptionsPage(page)); };
-    showWizard = [&wizard] { wizard.ShowModal(); };
-}
-
 void MainWindow::FollowListPage(ListPageView* page) {
     browser.listPage = page;
     // Made after the list was first shown: the page catches up with its level.

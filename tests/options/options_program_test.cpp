@@ -3,6 +3,7 @@
 // preview, and an online list downloaded and opened.
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
+#include "app/side_windows.h"
 #include "options/online_page.h"
 #include "options/options_window.h"
 #include "options/checkable_rows.h"
@@ -37,9 +38,8 @@ struct Program {
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
         form->PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
         log = SpyOn(*form->PlayerControl());
-        wizard = std::make_unique<AddUrlWizard>(form->Model());
-        options = std::make_unique<OptionsWindow>(*form, *wizard);
-        form->ConnectWindows(*options, *wizard);
+        side = std::make_unique<SideWindows>(*form);
+        options = &side->Options();
         form->show();
     }
     // A left click, or a double click, at a point of a widget, as the mouse sends them.
@@ -68,8 +68,8 @@ struct Program {
     TempHome home;
     std::unique_ptr<MainWindow> form;
     std::shared_ptr<QStringList> log;
-    std::unique_ptr<AddUrlWizard> wizard;
-    std::unique_ptr<OptionsWindow> options;
+    std::unique_ptr<SideWindows> side;
+    OptionsWindow* options = nullptr;
 };
 
 TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {

@@ -92,9 +92,10 @@ QImage DecodeGeneral(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // The largest picture the side limit lets through, as 32-bit pixels, in
+    // MiB; the limit holds for every image reader of the program.
+    QImageReader::setAllocationLimit(int(qint64(kMaxBitmapSide) * kMaxBitmapSide * 4 >> 20));
     QImageReader reader(&buffer, "BMP");
-    // The largest picture the limit lets through, as 32-bit pixels, in MiB.
-    reader.setAllocationLimit(int(qint64(kMaxBitmapSide) * kMaxBitmapSide * 4 >> 20));
     return reader.read();
 }
 

@@ -8,7 +8,7 @@
 #include "options/checkable_rows.h"
 #include "options/page_action.h"
 #include "options/search_page.h"
-#include "platform/xml_scanner.h"
+#include "sources/video_search.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -78,40 +78,15 @@ void BM_WriteScratchFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteScratchFile)->Unit(benchmark::kMicrosecond);
 
-// Reading the results back from the scratch file (or, for the scanning
-// alone, from the answer in memory).
-enum class From { ScratchFile, Memory };
-
-void ReadResults(benchmark::State& state, XmlScanner::Reading reading, From from) {
+// Reading the results from the answer in memory: the scanning alone.
+void BM_ScanResults(benchmark::State& state) {
     const QByteArray answer = BareGet();
-    const QString path = ScratchFilePath(setup->fixture.host.programDir);
-    WriteWholeFile(path, answer);
     for (auto _ : state) {
-        XmlScanner scanner(reading);
-        if (from == From::ScratchFile) scanner.LoadFromFile(path);
-        else scanner.LoadFromText(answer);
-        const SearchResults results = ReadSearchResults(scanner, SearchService::GoogleVideo, QString());
+        const SearchResults results = ReadSearchResults(answer, SearchService::GoogleVideo, QString());
         if (results.titles.size() != 2000) state.SkipWithError("results missing");
-        if (scanner.ReadsFast() != (reading == XmlScanner::Reading::Fast)) state.SkipWithError("read the wrong way");
     }
 }
-
-void BM_ReadResults(benchmark::State& state) { ReadResults(state, XmlScanner::Reading::Fast, From::ScratchFile); }
-BENCHMARK(BM_ReadResults)->Unit(benchmark::kMicrosecond);
-
-// The same on QXmlStreamReader alone, as before the fast reader.
-void BM_ReadResultsReference(benchmark::State& state) {
-    ReadResults(state, XmlScanner::Reading::Reference, From::ScratchFile);
-}
-BENCHMARK(BM_ReadResultsReference)->Unit(benchmark::kMicrosecond);
-
-void BM_ScanResults(benchmark::State& state) { ReadResults(state, XmlScanner::Reading::Fast, From::Memory); }
 BENCHMARK(BM_ScanResults)->Unit(benchmark::kMicrosecond);
-
-void BM_ScanResultsReference(benchmark::State& state) {
-    ReadResults(state, XmlScanner::Reading::Reference, From::Memory);
-}
-BENCHMARK(BM_ScanResultsReference)->Unit(benchmark::kMicrosecond);
 
 // The bare fetch alone, the measure the reading is held against.
 void BM_BareGet(benchmark::State& state) {

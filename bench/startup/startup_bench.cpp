@@ -5,7 +5,9 @@
 // mapped shared libraries are read.
 // Both run in one warm program folder and a home of their own; without a
 // display they run on the offscreen platform.
-//   startup_bench [runs] [--program path]   (the program defaults to the build's TVRPlayer)
+//   startup_bench [runs] [--program path]...   (the program defaults to the build's TVRPlayer)
+// Given several programs (builds with and without a start-up piece), each is
+// started in turn with the others, so that load on the machine hits them alike.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -121,7 +123,7 @@ Run Launch(const std::string& program, const std::vector<std::string>& env) {
 }
 
 struct Series {
-    const char* name;
+    std::string name;
     std::string program;
     std::vector<Run> runs;
 
@@ -141,11 +143,12 @@ struct Series {
 
 int main(int argc, char** argv) {
     int runs = 9;
-    std::string program = TVRPLAYER_EXE;
+    std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--program" && i + 1 < argc) program = argv[++i];
+        if (std::string(argv[i]) == "--program" && i + 1 < argc) programs.push_back(argv[++i]);
         else runs = std::max(1, std::atoi(argv[i]));
     }
+    if (programs.empty()) programs.push_back(TVRPLAYER_EXE);
 
     QTemporaryDir home;
     const std::string dir = home.path().toStdString();
@@ -168,24 +171,28 @@ int main(int argc, char** argv) {
                            : display                      ? "display"
                                                           : "offscreen";
 
-    Series bare{"bare Qt window", BARE_WINDOW_EXE, {}};
-    Series ours{"TVRPlayer", program, {}};
+    std::vector<Series> series{{"bare Qt window", BARE_WINDOW_EXE, {}}};
+    for (const std::string& program : programs)
+        series.push_back({programs.size() == 1 ? "TVRPlayer" : program, program, {}});
     // One start each first, untimed: the program folder gets its files and
-    // the page cache holds both programs, as for a user who has run them before.
-    for (Series* s : {&bare, &ours})
-        if (Launch(s->program, env).ms < 0) return 1;
+    // the page cache holds every program, as for a user who has run them before.
+    for (Series& s : series)
+        if (Launch(s.program, env).ms < 0) return 1;
     for (int i = 0; i < runs; ++i)
-        for (Series* s : {&bare, &ours}) {
-            const Run run = Launch(s->program, env);
+        for (Series& s : series) {
+            const Run run = Launch(s.program, env);
             if (run.ms < 0) return 1;
-            s->runs.push_back(run);
+            s.runs.push_back(run);
         }
 
+    const Series& bare = series.front();
     std::printf("start-up to first paint, median of %d (%s):\n", runs, platform);
-    for (const Series* s : {&bare, &ours})
-        std::printf("  %-15s %7.1f ms   idle RSS %6.1f MiB   peak RSS %6.1f MiB   %d shared libraries\n",
-                    s->name, s->Ms(), s->RssMiB(), s->PeakMiB(), s->Libraries());
-    std::printf("  ratio           %7.2fx        RSS %6.2fx         peak %6.2fx   (goal 1.50)\n",
-                ours.Ms() / bare.Ms(), ours.RssMiB() / bare.RssMiB(), ours.PeakMiB() / bare.PeakMiB());
+    for (const Series& s : series) {
+        std::printf("  %s\n  %-15s %7.1f ms   idle RSS %6.1f MiB   peak RSS %6.1f MiB   %d shared libraries\n",
+                    s.name.c_str(), "", s.Ms(), s.RssMiB(), s.PeakMiB(), s.Libraries());
+        if (&s != &bare)
+            std::printf("  %-15s %7.2fx        RSS %6.2fx         peak %6.2fx   (goal 1.50)\n", "ratio",
+                        s.Ms() / bare.Ms(), s.RssMiB() / bare.RssMiB(), s.PeakMiB() / bare.PeakMiB());
+    }
     return 0;
 }

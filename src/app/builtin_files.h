@@ -5,10 +5,13 @@
 #include <vector>
 
 // A file built into the program, written out by start-up when it is missing.
-// The bytes point into the program itself; nothing is copied until written.
 struct BuiltInFile {
     QString name;
-    QByteArray bytes;
+    QString resource;
+    // The bytes, in place in the program. Asked for only when the file is
+    // written out: reading them brings their pages in, and files already
+    // written out would then cost memory for nothing.
+    QByteArray Bytes() const;
 };
 
 // The built-in skin packages ("default.tsz", "metal.tsz"); none in a build

@@ -16,11 +16,14 @@ const QString kListName = QStringLiteral("demo.tvr");
 // Where the list template names the folder the clips were written to.
 const QByteArray kFolderMark = "{demo}";
 
-bool WriteNew(const QString& path, const QByteArray& bytes) {
+// `bytes()` is asked only when the file is not there yet.
+template <typename Bytes>
+bool WriteNew(const QString& path, const Bytes& bytes) {
     if (QFileInfo::exists(path)) return true;
+    const QByteArray written = bytes();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.write(written) == written.size() && out.commit();
 }
 
 }  // namespace
@@ -33,10 +36,12 @@ bool WriteDemo(const QString& programDir) {
     const QString clipFolder = QDir(programDir + "demo").absolutePath() + '/';
     bool clipsInPlace = true;
     for (const BuiltInFile& clip : files)
-        if (clip.name != kListName) clipsInPlace = WriteNew(clipFolder + clip.name, clip.bytes) && clipsInPlace;
+        if (clip.name != kListName)
+            clipsInPlace = WriteNew(clipFolder + clip.name, [&clip] { return clip.Bytes(); }) && clipsInPlace;
     // A list whose clips are missing would only show failures.
     if (!clipsInPlace) return false;
-    QByteArray text = list->bytes;
-    text.replace(kFolderMark, SanitizeIniText(clipFolder));
-    return WriteNew(programDir + "data/" + kListName, text);
+    return WriteNew(programDir + "data/" + kListName, [&] {
+        QByteArray text = list->Bytes();
+        return text.replace(kFolderMark, SanitizeIniText(clipFolder));
+    });
 }

@@ -1,16 +1,8 @@
 #include "app/main_window.h"
 #include "app/side_windows.h"
-#include "app/skin_preload.h"
 #include "platform/application.h"
-#include "platform/font_preload.h"
-
-#include <QFileInfo>
 
 int main(int argc, char** argv) {
-    // The skin and the font configuration are read while the application
-    // connects to the display.
-    SkinPreload::Start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-    PreloadFontConfiguration();
     Application app(argc, argv);
     try {
         QStringList arguments = QCoreApplication::arguments();

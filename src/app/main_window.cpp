@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/skin_preload.h"
-
 #include "app/demo.h"
 #include "app/desktop_integration.h"
 #include "app/main_window_playback.h"
@@ -23,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QStandardPaths>
 
 MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir) {
     // 1. The window and its designed controls.
@@ -125,7 +124,8 @@ void MainWindow::RegisterFileTypes() {
     // An installed copy's package registers the types; a desktop that cannot
     // take the registration still gets a running player.
     if (IsInstalledCopy(QCoreApplication::applicationDirPath())) return;
-    if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), DataHome()))
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!::RegisterFileTypes(QCoreApplication::applicationFilePath(), dataHome))
         qWarning("could not register the list and skin file types");
 }
 
@@ -163,11 +163,6 @@ void MainWindow::CheckCurrentSkin() {
 
 void MainWindow::LoadStartSkin(const QString& path) {
     try {
-        if (std::optional<SkinPackage> preloaded = SkinPreload::Take(path)) {
-            skins.Apply(*preloaded);
-            SkinApplied();
-            return;
-        }
         LoadSkin(path);
         return;
     } catch (const AppError& e) {

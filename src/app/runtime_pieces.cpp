@@ -37,15 +37,10 @@ void WriteBuiltInSkins(const QString& skinsFolder) {
         if (QFileInfo::exists(target)) continue;
         QSaveFile out(target);
         if (out.open(QIODevice::WriteOnly)) {
-            out.write(skin.bytes);
+            out.write(skin.Bytes());
             out.commit();
         }
     }
-}
-
-QString DataHome() {
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    return data.isEmpty() ? QDir::homePath() + "/.local/share" : data;
 }
 
 QString DesktopExecQuote(const QString& path) {

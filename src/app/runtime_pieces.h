@@ -9,9 +9,6 @@
 // missing; a package already there (perhaps edited by its user) is kept.
 void WriteBuiltInSkins(const QString& skinsFolder);
 
-// $XDG_DATA_HOME, or ~/.local/share.
-QString DataHome();
-
 // Registers list files (*.tvr, application/x-tavrimo) and skin packages (*.tsz,
 // application/x-tavrimoskin) with the desktop: a desktop entry that opens them
 // with this executable, a MIME package, and the two document icons, all under

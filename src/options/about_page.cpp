@@ -1,6 +1,6 @@
 #include "options/about_page.h"
 
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "options/general_page.h"
 
 #include "options/options_host.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "playback/playback_state.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "platform/guarded.h"
 #include "options/html_link_import.h"
 #include "options/options_host.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "platform/message_box.h"
 #include "playlist/list_model.h"
 

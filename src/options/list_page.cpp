@@ -2,7 +2,7 @@
 
 #include "platform/guarded.h"
 #include "options/options_host.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "playlist/list_model.h"
 
 #include <QGridLayout>

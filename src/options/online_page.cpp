@@ -2,12 +2,11 @@
 
 #include "options/options_host.h"
 #include "options/page_action.h"
+#include "wizard/page_heading.h"
 #include "platform/guarded.h"
-#include "options/page_heading.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"
-#include "platform/xml_scanner.h"
 #include "playlist/list_model.h"
 #include "sources/video_search.h"
 
@@ -127,9 +126,7 @@ QCoro::Task<> OnlinePage::LoadIndex() {
     const QByteArray body = co_await get;
     const QString scratch = ScratchFilePath(host_.ProgramDir());
     WriteWholeFile(scratch, body);
-    XmlScanner scanner;
-    if (!scanner.LoadFromFile(scratch)) throw AppError("Unable to read " + scratch);
-    const OnlineListIndex index = ReadOnlineListIndex(scanner);
+    const OnlineListIndex index = ReadOnlineListIndex(body);
     onlineLists->addItems(index.names);
     onlineListIds = index.ids;
     onlineListDescriptions = index.descriptions;

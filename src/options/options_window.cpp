@@ -6,7 +6,7 @@
 #include "options/list_page.h"
 #include "options/online_page.h"
 #include "options/options_host.h"
-#include "options/page_heading.h"
+#include "wizard/page_heading.h"
 #include "options/search_page.h"
 #include "playlist/list_model.h"
 #include "wizard/side_picture.h"

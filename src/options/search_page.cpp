@@ -3,12 +3,11 @@
 #include "options/checkable_rows.h"
 #include "options/options_host.h"
 #include "options/page_action.h"
+#include "wizard/page_heading.h"
 #include "platform/guarded.h"
-#include "options/page_heading.h"
 #include "platform/app_error.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"
-#include "platform/xml_scanner.h"
 #include "playlist/list_model.h"
 
 #include <QComboBox>
@@ -155,12 +154,9 @@ QCoro::Task<> SearchPage::Search() {
     HttpClient& http = host_.Http();
     QCoro::Task<HttpAnswer> get = http.Get(SearchAddress(service, searchText->text(), services), token);
     const HttpAnswer answer = co_await get;
-    const QByteArray& body = answer.body;
     // A search whose scratch file cannot be written ends with no rows.
-    WriteWholeFile(ScratchFilePath(host_.ProgramDir()), body);
-    XmlScanner scanner;
-    scanner.LoadFromText(body);
-    const SearchResults results = ReadSearchResults(scanner, service, services.youtubeBase);
+    WriteWholeFile(ScratchFilePath(host_.ProgramDir()), answer.body);
+    const SearchResults results = ReadSearchResults(answer.body, service, services.youtubeBase);
     http.Disconnect();
     ShowResults(results);
 }

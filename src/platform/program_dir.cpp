@@ -20,9 +20,7 @@ QString ResolveProgramDir(const QString& executableDir) {
     }
     if (!IsInstalledCopy(executableDir) && ::access(QFile::encodeName(executableDir).constData(), W_OK) == 0)
         return WithSeparator(executableDir);
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
-    const QString dir = data + "/tvrplayer";
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/tvrplayer";
     QDir().mkpath(dir);
     return WithSeparator(dir);
 }

@@ -39,9 +39,11 @@ QByteArray ReadPackageFile(const QString& path, const ZipLimits& limits) {
     QFile file(path);
     if (!file.exists()) throw AppError(QStringLiteral("The package %1 was not found.").arg(shown));
     if (!file.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("The package %1 cannot be opened.").arg(shown));
-    if (file.size() > limits.maxTotalBytes)
-        throw AppError(QStringLiteral("The package %1 is too large to unpack.").arg(shown));
-    return file.read(limits.maxTotalBytes);
+    const qint64 size = file.size();
+    if (size > limits.maxTotalBytes) throw AppError(QStringLiteral("The package %1 is too large to unpack.").arg(shown));
+    // Read as much as the file holds: a read of the limit would set the whole
+    // limit aside first.
+    return file.read(size);
 }
 
 std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limits,

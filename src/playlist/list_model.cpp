@@ -20,8 +20,9 @@ private:
     size_t length_;
 };
 
-// Decimal texts of small numbers, shared: ids repeat all over a list, and a
-// shared copy costs no allocation.
+// Decimal texts of small numbers, each made when first asked for and then
+// shared: ids repeat all over a list, and a shared copy costs no allocation.
+// A reference handed out holds only until the next call.
 class NumberTexts {
 public:
     const QString& Of(int n) {
@@ -29,7 +30,7 @@ public:
             spare_ = QString::number(n);
             return spare_;
         }
-        if (texts_.empty()) texts_.resize(ListModel::kMaxEntries + 1);
+        if (size_t(n) >= texts_.size()) texts_.resize(size_t(n) + 1);
         QString& text = texts_[size_t(n)];
         if (text.isNull()) text = QString::number(n);
         return text;

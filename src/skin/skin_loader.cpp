@@ -121,7 +121,8 @@ void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
 void SkinLoader::ShowWindowPicture(bool folded) {
     // The pictures come keyed; the window shows the very same pixels.
     SkinPicture* holder = folded ? parts_.skin2 : parts_.skin;
-    if (folded && holder->Image().isNull() && foldedPicture_) holder->SetImage(foldedPicture_());
+    if (folded && holder->Image().isNull())
+        holder->SetImage(FoldedWindowPicture(packageBytes_, SkinColor(transparentColor).rgb()));
     outline_ = folded ? foldedOutline_ : listOutline_;
     parts_.windowPicture->SetImage(holder->Image());
     parts_.window->setMask(outline_);
@@ -136,7 +137,7 @@ void SkinLoader::Apply(const SkinPackage& package) {
     p.windowPicture->resize(l.window);
     p.skin->SetImage(package.Bitmap("skin.bmp"));
     p.skin2->SetImage(QImage());
-    foldedPicture_ = package.foldedPicture;
+    packageBytes_ = package.bytes;
     transparentColor = l.transparentColor;
     listOutline_ = package.outline;
     foldedOutline_ = package.foldedOutline;

@@ -86,6 +86,5 @@ private:
     SkinParts& parts_;
     QRegion outline_;  // the one shown
     QRegion listOutline_, foldedOutline_;
-    // Makes the folded window picture the first time it is shown.
-    std::function<QImage()> foldedPicture_;
+    QByteArray packageBytes_;  // of the applied package, for its folded picture
 };

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
-#include <functional>
 #include <map>
 
 class IniDocument;
@@ -48,15 +47,14 @@ inline constexpr const char* kSkinBitmaps[] = {
 struct SkinPackage {
     QString path;
     SkinLayout layout;
-    // By file name, all of kSkinBitmaps but the folded window picture. The
-    // window picture "skin.bmp" comes keyed (WithKeyTransparent).
+    // The package file's bytes as read.
+    QByteArray bytes;
+    // By file name, all of kSkinBitmaps but the folded window picture
+    // (FoldedWindowPicture). The window picture "skin.bmp" comes keyed
+    // (WithKeyTransparent).
     std::map<QString, QImage> bitmaps;
     // The window's outline with the list shown (skin.bmp) and folded in (skin2.bmp).
     QRegion outline, foldedOutline;
-    // The folded window picture, keyed, made when it is first shown: a window
-    // that is never folded does not carry it. It is made from the package's bytes
-    // as read and checked at load, never from the file again.
-    std::function<QImage()> foldedPicture;
 
     const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
 
@@ -69,11 +67,7 @@ struct SkinPackage {
     static SkinPackage Load(const QString& path, const QString& workFolder);
 };
 
-// Skin bitmaps larger than this on either side are taken as damaged: no window
-// is that large, and a small compressed file could otherwise ask for gigabytes.
-inline constexpr int kMaxBitmapSide = 8192;
-
-// Decodes a BMP file; a file shorter than its header promises is refused (the
-// image reader would show it with a made-up rest), and so is one larger than
-// kMaxBitmapSide on either side.
-bool DecodeBmp(const QByteArray& bytes, QImage* image);
+// The folded window picture "skin2.bmp", keyed, made when the window first
+// folds from the bytes of a package that loaded (SkinPackage::bytes), never
+// from the file again; `key` is the package's colour key.
+QImage FoldedWindowPicture(const QByteArray& package, QRgb key);

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QRegion>
-#include <functional>
 #include <optional>
 
 // The window's outline: exactly the pixels of the window picture whose red, green
@@ -12,17 +11,17 @@ inline bool MatchesKey(QRgb pixel, QRgb key) {
     return near(qRed(pixel), qRed(key)) && near(qGreen(pixel), qGreen(key)) && near(qBlue(pixel), qBlue(key));
 }
 
+// The window picture in its keyed form: premultiplied, the pixels that match
+// `key` fully transparent, all others opaque. That is the form the painter draws
+// without converting, and where the window system does not cut shapes (a
+// translucent window) the picture still shows them.
+QImage WithKeyTransparent(QImage picture, QRgb key);
+
 // The most rectangles an outline may have. The window system takes a shape in one
 // request; a picture of scattered key pixels gives millions of rectangles, more
 // than the display server accepts, and it drops the whole connection.
 inline constexpr size_t kMaxOutlineRects = 65536;
 
-// Nothing when the outline would need more than `maxRects` rectangles.
-std::optional<QRegion> ComputeOutline(const QImage& picture, QRgb key, size_t maxRects = kMaxOutlineRects);
-// The same for a picture given row by row: row(y) gives its `size.width()` pixels.
-std::optional<QRegion> ComputeOutline(QSize size, const std::function<const QRgb*(int y)>& row, QRgb key,
-                                      size_t maxRects = kMaxOutlineRects);
-// The picture with its keyed pixels fully transparent, for a translucent window
-// (where the window system does not cut shapes, the picture still shows them).
-// It comes premultiplied, the form the painter draws without converting.
-QImage WithKeyTransparent(const QImage& picture, QRgb key);
+// The opaque pixels of a keyed picture (WithKeyTransparent); nothing when the
+// outline would need more than `maxRects` rectangles.
+std::optional<QRegion> ComputeOutline(const QImage& keyed, size_t maxRects = kMaxOutlineRects);

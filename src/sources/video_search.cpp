@@ -31,10 +31,10 @@ QString SearchAddress(SearchService service, const QString& text, const ServiceS
     return QString();
 }
 
-SearchResults ReadSearchResults(XmlScanner& scanner, SearchService service, const QString& youtubeBase) {
+SearchResults ReadSearchResults(const QByteArray& answer, SearchService service, const QString& youtubeBase) {
     SearchResults results;
     const bool youtube = service == SearchService::YouTube;
-    ForEachText(scanner, [&](const QString& tag, const QString& text) {
+    ForEachText(answer, [&](const QString& tag, const QString& text) {
         if (tag == QLatin1String("title")) results.titles << text;
         else if (youtube && tag == QLatin1String("id")) results.urls << WatchAddress(youtubeBase, text);
         else if (!youtube && tag == QLatin1String("url")) results.urls << text;
@@ -65,9 +65,9 @@ QStringList YtDlpSearchArguments(const QString& text) {
     return {"--flat-playlist", "--dump-single-json", "ytsearch20:" + text};
 }
 
-OnlineListIndex ReadOnlineListIndex(XmlScanner& scanner) {
+OnlineListIndex ReadOnlineListIndex(const QByteArray& answer) {
     OnlineListIndex index;
-    ForEachText(scanner, [&](const QString& tag, const QString& text) {
+    ForEachText(answer, [&](const QString& tag, const QString& text) {
         if (tag == QLatin1String("filename")) index.names << text;
         else if (tag == QLatin1String("id")) index.ids << text;
         else if (tag == QLatin1String("description")) index.descriptions << text;

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class XmlScanner;
-
 // The services the Search Videos page can ask, in the order of its service box.
 // YtDlp is offered only where a yt-dlp program is installed.
 enum class SearchService { YouTube = 0, GoogleVideo = 1, DailyMotion = 2, YtDlp = 3 };
@@ -24,10 +22,10 @@ struct SearchResults {
 // (YtDlp has no address; the result is empty.)
 QString SearchAddress(SearchService service, const QString& text, const ServiceSettings& services);
 
-// A search response as the scanner reads it: `title` texts give the titles; the
+// A search response (XML, read by ForEachText): `title` texts give the titles; the
 // addresses come from `id` (YouTube: the watch address is built from it) or from
 // `url` (the search script: taken as it is). Every other element is ignored.
-SearchResults ReadSearchResults(XmlScanner& scanner, SearchService service, const QString& youtubeBase);
+SearchResults ReadSearchResults(const QByteArray& answer, SearchService service, const QString& youtubeBase);
 
 // What `yt-dlp --flat-playlist --dump-single-json` prints for a search: each
 // entry's title and watch address. An entry without either still takes its
@@ -44,7 +42,7 @@ struct OnlineListIndex {
     QStringList ids;
     QStringList descriptions;
 };
-OnlineListIndex ReadOnlineListIndex(XmlScanner& scanner);
+OnlineListIndex ReadOnlineListIndex(const QByteArray& index);
 
 // Paths after the list service's base address.
 namespace ListService {

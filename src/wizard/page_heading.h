@@ -5,7 +5,7 @@
 class QVBoxLayout;
 class QWidget;
 
-// Inner margin shared by the options pages.
+// Inner margin shared by the pages of the options window and the wizard.
 inline constexpr int kPageMargin = 12;
 
 // The bold title line at the top of a page of the options window or the

@@ -33,7 +33,9 @@ void RunAndEnd(const TempHome& home, const QStringList& args, int signal, const 
     for (int i = 0; i < 100 && !QFileInfo::exists(home.File(upWhen)); ++i) QThread::msleep(50);
     QThread::msleep(700);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-    if (reachesUpdateCheck) EXPECT_TRUE(silentServer.waitForNewConnection(5000));  // the check is out, unanswered
+    if (reachesUpdateCheck) {
+        EXPECT_TRUE(silentServer.waitForNewConnection(5000));  // the check is out, unanswered
+    }
     ::kill(pid_t(program.processId()), signal);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

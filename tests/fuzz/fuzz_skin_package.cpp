@@ -3,6 +3,7 @@
 // AppErrors; a decoded bitmap and an outline must stay within their limits.
 #include "platform/app_error.h"
 #include "scratch.h"
+#include "skin/bmp_reader.h"
 #include "skin/skin_package.h"
 #include "skin/window_outline.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QImage image;
     if (!DecodeBmp(QByteArray(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4)), &image)) return 0;
     if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide) abort();
-    if (const auto outline = ComputeOutline(image, key); outline && size_t(outline->rectCount()) > kMaxOutlineRects)
+    if (const auto outline = ComputeOutline(WithKeyTransparent(image, key)); outline && size_t(outline->rectCount()) > kMaxOutlineRects)
         abort();
     return 0;
 }

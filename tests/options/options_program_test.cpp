@@ -38,8 +38,8 @@ struct Program {
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
         form->PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
         log = SpyOn(*form->PlayerControl());
-        sideWindows = std::make_unique<SideWindows>(*form);
-        options = &sideWindows->Options();
+        side = std::make_unique<SideWindows>(*form);
+        options = &side->Options();
         form->show();
     }
     // A left click, or a double click, at a point of a widget, as the mouse sends them.
@@ -68,7 +68,7 @@ struct Program {
     TempHome home;
     std::unique_ptr<MainWindow> form;
     std::shared_ptr<QStringList> log;
-    std::unique_ptr<SideWindows> sideWindows;
+    std::unique_ptr<SideWindows> side;
     OptionsWindow* options = nullptr;
 };
 

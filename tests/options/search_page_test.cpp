@@ -2,7 +2,6 @@
 
 #include "fixture_server.h"
 #include "options/search_page.h"
-#include "platform/xml_scanner.h"
 #include "support/process_events_until.h"
 
 #include <QComboBox>

@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/skin_preload.h"
 #include "platform/app_error.h"
 #include "skin/menu_style.h"
 #include "support/skin_fixture.h"
@@ -120,36 +119,6 @@ TEST(MenuColours, TakenFromTheSkinAndKeptReadable) {
     // A highlight that hardly differs from the background is moved towards the text.
     const MenuColours flat = MenuColours::FromSkin(solid(light), solid(light), Qt::black, Qt::black);
     EXPECT_LT(flat.highlight.lightness(), light.lightness() - 40);
-}
-
-}  // namespace
-
-namespace {
-
-// The start skin read ahead on a worker thread is taken once, for its own path only.
-TEST(SkinPreload, GivesTheSettingsSkinOnceAndOnlyForItsPath) {
-    SkinnedHome home;
-    SkinFixture other;
-    other.ini.replace("[player]\nleft=2\ntop=2\nwidth=30", "[player]\nleft=2\ntop=2\nwidth=24");
-    ASSERT_TRUE(other.Write(home.File("skins/other.tsz")));
-    home.Write("settings.ini", "[main]\nskin=" + home.File("skins/other.tsz").toUtf8() + "\n");
-
-    SkinPreload::Start(home.Dir());
-    std::optional<SkinPackage> taken = SkinPreload::Take(home.File("skins/other.tsz"));
-    ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->layout.player, QRect(2, 2, 24, 20));
-    EXPECT_FALSE(SkinPreload::Take(home.File("skins/other.tsz")).has_value());
-
-    // Another skin asked for: the window reads that one itself.
-    SkinPreload::Start(home.Dir());
-    EXPECT_FALSE(SkinPreload::Take(home.File("skins/metal.tsz")).has_value());
-
-    // The window made now takes the package read ahead, with the stored skin.
-    SkinPreload::Start(home.Dir());
-    MainWindow form({}, home.Dir());
-    EXPECT_EQ(form.Skins().skinPath, home.File("skins/other.tsz"));
-    EXPECT_EQ(form.Parts().playerPanel->geometry(), QRect(2, 2, 24, 20));
-    EXPECT_FALSE(SkinPreload::Take(home.File("skins/other.tsz")).has_value());
 }
 
 }  // namespace

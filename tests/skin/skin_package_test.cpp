@@ -42,13 +42,19 @@ TEST(SkinPackage, ReadsAWholePackageAndCleansUp) {
         EXPECT_EQ(p.bitmaps.count("skin2.bmp"), 0u);
         EXPECT_EQ(p.Bitmap("skin.bmp").size(), QSize(60, 40));
         QFile::remove(home.File("s.tsz"));
-        const QImage folded = p.foldedPicture();
+        const QImage folded = FoldedWindowPicture(p.bytes, SkinFixture::kKey);
         EXPECT_EQ(folded.size(), QSize(60, 40));
-        // Both window pictures come keyed: the key is see-through, the rest opaque.
+        // Both window pictures come keyed: the key is see-through, the rest
+        // opaque, and the outlines are their opaque pixels.
         for (const QImage& picture : {p.Bitmap("skin.bmp"), folded}) {
+            EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
             EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
             EXPECT_EQ(qAlpha(picture.pixel(30, 20)), 255);
         }
+        EXPECT_EQ(p.outline, ComputeOutline(p.Bitmap("skin.bmp")));
+        EXPECT_EQ(p.foldedOutline, ComputeOutline(folded));
+        EXPECT_FALSE(p.outline.contains(QPoint(0, 0)));
+        EXPECT_TRUE(p.outline.contains(QPoint(30, 20)));
         EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
     }
 }
@@ -116,56 +122,12 @@ TEST(SkinPackage, BadPackagesAreRefusedWithTheMemberNamed) {
               "The package junk.tsz cannot be opened.");
 }
 
-// Headers that lie about their geometry: sizes whose product overflows, the
-// smallest int32 as a width, sides past the limit. None may reach the decoder.
-TEST(DecodeBmp, HostileGeometryIsRefusedAndTheLimitIsKept) {
-    const QByteArray small = SkinFixture::Bmp(Solid(2, 2));
-    const auto patched = [&](int32_t width, int32_t height, uint16_t bits) {
-        QByteArray b = small;
-        std::memcpy(b.data() + 18, &width, 4);
-        std::memcpy(b.data() + 22, &height, 4);
-        std::memcpy(b.data() + 28, &bits, 2);
-        return b;
-    };
-    QByteArray core = small.left(26);  // a 12-byte core header, 9000 px wide
-    const uint32_t coreSize = 12;
-    const uint16_t coreSides[] = {9000, 1, 1, 24};
-    std::memcpy(core.data() + 14, &coreSize, 4);
-    std::memcpy(core.data() + 18, coreSides, sizeof coreSides);
-    core += QByteArray(9000 * 3, 'x');
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        bool decodes;
-    } cases[] = {
-        {"as written", small, true},
-        {"8192 px wide", SkinFixture::Bmp(Solid(8192, 1)), true},
-        {"8193 px wide", SkinFixture::Bmp(Solid(8193, 1)), false},
-        {"size product overflows", patched(INT32_MAX, INT32_MAX, 32), false},
-        {"width of the smallest int32", patched(INT32_MIN, 2, 24), false},
-        {"height of the smallest int32", patched(2, INT32_MIN, 24), false},
-        {"zero width", patched(0, 2, 24), false},
-        {"huge bit depth", patched(8192, 8192, 65535), false},
-        {"core header past the limit", core, false},
-        {"header size between layouts", [&] {
-             QByteArray b = small;
-             const uint32_t size = 20;
-             std::memcpy(b.data() + 14, &size, 4);
-             return b;
-         }(), false},
-    };
-    for (const auto& c : cases) {
-        QImage image;
-        EXPECT_EQ(DecodeBmp(c.bytes, &image), c.decodes) << c.what;
-    }
-}
-
 TEST(WindowOutline, TheRectangleLimitIsExact) {
-    const QImage board = Checkerboard(4, 4);  // 8 white pixels, none touching
-    EXPECT_EQ(ComputeOutline(board, SkinFixture::kKey, 8)->rectCount(), 8);
-    EXPECT_FALSE(ComputeOutline(board, SkinFixture::kKey, 7).has_value());
+    const QImage board = WithKeyTransparent(Checkerboard(4, 4), SkinFixture::kKey);  // 8 white pixels, none touching
+    EXPECT_EQ(ComputeOutline(board, 8)->rectCount(), 8);
+    EXPECT_FALSE(ComputeOutline(board, 7).has_value());
     // Equal rows make one band: a tall plain picture is one rectangle.
-    EXPECT_EQ(ComputeOutline(Solid(3, 5000), SkinFixture::kKey, 1), QRegion(0, 0, 3, 5000));
+    EXPECT_EQ(ComputeOutline(WithKeyTransparent(Solid(3, 5000), SkinFixture::kKey), 1), QRegion(0, 0, 3, 5000));
 }
 
 TEST(ZipPackage, HostileNamesNeverLeaveTheFolder) {
@@ -231,7 +193,8 @@ TEST(WindowOutline, KeyedPixelsWithinFourPerChannelFallOutside) {
     image.setPixel(1, 0, qRgb(104, 46, 154));  // within 4 on every channel
     image.setPixel(2, 0, qRgb(105, 50, 150));  // 5 off in red: part of the window
     image.setPixel(9, 3, qRgb(100, 50, 146));
-    const QRegion outline = ComputeOutline(image, key).value();
+    const QImage keyed = WithKeyTransparent(image, key);
+    const QRegion outline = ComputeOutline(keyed).value();
     EXPECT_FALSE(outline.contains(QPoint(0, 0)));
     EXPECT_FALSE(outline.contains(QPoint(1, 0)));
     EXPECT_TRUE(outline.contains(QPoint(2, 0)));
@@ -240,11 +203,15 @@ TEST(WindowOutline, KeyedPixelsWithinFourPerChannelFallOutside) {
     int inside = 0;
     for (const QRect& r : outline) inside += r.width() * r.height();
     EXPECT_EQ(inside, 40 - 3);
-    EXPECT_EQ(qAlpha(WithKeyTransparent(image, key).pixel(1, 0)), 0);
-    EXPECT_EQ(qAlpha(WithKeyTransparent(image, key).pixel(2, 0)), 255);
+    EXPECT_EQ(keyed.pixel(1, 0), 0u);
+    EXPECT_EQ(keyed.pixel(2, 0), qRgb(105, 50, 150));
 
     // A key that occurs nowhere: the whole rectangle.
-    EXPECT_EQ(ComputeOutline(image, qRgb(0, 255, 0)), QRegion(0, 0, 10, 4));
+    EXPECT_EQ(ComputeOutline(WithKeyTransparent(image, qRgb(0, 255, 0))), QRegion(0, 0, 10, 4));
+    // A picture with an alpha channel is keyed by its colours alone.
+    QImage translucent = image.convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(5, 1, qRgba(200, 200, 200, 0));
+    EXPECT_EQ(qAlpha(WithKeyTransparent(translucent, key).pixel(5, 1)), 255);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@ const QColor kBorder(78, 82, 88);
 const QColor kPanel(230, 232, 235);  // list panel and row background
 const QColor kGlyph(60, 60, 60);
 const QColor kAccent(45, 120, 214);
-const QColor kDisplay(36, 38, 42);
 
 class MetalSkin final : public SkinArtist {
 public:

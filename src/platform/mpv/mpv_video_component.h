@@ -7,12 +7,12 @@
 
 struct MpvOptions {
     // mpv's audio output; empty picks the system's default ("null" is silent).
-    QString audioOutput;
+    QString audioOutput = {};
     // Whether libmpv may hand addresses it cannot open itself to yt-dlp. Off
     // unless asked for: the program passes the user's service setting.
     bool ytdl = false;
     // The libmpv file to load; empty for the one the program was built with.
-    QString library;
+    QString library = {};
 };
 
 // The video engine on libmpv: software rendering into images, progressive

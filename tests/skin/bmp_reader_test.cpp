@@ -1,7 +1,7 @@
-// The direct decoder of plain 24-bit BMPs gives exactly what the general image
-// reader gives, and leaves every other form to it.
-#include "skin/plain_bmp.h"
-#include "skin/skin_package.h"
+// The BMP reader: the plain 24-bit form read in place gives exactly what the
+// general image reader gives, every other form is left to that reader, and no
+// header may ask for more than the side limit.
+#include "skin/bmp_reader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -42,6 +42,12 @@ QByteArray TopDown(const QByteArray& bottomUp) {
     return bytes;
 }
 
+QImage Solid(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    return image;
+}
+
 QImage ReadWithQt(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -49,14 +55,14 @@ QImage ReadWithQt(const QByteArray& bytes) {
     return QImageReader(&buffer, "BMP").read();
 }
 
-TEST(PlainBmp, GivesWhatTheGeneralReaderGives) {
+TEST(DecodeBmp, ThePlainFormGivesWhatTheGeneralReaderGives) {
     for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(7, 5), QSize(615, 43)}) {
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << (topDown ? " top-down" : ""));
             QByteArray bytes = Bmp(Pattern(size.width(), size.height()));
             if (topDown) bytes = TopDown(bytes);
             QImage fast;
-            ASSERT_TRUE(DecodePlainBmp(bytes, &fast));
+            ASSERT_TRUE(DecodeBmp(bytes, &fast));
             const QImage expected = ReadWithQt(bytes);
             ASSERT_FALSE(expected.isNull());
             EXPECT_EQ(fast.format(), expected.format());
@@ -67,14 +73,14 @@ TEST(PlainBmp, GivesWhatTheGeneralReaderGives) {
     }
 }
 
-TEST(PlainBmp, LeavesOtherFormsToTheGeneralReader) {
+TEST(DecodeBmp, OtherFormsGoToTheGeneralReader) {
     const QByteArray plain = Bmp(Pattern(5, 4));
     QImage indexedImage = Pattern(5, 4).convertToFormat(QImage::Format_Indexed8);
     const QByteArray indexed = Bmp(indexedImage);
     const struct {
         const char* what;
         QByteArray bytes;
-        bool decodedByDecodeBmp;
+        bool decodes;
     } cases[] = {
         {"palette", indexed, true},
         {"cut short", plain.left(plain.size() - 1), false},
@@ -84,13 +90,56 @@ TEST(PlainBmp, LeavesOtherFormsToTheGeneralReader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QImage image;
-        EXPECT_FALSE(DecodePlainBmp(c.bytes, &image));
-        EXPECT_TRUE(image.isNull());
-        EXPECT_EQ(DecodeBmp(c.bytes, &image), c.decodedByDecodeBmp);
+        EXPECT_EQ(DecodeBmp(c.bytes, &image), c.decodes);
+        EXPECT_EQ(image.isNull(), !c.decodes);
     }
     QImage image;
     ASSERT_TRUE(DecodeBmp(indexed, &image));
     EXPECT_EQ(image, ReadWithQt(indexed));
+}
+
+// Headers that lie about their geometry: sizes whose product overflows, the
+// smallest int32 as a width, sides past the limit. None may reach the decoder.
+TEST(DecodeBmp, HostileGeometryIsRefusedAndTheLimitIsKept) {
+    const QByteArray small = Bmp(Solid(2, 2));
+    const auto patched = [&](int32_t width, int32_t height, uint16_t bits) {
+        QByteArray b = small;
+        std::memcpy(b.data() + 18, &width, 4);
+        std::memcpy(b.data() + 22, &height, 4);
+        std::memcpy(b.data() + 28, &bits, 2);
+        return b;
+    };
+    QByteArray core = small.left(26);  // a 12-byte core header, 9000 px wide
+    const uint32_t coreSize = 12;
+    const uint16_t coreSides[] = {9000, 1, 1, 24};
+    std::memcpy(core.data() + 14, &coreSize, 4);
+    std::memcpy(core.data() + 18, coreSides, sizeof coreSides);
+    core += QByteArray(9000 * 3, 'x');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool decodes;
+    } cases[] = {
+        {"as written", small, true},
+        {"8192 px wide", Bmp(Solid(8192, 1)), true},
+        {"8193 px wide", Bmp(Solid(8193, 1)), false},
+        {"size product overflows", patched(INT32_MAX, INT32_MAX, 32), false},
+        {"width of the smallest int32", patched(INT32_MIN, 2, 24), false},
+        {"height of the smallest int32", patched(2, INT32_MIN, 24), false},
+        {"zero width", patched(0, 2, 24), false},
+        {"huge bit depth", patched(8192, 8192, 65535), false},
+        {"core header past the limit", core, false},
+        {"header size between layouts", [&] {
+             QByteArray b = small;
+             const uint32_t size = 20;
+             std::memcpy(b.data() + 14, &size, 4);
+             return b;
+         }(), false},
+    };
+    for (const auto& c : cases) {
+        QImage image;
+        EXPECT_EQ(DecodeBmp(c.bytes, &image), c.decodes) << c.what;
+    }
 }
 
 }  // namespace

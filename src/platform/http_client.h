@@ -18,7 +18,7 @@ struct HttpRequest {
     static constexpr qint64 kDefaultMaxBodyBytes = 8 * 1024 * 1024;
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
     // Awaited at each redirect, with its target, before the redirect is followed.
-    std::function<QCoro::Task<>(const QString& target)> onRedirect;
+    std::function<QCoro::Task<>(const QString& target)> onRedirect = {};
 };
 
 struct HttpAnswer {

@@ -156,8 +156,11 @@ TEST_F(OptionsTest, SettingsBoxesMirrorThePlayersStateBothWays) {
             // ... and a click hands the new state back at once, to that setting only.
             b.box->click();
             EXPECT_EQ(state.property(b.setting).toBool(), !on) << b.label;
-            for (auto& other : boxes)
-                if (&other != &b) EXPECT_EQ(state.property(other.setting).toBool(), !on) << b.label;
+            for (auto& other : boxes) {
+                if (&other != &b) {
+                    EXPECT_EQ(state.property(other.setting).toBool(), !on) << b.label;
+                }
+            }
             form.close();
         }
     }

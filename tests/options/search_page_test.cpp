@@ -45,7 +45,9 @@ struct SearchPageTest : ::testing::Test {
         const QString messages = StderrOf([&] {
             page.searchButton->click();
             // A yt-dlp search is waited for by its own tests.
-            if (service != SearchService::YtDlp) EXPECT_TRUE(ProcessEventsUntil([&] { return done; }));
+            if (service != SearchService::YtDlp) {
+                EXPECT_TRUE(ProcessEventsUntil([&] { return done; }));
+            }
         });
         QObject::disconnect(connection);
         return messages;

@@ -8,7 +8,7 @@
 #include "options/checkable_rows.h"
 #include "options/search_page.h"
 #include "platform/app_error.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "support/search_answer.h"
 
 #include <QApplication>

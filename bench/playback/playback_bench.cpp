@@ -6,8 +6,8 @@
 #include "app/main_window_playback.h"
 #include "bare_mpv.h"
 #include "clip_server.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform/player.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
 #include "test_clips.h"
 
 #include <QApplication>

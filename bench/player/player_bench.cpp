@@ -22,9 +22,9 @@
 
 #include "bare_mpv.h"
 #include "clip_server.h"
-#include "platform/movie/write_player_movie.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform/player.h"
+#include "player/movie/write_player_movie.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
 #include "playback/player_movie.h"
 #include "test_clips.h"
 

@@ -6,9 +6,9 @@
 #include <QUrl>
 #include <QTemporaryDir>
 
-#include "platform/movie/write_player_movie.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform/player.h"
+#include "player/movie/write_player_movie.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
 #include "playback/player_movie.h"
 
 int main(int argc, char** argv) {

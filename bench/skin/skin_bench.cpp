@@ -1,7 +1,7 @@
 // Applying the built-in metal skin, against the floor of reading its members with
 // libzip and decoding its bitmaps with QImage alone.
 #include "app/runtime_pieces.h"
-#include "platform/zip_package.h"
+#include "formats/zip_package.h"
 #include "skin/skin_loader.h"
 #include "support/big_list.h"
 

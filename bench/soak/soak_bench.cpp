@@ -5,8 +5,8 @@
 //   soak_bench [plays]        (default 200)
 #include "app/main_window.h"
 #include "clip_server.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform/player.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
 #include "test_clips.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Resolving a YouTube page against the bare fetch of the same page, both from a
 // local server in the same run: the difference is the resolver's own work.
 #include "fixture_server.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "sources/service_settings.h"
 #include "sources/site_recipes.h"
 #include "sources/url_escaping.h"

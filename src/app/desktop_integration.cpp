@@ -2,8 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
-#include "platform/player.h"
-#include "platform/screensaver.h"
+#include "player/player.h"
+#include "desktop/screensaver.h"
 
 #include <QEvent>
 #include <QGuiApplication>

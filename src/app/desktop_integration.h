@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mpris.h"
+#include "desktop/mpris.h"
 
 #include <QObject>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/side_windows.h"
+#include "desktop/guarded.h"
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
             QApplication::exec();
         }
     } catch (...) {
-        Application::ShowException(std::current_exception());
+        ShowError(std::current_exception());
     }
     return 0;
 }

@@ -7,13 +7,13 @@
 #include "app/update_check.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
-#include "platform/movie/write_player_movie.h"
+#include "player/movie/write_player_movie.h"
 #include "playback/player_movie.h"
 #include "platform/app_error.h"
-#include "platform/first_paint.h"
-#include "platform/guarded.h"
+#include "desktop/first_paint.h"
+#include "desktop/guarded.h"
 #include "platform/application.h"
-#include "platform/message_box.h"
+#include "desktop/message_box.h"
 #include "platform/program_dir.h"
 #include "skin/menu_style.h"
 
@@ -84,7 +84,7 @@ MainWindow::~MainWindow() {
     try {
         SaveSettings();
     } catch (...) {
-        Application::ShowException(std::current_exception());
+        ShowError(std::current_exception());
     }
 }
 

@@ -6,7 +6,7 @@
 #include "wizard/add_url_wizard.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
-#include "platform/player.h"
+#include "player/player.h"
 #include "playback/playback_state.h"
 #include "skin/skin_loader.h"
 

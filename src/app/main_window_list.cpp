@@ -2,8 +2,8 @@
 
 #include "options/list_page.h"
 #include "platform/app_error.h"
-#include "platform/guarded.h"
-#include "platform/message_box.h"
+#include "desktop/guarded.h"
+#include "desktop/message_box.h"
 
 #include <QApplication>
 #include <QFileDialog>

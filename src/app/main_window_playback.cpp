@@ -4,9 +4,9 @@
 #include "options/options_window.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
-#include "platform/guarded.h"
-#include "platform/message_box.h"
-#include "platform/mpv/mpv_video_component.h"
+#include "desktop/guarded.h"
+#include "desktop/message_box.h"
+#include "player/mpv/mpv_video_component.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "playback/fullscreen.h"
 #include "playback/playback_control.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "skin/skin_button.h"
 #include "skin/window_handling.h"
 #include "sources/service_settings.h"

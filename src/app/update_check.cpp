@@ -1,7 +1,7 @@
 #include "app/update_check.h"
 
-#include "platform/http_client.h"
-#include "platform/message_box.h"
+#include "net/http_client.h"
+#include "desktop/message_box.h"
 #include "playlist/ini_file.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "browser/list_browser.h"
 
-#include "platform/guarded.h"
+#include "desktop/guarded.h"
 #include "playback/playback_state.h"
 
 #include "browser/scroll_math.h"

@@ -1,10 +1,10 @@
 #include "options/html_parser_page.h"
 
-#include "platform/guarded.h"
+#include "desktop/guarded.h"
 #include "options/html_link_import.h"
 #include "options/options_host.h"
 #include "wizard/page_heading.h"
-#include "platform/message_box.h"
+#include "desktop/message_box.h"
 #include "playlist/list_model.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "options/list_page.h"
 
-#include "platform/guarded.h"
+#include "desktop/guarded.h"
 #include "options/options_host.h"
 #include "wizard/page_heading.h"
 #include "playlist/list_model.h"

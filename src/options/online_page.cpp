@@ -3,10 +3,10 @@
 #include "options/options_host.h"
 #include "options/page_action.h"
 #include "wizard/page_heading.h"
-#include "platform/guarded.h"
+#include "desktop/guarded.h"
 #include "platform/app_error.h"
-#include "platform/http_client.h"
-#include "platform/message_box.h"
+#include "net/http_client.h"
+#include "desktop/message_box.h"
 #include "playlist/list_model.h"
 #include "sources/video_search.h"
 

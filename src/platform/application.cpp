@@ -1,7 +1,6 @@
 #include "platform/application.h"
 
 #include "platform/app_error.h"
-#include "platform/message_box.h"
 
 #include <QDialog>
 #include <QSocketNotifier>
@@ -68,16 +67,4 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         qWarning("an error left an event handler unreported");
     }
     return false;
-}
-
-void Application::ShowException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError& e) {
-        MessageBox::Error(e.Message());
-    } catch (const std::exception& e) {
-        MessageBox::Error(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        MessageBox::Error(QString());
-    }
 }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The application object. An error that escapes an event handler is shown in an
-// error box and the program goes on; SIGTERM and SIGINT end the program in order
+// The application object. Handlers report their own failures; one that escapes
+// an event handler is noted on stderr and the program goes on. SIGTERM and SIGINT end the program in order
 // at any moment, start-up included: open modal boxes close, no new ones open, the
 // event loop ends (or is never entered), so the windows are destroyed and their
 // closing work runs.
@@ -17,9 +17,6 @@ public:
 
     // True once SIGTERM or SIGINT asked the program to end.
     static bool QuitRequested();
-
-    // Shows an escaped error's text (empty for an error of no known type).
-    static void ShowException(std::exception_ptr error);
 
 private:
     void InstallQuitOnSignals();

@@ -1,6 +1,6 @@
 #include "playback/fullscreen.h"
 
-#include "platform/player.h"
+#include "player/player.h"
 #include "playback/playback_control.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "playback/playback_control.h"
 
 #include "platform/app_error.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "sources/video_resolver.h"
 
 #include <QUrl>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/movie/movie_file.h"
-#include "platform/player.h"
-#include "platform/video_component.h"
+#include "player/movie/movie_file.h"
+#include "player/player.h"
+#include "player/video_component.h"
 
 namespace {
 

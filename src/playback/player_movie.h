@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <optional>
 
-#include "platform/movie_runtime.h"
+#include "player/movie_runtime.h"
 
 class Player;
 

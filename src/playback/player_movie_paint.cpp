@@ -7,7 +7,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
-#include "platform/video_component.h"
+#include "player/video_component.h"
 #include "playback/player_movie.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "skin/skin_package.h"
 
 #include "platform/app_error.h"
-#include "platform/zip_package.h"
+#include "formats/zip_package.h"
 #include "playlist/ini_file.h"
-#include "skin/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "skin/window_outline.h"
 
 #include <QColor>

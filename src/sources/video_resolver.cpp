@@ -1,7 +1,7 @@
 #include "sources/video_resolver.h"
 
 #include "platform/app_error.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "sources/site_recipes.h"
 #include "sources/url_escaping.h"
 

@@ -1,7 +1,7 @@
 #include "sources/video_search.h"
 
 #include "platform/app_error.h"
-#include "platform/xml_scanner.h"
+#include "formats/xml_scanner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

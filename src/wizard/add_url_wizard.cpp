@@ -1,7 +1,7 @@
 #include "wizard/add_url_wizard.h"
 
-#include "platform/guarded.h"
-#include "platform/message_box.h"
+#include "desktop/guarded.h"
+#include "desktop/message_box.h"
 #include "playlist/list_model.h"
 #include "wizard/page_heading.h"
 #include "wizard/side_picture.h"

@@ -1,6 +1,6 @@
 // Start-up work that waits for the first picture runs after it, once.
 #include "app/main_window.h"
-#include "platform/first_paint.h"
+#include "desktop/first_paint.h"
 #include "support/temp_home.h"
 #include "test_clips.h"
 

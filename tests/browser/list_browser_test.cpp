@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "fixture_server.h"
-#include "platform/message_box.h"
+#include "desktop/message_box.h"
 #include "support/process_events_until.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"

@@ -1,7 +1,7 @@
 // The MPRIS service on a private bus, in front of scripted media controls.
 #include "desktop/private_bus.h"
-#include "platform/mpris.h"
-#include "platform_player/test_clips.h"
+#include "desktop/mpris.h"
+#include "player/test_clips.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>

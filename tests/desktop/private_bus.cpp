@@ -1,6 +1,6 @@
 #include "desktop/private_bus.h"
 
-#include "platform_player/test_clips.h"
+#include "player/test_clips.h"
 
 #include <QDBusArgument>
 #include <QDBusPendingCall>

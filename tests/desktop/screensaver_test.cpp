@@ -1,8 +1,8 @@
 // Keeping the screen awake through a stand-in org.freedesktop.ScreenSaver.
 #include "desktop/private_bus.h"
-#include "platform/mpris.h"
-#include "platform/screensaver.h"
-#include "platform_player/test_clips.h"
+#include "desktop/mpris.h"
+#include "desktop/screensaver.h"
+#include "player/test_clips.h"
 
 #include <gtest/gtest.h>
 #include <memory>

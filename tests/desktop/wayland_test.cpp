@@ -1,7 +1,7 @@
 // The real program running natively on Wayland, under a headless Weston, driven
 // through its media controls on the private desktop bus.
 #include "desktop/private_bus.h"
-#include "platform_player/test_clips.h"
+#include "player/test_clips.h"
 #include "support/running_program.h"
 #include "support/temp_home.h"
 

@@ -3,7 +3,7 @@
 // AppErrors; a decoded bitmap and an outline must stay within their limits.
 #include "platform/app_error.h"
 #include "scratch.h"
-#include "skin/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "skin/skin_package.h"
 #include "skin/window_outline.h"
 

@@ -1,6 +1,6 @@
 // The XML scanner on any bytes: every text it reports keeps the promises the
 // search and online pages rely on, and the scan always ends.
-#include "platform/xml_scanner.h"
+#include "formats/xml_scanner.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 
 #include "options/list_page.h"
 #include "options/options_host.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "playback/playback_state.h"
 #include "playlist/list_model.h"
 #include "sources/service_settings.h"

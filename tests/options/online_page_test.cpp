@@ -2,7 +2,7 @@
 
 #include "fixture_server.h"
 #include "options/online_page.h"
-#include "platform/message_box.h"
+#include "desktop/message_box.h"
 #include "sources/video_search.h"
 #include "support/process_events_until.h"
 

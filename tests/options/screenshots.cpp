@@ -7,7 +7,7 @@
 #include "options/options_window.h"
 #include "options/checkable_rows.h"
 #include "options/search_page.h"
-#include "platform/message_box.h"
+#include "desktop/message_box.h"
 #include "wizard/add_url_wizard.h"
 
 #include <QApplication>

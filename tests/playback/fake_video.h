@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "platform/video_component.h"
+#include "player/video_component.h"
 
 // A scripted video engine: the test sets what it reports and reads what it was told.
 class FakeVideo : public VideoComponent {

@@ -2,9 +2,9 @@
 // item, and the player moving on through the list as each clip ends.
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform_player/loopback_server.h"
-#include "platform_player/test_clips.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/loopback_server.h"
+#include "player/test_clips.h"
 #include "playback_control/spy_movie.h"
 #include "sources/fixture_server.h"
 #include "support/temp_home.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/video_component.h"
+#include "player/video_component.h"
 
 #include <QImage>
 

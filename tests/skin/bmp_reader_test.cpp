@@ -1,7 +1,7 @@
 // The BMP reader: the plain 24-bit form read in place gives exactly what the
 // general image reader gives, every other form is left to that reader, and no
 // header may ask for more than the side limit.
-#include "skin/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include <QBuffer>
 #include <QImageReader>

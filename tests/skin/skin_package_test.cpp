@@ -1,5 +1,5 @@
 #include "platform/app_error.h"
-#include "platform/zip_package.h"
+#include "formats/zip_package.h"
 #include "playlist/ini_file.h"
 #include "skin/skin_package.h"
 #include "skin/window_outline.h"

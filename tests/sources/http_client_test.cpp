@@ -1,7 +1,7 @@
 #include "support/await_task.h"
 #include "fixture_server.h"
 #include "platform/app_error.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -259,7 +259,9 @@ TEST_F(HttpClientTest, ANewerRequestOfTheSameKindCallsTheRunningOneOff) {
         // The older request ends at once when the newer one starts.
         const CancelToken newer = slot.Renew();
         // A fetch ends at once; a POST on its plain socket at the next turn of the loop.
-        if (!post) EXPECT_TRUE(older.isReady());
+        if (!post) {
+            EXPECT_TRUE(older.isReady());
+        }
         EXPECT_THROW(Await(older), RequestCanceled);
         EXPECT_EQ(Await(client.Get(server.Url("/page"), newer)).body, "newer");
         EXPECT_FALSE(client.Busy());

@@ -1,7 +1,7 @@
 #include "support/await_task.h"
 #include "fixture_server.h"
 #include "platform/app_error.h"
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "sources/service_settings.h"
 #include "sources/video_resolver.h"
 #include "support/search_path.h"

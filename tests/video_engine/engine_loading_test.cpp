@@ -3,9 +3,9 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
 #include "platform/app_error.h"
-#include "platform/mpv/mpv_library.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform/player.h"
+#include "player/mpv/mpv_library.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

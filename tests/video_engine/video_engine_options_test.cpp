@@ -1,8 +1,8 @@
 // The options the program gives libmpv arrive in libmpv.
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
-#include "platform/mpv/mpv_video_component.h"
-#include "platform/player.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

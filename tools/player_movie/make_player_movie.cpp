@@ -11,7 +11,7 @@
 #include <QRadialGradient>
 #include <cstdio>
 
-#include "platform/movie/movie_file.h"
+#include "player/movie/movie_file.h"
 
 namespace {
 

@@ -1,0 +1,420 @@
+#include "player/mpv/mpv_video_component.h"
+
+#include <QObject>
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/app_error.h"
+#include "player/mpv/mpv_library.h"
+
+namespace {
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+enum PropertyId : uint64_t {
+    kTimePos = 1,
+    kDuration,
+    kPause,
+    kEofReached,
+    kFileSize,
+    kCacheState,
+    kWidth,
+    kHeight,
+};
+
+class MpvVideoComponent final : public VideoComponent {
+public:
+    explicit MpvVideoComponent(const MpvOptions& options);
+    ~MpvVideoComponent() override;
+
+    void Load(const QString& address) override;
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Seek(double seconds) override;
+    double Playhead() const override { return timePos_; }
+    double TotalTime() const override { return duration_; }
+    double BytesLoaded() const override;
+    double BytesTotal() const override;
+    bool IsPlaying() const override { return state_ == "playing"; }
+    QSize VideoSize() const override { return videoSize_; }
+    bool HasFrame() const override { return hasFrame_; }
+    QImage Frame(QSize size) override;
+
+    QString Property(const char* name) const;
+
+private:
+    static void OnWakeup(void* self);
+    static void OnRenderUpdate(void* self);
+    void DrainEvents();
+    void RenderUpdate();
+    void HandleProperty(const mpv_event_property& property, uint64_t id);
+    void FileEnded(const mpv_event_end_file& end);
+    void PlaybackRestarted();
+    void UpdateState();
+    void SetState(const QString& state);
+    void Render(QSize size);
+    void SetFlag(const char* name, bool value);
+
+    const MpvLibrary& api_;
+    mpv_handle* mpv_ = nullptr;
+    mpv_render_context* render_ = nullptr;
+    std::atomic<bool> eventsQueued_{false};
+    std::atomic<bool> renderQueued_{false};
+
+    int pendingStarts_ = 0;
+    // Counts loads, so that news about one file is not sent after the next began.
+    int loads_ = 0;
+    bool loaded_ = false;
+    bool restarted_ = false;
+    // A seek asked before playback first started lands with that start.
+    bool seekBeforeStart_ = false;
+    bool paused_ = false;
+    bool stopped_ = false;
+    bool eof_ = false;
+    bool cacheEof_ = false;
+    double timePos_ = kUnknown;
+    double duration_ = kUnknown;
+    double fileSize_ = kUnknown;
+    double streamPos_ = kUnknown;
+    double cacheEnd_ = kUnknown;
+    QSize videoSize_;
+    QString state_;
+    bool hasFrame_ = false;
+    bool frameDirty_ = false;
+    QImage frame_;
+    QSize renderSize_{64, 36};
+};
+
+MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
+    : api_(options.library.isEmpty() ? LoadMpvLibrary() : LoadMpvLibrary(options.library)) {
+    // libmpv refuses to run with a locale that writes decimal commas.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_ = api_.create();
+    if (!mpv_) throw AppError("The video engine could not be started.");
+    const std::pair<const char*, const char*> settings[] = {
+        {"vo", "libmpv"},     {"idle", "yes"},          {"keep-open", "yes"},
+        {"keepaspect", "no"}, {"volume", "100"},        {"cache", "yes"},
+        {"cache-pause-wait", "0.1"}, {"hwdec", "no"},
+        {"osc", "no"},        {"load-scripts", "no"},   {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"sub-auto", "no"},
+        {"audio-display", "no"}, {"sw-fast", "yes"},
+    };
+    for (const auto& [name, value] : settings) api_.set_option_string(mpv_, name, value);
+    api_.set_option_string(mpv_, "ytdl", options.ytdl ? "yes" : "no");
+    if (!options.audioOutput.isEmpty())
+        api_.set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData());
+    if (api_.initialize(mpv_) < 0) {
+        api_.terminate_destroy(mpv_);
+        throw AppError("The video engine could not be started.");
+    }
+
+    api_.observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    api_.observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    api_.observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
+    api_.observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    api_.observe_property(mpv_, kFileSize, "file-size", MPV_FORMAT_INT64);
+    api_.observe_property(mpv_, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
+    api_.observe_property(mpv_, kWidth, "dwidth", MPV_FORMAT_INT64);
+    api_.observe_property(mpv_, kHeight, "dheight", MPV_FORMAT_INT64);
+
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (api_.render_context_create(&render_, mpv_, params) < 0) {
+        api_.terminate_destroy(mpv_);
+        throw AppError("The video engine could not be started.");
+    }
+    api_.render_context_set_update_callback(render_, &MpvVideoComponent::OnRenderUpdate, this);
+    api_.set_wakeup_callback(mpv_, &MpvVideoComponent::OnWakeup, this);
+}
+
+MpvVideoComponent::~MpvVideoComponent() {
+    api_.set_wakeup_callback(mpv_, nullptr, nullptr);
+    api_.render_context_set_update_callback(render_, nullptr, nullptr);
+    api_.render_context_free(render_);
+    api_.terminate_destroy(mpv_);
+}
+
+// Both callbacks run on libmpv's threads: they must not call into libmpv, so
+// they only queue the work to the engine's (the GUI) thread, once until it has run.
+void MpvVideoComponent::OnWakeup(void* self) {
+    auto* me = static_cast<MpvVideoComponent*>(self);
+    if (!me->eventsQueued_.exchange(true))
+        QMetaObject::invokeMethod(me, [me] { me->DrainEvents(); }, Qt::QueuedConnection);
+}
+
+void MpvVideoComponent::OnRenderUpdate(void* self) {
+    auto* me = static_cast<MpvVideoComponent*>(self);
+    if (!me->renderQueued_.exchange(true))
+        QMetaObject::invokeMethod(me, [me] { me->RenderUpdate(); }, Qt::QueuedConnection);
+}
+
+void MpvVideoComponent::Load(const QString& address) {
+    ++loads_;
+    loaded_ = restarted_ = seekBeforeStart_ = paused_ = stopped_ = eof_ = cacheEof_ = false;
+    timePos_ = duration_ = fileSize_ = streamPos_ = cacheEnd_ = kUnknown;
+    videoSize_ = QSize();
+    hasFrame_ = frameDirty_ = false;
+    frame_ = QImage();
+    state_.clear();
+    if (address.isEmpty()) {
+        const char* stop[] = {"stop", nullptr};
+        api_.command_async(mpv_, 0, stop);
+        return;
+    }
+    SetFlag("pause", false);
+    const QByteArray url = address.toUtf8();
+    const char* load[] = {"loadfile", url.constData(), "replace", nullptr};
+    if (api_.command_async(mpv_, 0, load) >= 0) ++pendingStarts_;
+}
+
+void MpvVideoComponent::SetFlag(const char* name, bool value) {
+    int flag = value ? 1 : 0;
+    api_.set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvVideoComponent::Play() {
+    stopped_ = false;
+    SetFlag("pause", false);
+}
+
+void MpvVideoComponent::Pause() { SetFlag("pause", true); }
+
+void MpvVideoComponent::Stop() {
+    stopped_ = true;
+    SetFlag("pause", true);
+    if (paused_) UpdateState();
+}
+
+void MpvVideoComponent::Seek(double seconds) {
+    if (!loaded_ || !std::isfinite(seconds)) return;
+    // A negative absolute seek would count from the end.
+    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    if (!restarted_) seekBeforeStart_ = true;
+    const char* seek[] = {"seek", target.constData(), "absolute", nullptr};
+    api_.command_async(mpv_, 0, seek);
+}
+
+double MpvVideoComponent::BytesLoaded() const {
+    if (std::isfinite(fileSize_)) return cacheEof_ ? fileSize_ : streamPos_;
+    // Without a size, the cached range against the duration gives the share.
+    return cacheEof_ ? duration_ : cacheEnd_;
+}
+
+double MpvVideoComponent::BytesTotal() const {
+    return std::isfinite(fileSize_) ? fileSize_ : duration_;
+}
+
+void MpvVideoComponent::DrainEvents() {
+    eventsQueued_ = false;
+    for (;;) {
+        mpv_event* event = api_.wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE) break;
+        switch (event->event_id) {
+        case MPV_EVENT_START_FILE:
+            if (pendingStarts_ > 0) --pendingStarts_;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (pendingStarts_ == 0) loaded_ = true;
+            break;
+        case MPV_EVENT_END_FILE:
+            if (pendingStarts_ == 0) FileEnded(*static_cast<mpv_event_end_file*>(event->data));
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (pendingStarts_ == 0 && loaded_) PlaybackRestarted();
+            break;
+        case MPV_EVENT_PROPERTY_CHANGE:
+            // Changes of a file that was replaced in the meantime are stale.
+            if (pendingStarts_ == 0)
+                HandleProperty(*static_cast<mpv_event_property*>(event->data), event->reply_userdata);
+            break;
+        default:
+            break;
+        }
+    }
+    UpdateState();
+}
+
+void MpvVideoComponent::FileEnded(const mpv_event_end_file& end) {
+    if (end.reason != MPV_END_FILE_REASON_ERROR) return;
+    loaded_ = false;
+    const char* reason = api_.error_string(end.error);
+    emit error(reason ? QString::fromUtf8(reason) : QStringLiteral("unknown error"));
+}
+
+// libmpv restarts playback once when a file starts and once after every seek
+// that lands (several seeks asked in a row may land as one).
+void MpvVideoComponent::PlaybackRestarted() {
+    const bool start = !restarted_ && !seekBeforeStart_;
+    restarted_ = true;
+    seekBeforeStart_ = false;
+    if (start) return;
+    // The playhead is read now: its property change may come after this event.
+    double position = 0;
+    if (api_.get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0) timePos_ = position;
+    emit seeked(timePos_);
+}
+
+void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint64_t id) {
+    // MPV_FORMAT_NONE: the property has no value now (nothing loaded, unknown).
+    const bool has = property.format != MPV_FORMAT_NONE && property.data;
+    const auto real = [&] { return has ? *static_cast<double*>(property.data) : kUnknown; };
+    const auto integer = [&] { return has ? double(*static_cast<int64_t*>(property.data)) : kUnknown; };
+    const auto flag = [&] { return has && *static_cast<int*>(property.data) != 0; };
+    switch (id) {
+    case kTimePos:
+        timePos_ = real();
+        break;
+    case kDuration: {
+        const bool fresh = !std::isfinite(duration_);
+        duration_ = real();
+        if (fresh && std::isfinite(duration_)) emit metadataChanged();
+        break;
+    }
+    case kPause:
+        paused_ = flag();
+        break;
+    case kEofReached:
+        eof_ = flag();
+        break;
+    case kFileSize:
+        fileSize_ = integer();
+        break;
+    case kCacheState: {
+        cacheEof_ = false;
+        if (has && property.format == MPV_FORMAT_NODE) {
+            const mpv_node* node = static_cast<mpv_node*>(property.data);
+            if (node->format == MPV_FORMAT_NODE_MAP) {
+                for (int i = 0; i < node->u.list->num; ++i) {
+                    const char* key = node->u.list->keys[i];
+                    const mpv_node& value = node->u.list->values[i];
+                    if (!std::strcmp(key, "eof") && value.format == MPV_FORMAT_FLAG)
+                        cacheEof_ = value.u.flag;
+                    else if (!std::strcmp(key, "cache-end") && value.format == MPV_FORMAT_DOUBLE)
+                        cacheEnd_ = value.u.double_;
+                }
+            }
+        }
+        int64_t pos = 0;
+        if (api_.get_property(mpv_, "stream-pos", MPV_FORMAT_INT64, &pos) >= 0)
+            streamPos_ = std::max(std::isfinite(streamPos_) ? streamPos_ : 0.0, double(pos));
+        break;
+    }
+    case kWidth:
+    case kHeight: {
+        int64_t w = 0, h = 0;
+        api_.get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &w);
+        api_.get_property(mpv_, "dheight", MPV_FORMAT_INT64, &h);
+        videoSize_ = QSize(int(w), int(h));
+        break;
+    }
+    }
+}
+
+void MpvVideoComponent::UpdateState() {
+    if (!loaded_) return;
+    // A file that ends before it ever played (a cut-off download, a stray
+    // header) reports nothing: to the movie it is an address that would not open.
+    if (eof_ && state_.isEmpty()) return;
+    if (eof_ && state_ == "playing") {
+        // The end: back to the start, paused, and say so once.
+        stopped_ = true;
+        eof_ = false;
+        SetFlag("pause", true);
+        const char* rewind[] = {"seek", "0", "absolute", nullptr};
+        api_.command_async(mpv_, 0, rewind);
+        // A listener may load the next file at once; the end is this file's only.
+        const int load = loads_;
+        SetState("stopped");
+        if (load == loads_) emit ended();
+        return;
+    }
+    if (stopped_) {
+        if (!state_.isEmpty()) SetState("stopped");
+    } else if (paused_) {
+        if (!state_.isEmpty()) SetState("paused");
+    } else if (restarted_) {
+        SetState("playing");
+    }
+}
+
+void MpvVideoComponent::SetState(const QString& state) {
+    if (state_ == state) return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void MpvVideoComponent::RenderUpdate() {
+    renderQueued_ = false;
+    if (api_.render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+        // Drawn at once at the size last asked for, so libmpv never waits on us.
+        Render(renderSize_);
+        if (videoSize_.isValid() && !videoSize_.isEmpty()) {
+            hasFrame_ = true;
+            emit frameReady();
+        }
+    }
+}
+
+void MpvVideoComponent::Render(QSize size) {
+    const int width = std::clamp(size.width(), 1, 8192);
+    const int height = std::clamp(size.height(), 1, 8192);
+    // 64-byte aligned rows let the software renderer take its fast path.
+    const size_t stride = (size_t(width) * 4 + 63) & ~size_t(63);
+    void* pixels = std::aligned_alloc(64, stride * height);
+    if (!pixels) return;
+    int sizeParam[2] = {width, height};
+    size_t strideParam = stride;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, sizeParam},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &strideParam},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (api_.render_context_render(render_, params) < 0) {
+        std::free(pixels);
+        return;
+    }
+    // The engine leaves the fourth byte undefined (often 0), but an RGB32 image
+    // must be opaque: on a translucent window (the skin's outline under a
+    // compositor, Wayland) those bytes would show the desktop through the video.
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(static_cast<uchar*>(pixels) + stride * size_t(y));
+        for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
+    }
+    frame_ = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(stride),
+                    QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
+}
+
+QImage MpvVideoComponent::Frame(QSize size) {
+    if (!hasFrame_ || size.isEmpty()) return {};
+    if (size != renderSize_ || frame_.isNull()) {
+        renderSize_ = size;
+        Render(size);
+    }
+    return frame_;
+}
+
+QString MpvVideoComponent::Property(const char* name) const {
+    char* value = api_.get_property_string(mpv_, name);
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    api_.free(value);
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoComponent> CreateMpvVideoComponent(const MpvOptions& options) {
+    return std::make_unique<MpvVideoComponent>(options);
+}
+
+QString MpvProperty(const VideoComponent& engine, const char* name) {
+    const auto* mpv = dynamic_cast<const MpvVideoComponent*>(&engine);
+    return mpv ? mpv->Property(name) : QString();
+}

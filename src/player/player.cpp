@@ -1,0 +1,189 @@
+#include "player/player.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include "player/flash_vars.h"
+#include "player/movie/movie_file.h"
+#include "player/mpv/mpv_video_component.h"
+
+Player::Player(QWidget* parent) : QWidget(parent), videoFactory_([] { return CreateMpvVideoComponent(); }) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    clock_.setTimerType(Qt::PreciseTimer);
+    connect(&clock_, &QTimer::timeout, this, &Player::AdvanceFrame);
+}
+
+Player::~Player() {
+    runtime_.reset();
+    video_.reset();
+}
+
+void Player::SetMovieFactory(MovieFactory factory) { movieFactory_ = std::move(factory); }
+
+void Player::SetVideoFactory(VideoFactory factory) {
+    Drop();
+    video_.reset();
+    videoFactory_ = std::move(factory);
+}
+
+VideoComponent& Player::EnsureVideo() {
+    if (video_) return *video_;
+    video_ = videoFactory_();
+    VideoComponent* video = video_.get();
+    connect(video, &VideoComponent::frameReady, this, qOverload<>(&QWidget::update));
+    connect(video, &VideoComponent::stateChanged, this, &Player::stateChanged);
+    connect(video, &VideoComponent::metadataChanged, this, &Player::metadataChanged);
+    connect(video, &VideoComponent::seeked, this, &Player::seeked);
+    connect(video, &VideoComponent::ended, this, &Player::ended);
+    connect(video, &VideoComponent::error, this, &Player::error);
+    return *video_;
+}
+
+void Player::Drop() {
+    clock_.stop();
+    ++loads_;
+    runtime_.reset();
+    if (video_ && mode_ != Mode::Empty) video_->Load(QString());
+    mode_ = Mode::Empty;
+    setCursor(Qt::ArrowCursor);
+    update();
+}
+
+void Player::SetMovie(const QString& path) {
+    Drop();
+    movie_ = path;
+
+    // A local path (or file: address) names a file; anything else with a scheme
+    // is an address for the video engine.
+    const QUrl url(path);
+    QString local;
+    if (url.isLocalFile())
+        local = url.toLocalFile();
+    else if (url.scheme().size() <= 1)  // no scheme, or a drive letter
+        local = path;
+    if (!local.isEmpty() && !QFileInfo(local).isFile()) return;  // missing: stays empty
+    if (path.isEmpty()) return;
+
+    std::optional<MovieFile> file;
+    if (!local.isEmpty()) file = ReadMovieFile(local);
+    if (file) {
+        if (!movieFactory_) {
+            qWarning("Player: no movie runtime for %s", qPrintable(path));
+            return;
+        }
+        VideoComponent& video = EnsureVideo();
+        runtime_ = movieFactory_(*file, video);
+        if (!runtime_) return;
+        mode_ = Mode::Movie;
+        connect(runtime_.get(), &MovieRuntime::FSCommand, this,
+                [this, load = loads_](const QString& command, const QString& args) {
+                    // Delivered from the event loop, and only while that load is still shown.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, load, command, args] {
+                            if (loads_ == load) emit FSCommand(command, args);
+                        },
+                        Qt::QueuedConnection);
+                });
+        runtime_->Start(ParseFlashVars(flashVars_));
+        clock_.start(1000 / std::max(1, runtime_->FrameRate()));
+        UpdateCursor();
+        update();
+        return;
+    }
+
+    VideoComponent& video = EnsureVideo();
+    mode_ = Mode::Video;
+    video.Load(local.isEmpty() ? path : local);
+}
+
+void Player::SetVariable(const QString& name, const QString& value) {
+    if (runtime_) runtime_->SetVariable(name, value);
+}
+
+QString Player::GetVariable(const QString& name) const {
+    return runtime_ ? runtime_->GetVariable(name) : QString();
+}
+
+int Player::PercentLoaded() const { return mode_ == Mode::Empty ? 0 : 100; }
+
+void Player::Stop() { clock_.stop(); }
+
+void Player::Zoom(int) { update(); }
+
+void Player::AdvanceFrame() {
+    if (!runtime_) return;
+    runtime_->AdvanceFrame();
+    UpdateCursor();
+    update();
+}
+
+QRectF Player::StageRect() const {
+    const QSizeF stage = runtime_ ? runtime_->StageSize() : QSizeF(width(), height());
+    const double scale = std::min(width() / stage.width(), height() / stage.height());
+    const QSizeF shown = stage * scale;
+    return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+}
+
+QPointF Player::ToStage(QPointF pos) const {
+    if (!runtime_) return pos;
+    const QRectF stage = StageRect();
+    const double scale = stage.width() / runtime_->StageSize().width();
+    return (pos - stage.topLeft()) / scale;
+}
+
+void Player::UpdateCursor() {
+    const bool visible = !runtime_ || runtime_->PointerVisible();
+    if ((cursor().shape() == Qt::BlankCursor) == visible)
+        setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
+}
+
+void Player::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (mode_ == Mode::Movie && runtime_) {
+        // The stage keeps its shape and is scaled to fit, black outside.
+        const QRectF stage = StageRect();
+        painter.setClipRect(stage);
+        painter.translate(stage.topLeft());
+        const double scale = stage.width() / runtime_->StageSize().width();
+        painter.scale(scale, scale);
+        runtime_->Paint(painter);
+        if (video_ && video_->HasFrame()) emit VideoPainted();
+    } else if (mode_ == Mode::Video && video_ && video_->HasFrame()) {
+        QSizeF shown = video_->VideoSize();
+        if (shown.isEmpty()) shown = size();
+        shown.scale(size(), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
+                            shown);
+        const QImage frame = video_->Frame(target.toAlignedRect().size());
+        if (!frame.isNull()) {
+            painter.drawImage(target, frame);
+            emit VideoPainted();
+        }
+    }
+}
+
+void Player::mouseMoveEvent(QMouseEvent* event) {
+    if (runtime_) runtime_->PointerMoved(ToStage(event->position()));
+}
+
+void Player::mousePressEvent(QMouseEvent* event) {
+    if (runtime_ && event->button() == Qt::LeftButton)
+        runtime_->PointerPressed(ToStage(event->position()));
+}
+
+void Player::mouseReleaseEvent(QMouseEvent* event) {
+    if (runtime_ && event->button() == Qt::LeftButton) {
+        runtime_->PointerReleased(ToStage(event->position()));
+        UpdateCursor();
+    }
+}
+
+void Player::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit DoubleClicked();
+}

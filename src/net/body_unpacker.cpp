@@ -32,14 +32,31 @@ BodyUnpacker::BodyUnpacker(const QByteArray& encoding, qint64 cap) : cap_(cap) {
 
 BodyUnpacker::~BodyUnpacker() = default;
 
+void BodyUnpacker::Expect(qint64 length) {
+    if (!packed_ && length > 0) body_.reserve(std::min(length, cap_ + 1));
+}
+
 BodyUnpacker::State BodyUnpacker::Feed(QByteArrayView data) {
     if (state_ != State::Reading || data.isEmpty()) return state_;
     if (!packed_) {
-        body_.append(data.data(), data.size());
-        if (body_.size() > cap_) state_ = State::TooLarge;
+        size_ += data.size();
+        if (size_ > cap_) return state_ = State::TooLarge;
+        if (body_.capacity() - body_.size() >= data.size()) body_.append(data.data(), data.size());
+        else pieces_.append(QByteArray(data.data(), data.size()));
         return state_;
     }
-    return Inflate(data);
+    const State state = Inflate(data);
+    size_ = body_.size();
+    return state;
+}
+
+QByteArray BodyUnpacker::TakeBody() {
+    if (!pieces_.isEmpty()) {
+        body_.reserve(size_);
+        for (const QByteArray& piece : std::exchange(pieces_, {})) body_.append(piece);
+    }
+    size_ = 0;
+    return std::move(body_);
 }
 
 BodyUnpacker::State BodyUnpacker::Inflate(QByteArrayView data) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <memory>
 
@@ -16,11 +17,14 @@ public:
     ~BodyUnpacker();
 
     bool Packed() const { return packed_; }
+    // The answer says how long its body is: room for it is made at once, so a
+    // large body is never copied as it grows.
+    void Expect(qint64 length);
     State Feed(QByteArrayView data);
     // The answer is complete: a packed stream must have ended.
     State Finish();
-    QByteArray TakeBody() { return std::move(body_); }
-    qint64 Size() const { return body_.size(); }
+    QByteArray TakeBody();
+    qint64 Size() const { return size_; }
 
 private:
     struct Stream;
@@ -34,5 +38,8 @@ private:
     bool firstPiece_ = false;
     State state_ = State::Reading;
     QByteArray body_;
+    // A body of unknown length comes in pieces, joined once at the end.
+    QByteArrayList pieces_;
+    qint64 size_ = 0;
     std::unique_ptr<Stream> stream_;
 };

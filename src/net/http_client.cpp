@@ -232,6 +232,7 @@ QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, q
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         body = std::make_unique<BodyUnpacker>(reply->rawHeader("Content-Encoding"), cap);
         if (status < 200 || status >= 300) return;
+        body->Expect(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
         if (!IsTextType(reply->rawHeader("Content-Type"))) {
             stop = Stop::NotText;
             reply->abort();

@@ -2,9 +2,8 @@
 
 #include "platform/app_error.h"
 #include "net/body_unpacker.h"
+#include "platform/signal_awaiter.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -250,7 +249,10 @@ QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, q
         stop = state == BodyUnpacker::State::TooLarge && !body->Packed() ? Stop::TooLarge : Stop::Broken;
         reply->abort();
     });
-    co_await reply;
+    if (!reply->isFinished()) {
+        Emitted finished(reply, &QNetworkReply::finished);
+        co_await finished;
+    }
     // The wait may have ended because the client went away (the request was called off).
     token->ThrowIfCanceled();
 
@@ -289,7 +291,18 @@ QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, q
 // plain socket: one request per connection, the body ends when the server closes.
 QCoro::Task<HttpClient::Hop> HttpClient::ExchangeHttp10(QUrl url, CancelToken token, qint64 maxBody) {
     const bool secure = url.scheme().toLower() == "https";
-    std::unique_ptr<QTcpSocket> socket(secure ? new QSslSocket : new QTcpSocket);
+    // The request goes on inside the signal that ends its wait, so what sends
+    // that signal is let go of only after the emission (deleteLater), and is
+    // silenced first: nothing of it may reach this request once it has ended.
+    auto* end = new WaitEnd;
+    QTcpSocket* socket = secure ? new QSslSocket(end) : new QTcpSocket(end);
+    auto* timer = new QTimer(end);
+    const auto letGo = qScopeGuard([end, socket, timer] {
+        timer->stop();
+        timer->disconnect();
+        socket->disconnect();
+        end->deleteLater();
+    });
     socket->setProxy(QNetworkProxy::NoProxy);
     const int timeoutMs = timeoutMs_;
 
@@ -305,44 +318,43 @@ QCoro::Task<HttpClient::Hop> HttpClient::ExchangeHttp10(QUrl url, CancelToken to
     bool timedOut = false;
     bool tooLarge = false;
     const qint64 cap = maxBody + 64 * 1024;  // room for the head
-    WaitEnd end;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setInterval(timeoutMs);
-    QObject::connect(&timer, &QTimer::timeout, &end, [&] {
+    timer->setSingleShot(true);
+    timer->setInterval(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, end, [&] {
         timedOut = true;
-        emit end.ended();
+        emit end->ended();
     });
     auto send = [&] {
         socket->write(request);
-        timer.start();
+        timer->start();
     };
     if (secure)
-        QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::encrypted, &end, send);
+        QObject::connect(static_cast<QSslSocket*>(socket), &QSslSocket::encrypted, end, send);
     else
-        QObject::connect(socket.get(), &QTcpSocket::connected, &end, send);
-    QObject::connect(socket.get(), &QTcpSocket::readyRead, &end, [&] {
+        QObject::connect(socket, &QTcpSocket::connected, end, send);
+    QObject::connect(socket, &QTcpSocket::readyRead, end, [&] {
         data += socket->readAll();
-        timer.start();
+        timer->start();
         if (data.size() > cap) {
             tooLarge = true;
-            emit end.ended();
+            emit end->ended();
         }
     });
-    QObject::connect(socket.get(), &QTcpSocket::disconnected, &end, &WaitEnd::ended);
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &end, &WaitEnd::ended);
-    token->SetAbort([&end] { emit end.ended(); });
+    QObject::connect(socket, &QTcpSocket::disconnected, end, &WaitEnd::ended);
+    QObject::connect(socket, &QTcpSocket::errorOccurred, end, &WaitEnd::ended);
+    token->SetAbort([end] { emit end->ended(); });
     const auto stopWaiting = qScopeGuard([token] { token->SetAbort({}); });
 
     const quint16 port = url.port(secure ? 443 : 80);
     if (secure)
-        static_cast<QSslSocket*>(socket.get())->connectToHostEncrypted(url.host(), port);
+        static_cast<QSslSocket*>(socket)->connectToHostEncrypted(url.host(), port);
     else
         socket->connectToHost(url.host(), port);
-    timer.start();
-    co_await qCoro(&end, &WaitEnd::ended);
-    timer.stop();
-    socket->disconnect(&end);
+    timer->start();
+    Emitted ended(end, &WaitEnd::ended);
+    co_await ended;
+    timer->stop();
+    socket->disconnect(end);
     token->ThrowIfCanceled();
     data += socket->readAll();
 

@@ -258,10 +258,7 @@ TEST_F(HttpClientTest, ANewerRequestOfTheSameKindCallsTheRunningOneOff) {
         EXPECT_TRUE(client.Busy());
         // The older request ends at once when the newer one starts.
         const CancelToken newer = slot.Renew();
-        // A fetch ends at once; a POST on its plain socket at the next turn of the loop.
-        if (!post) {
-            EXPECT_TRUE(older.isReady());
-        }
+        EXPECT_TRUE(older.isReady());
         EXPECT_THROW(Await(older), RequestCanceled);
         EXPECT_EQ(Await(client.Get(server.Url("/page"), newer)).body, "newer");
         EXPECT_FALSE(client.Busy());

@@ -105,6 +105,13 @@ void MainWindow::CreateControls() {
     player->setObjectName("Player");
     InstallPlayerMovie(*player);
     skins.player = player;
+    // The skin loader and the list browser are members, yet children of the
+    // window like its widgets, so they are found by name too. Each leaves the
+    // children when it is destroyed, before the window deletes the rest.
+    skins.setObjectName("skinLoader");
+    skins.setParent(this);
+    browser.setObjectName("listBrowser");
+    browser.setParent(this);
 
     WireBrowser();
 }
@@ -134,6 +141,7 @@ void MainWindow::CheckForUpdate() {
     const ServiceSettings& services = playbackWiring->Services();
     if (!services.updateCheck) return;
     updateCheck = new UpdateCheck(buildNumber, QUrl(services.versionFileUrl), QUrl(services.productPageUrl), this);
+    updateCheck->setObjectName("updateCheck");
     updateCheck->Start();
 }
 

@@ -155,7 +155,7 @@ void MainWindow::SkinApplied() {
                                                 SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor))
                               .StyleSheet();
     // Submenus are children of their menus and take the sheet from them.
-    for (QMenu* menu : {mainMenu, listMenu, PlayerMenu(), skinMenu, mainListMenu})
+    for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
         if (menu) menu->setStyleSheet(style);
     CheckCurrentSkin();
     if (playbackWiring) playbackWiring->PanelResized();

@@ -35,12 +35,17 @@ double WindowFirstFrameMs(const QString& url) {
     MainWindow form({}, home.path() + "/");
     form.PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
     form.show();
-    for (int level = 0; level < 2; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
+    auto* rows = form.findChild<ListBrowser*>("listBrowser");
+    if (!rows) {
+        std::fprintf(stderr, "playback_bench: the window has no list browser\n");
+        return -1;
+    }
+    for (int level = 0; level < 2; ++level) rows->OpenRowOf(rows->rowImages[0]);
     bool painted = false;
     QObject::connect(form.PlayerControl(), &Player::VideoPainted, [&] { painted = true; });
     QElapsedTimer clock;
     clock.start();
-    form.Rows().OpenRowOf(form.Rows().rowImages[0]);
+    rows->OpenRowOf(rows->rowImages[0]);
     if (!WaitFor([&] { return painted; }, 20000)) return -1;
     return clock.nsecsElapsed() / 1e6;
 }

@@ -58,7 +58,12 @@ int Soak(int plays) {
         std::printf("play %d %ld\n", started, ResidentKiB());
         std::fflush(stdout);
     });
-    for (int level = 0; level < 3; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
+    auto* rows = form.findChild<ListBrowser*>("listBrowser");
+    if (!rows) {
+        std::fprintf(stderr, "soak_bench: the window has no list browser\n");
+        return 2;
+    }
+    for (int level = 0; level < 3; ++level) rows->OpenRowOf(rows->rowImages[0]);
     std::printf("play 1 %ld\n", ResidentKiB());
     std::fflush(stdout);
     for (int last = started; started < plays; last = started)

@@ -105,6 +105,13 @@ void MainWindow::CreateControls() {
     player->setObjectName("Player");
     InstallPlayerMovie(*player);
     skins.player = player;
+    // The skin loader and the list browser are members, yet children of the
+    // window like its widgets, so they are found by name too. Each leaves the
+    // children when it is destroyed, before the window deletes the rest.
+    skins.setObjectName("skinLoader");
+    skins.setParent(this);
+    browser.setObjectName("listBrowser");
+    browser.setParent(this);
 
     WireBrowser();
 }
@@ -134,6 +141,7 @@ void MainWindow::CheckForUpdate() {
     const ServiceSettings& services = playbackWiring->Services();
     if (!services.updateCheck) return;
     updateCheck = new UpdateCheck(buildNumber, QUrl(services.versionFileUrl), QUrl(services.productPageUrl), this);
+    updateCheck->setObjectName("updateCheck");
     updateCheck->Start();
 }
 
@@ -147,7 +155,7 @@ void MainWindow::SkinApplied() {
                                                 SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor))
                               .StyleSheet();
     // Submenus are children of their menus and take the sheet from them.
-    for (QMenu* menu : {mainMenu, listMenu, PlayerMenu(), skinMenu, mainListMenu})
+    for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
         if (menu) menu->setStyleSheet(style);
     CheckCurrentSkin();
     if (playbackWiring) playbackWiring->PanelResized();

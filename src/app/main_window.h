@@ -75,25 +75,10 @@ public:
     // Where "New List" writes; the save dialog unless a test answers instead.
     std::function<QString()> chooseNewListPath;
 
-    // A look inside, for the tests and tools that check what the window shows.
-    ListBrowser& Rows() { return browser; }
-    SkinParts& Parts() { return parts; }
-    SkinLoader& Skins() { return skins; }
+    // What the desktop's media controls reach of the window.
     ::Player* PlayerControl() const { return player; }
     PlaybackWiring& Playback() const { return *playbackWiring; }
-    DesktopIntegration& Desktop() const { return *desktopIntegration; }
-    QMenu* MainMenu() const { return mainMenu; }
-    QMenu* PlayerMenu() const;
-    QMenu* ListMenu() const { return listMenu; }
-    QMenu* SkinMenu() const { return skinMenu; }
-    QMenu* MainListFilesMenu() const { return mainListFilesMenu; }
-    QMenu* ListFilesMenu() const { return listFilesMenu; }
-    QAction* FullscreenToggle() const;
-    QAction* PlayFileAction() const { return playFileAction; }
     bool IsFullscreen() const;
-    int ListFolded() const { return listFolded; }
-    int BuildNumber() const { return buildNumber; }
-    UpdateCheck* RunningUpdateCheck() const { return updateCheck; }
 
 signals:
     // The options window (at a page, an OptionsPage) and the wizard are asked

@@ -63,8 +63,6 @@ HttpClient& MainWindow::Http() { return playbackWiring->http; }
 const ServiceSettings& MainWindow::Services() { return playbackWiring->Services(); }
 void MainWindow::PreviewVideo(const QString& address) { playbackWiring->PreviewItem(address); }
 bool MainWindow::IsFullscreen() const { return playbackWiring->IsFullscreen(); }
-QMenu* MainWindow::PlayerMenu() const { return playbackWiring->PlayerMenu(); }
-QAction* MainWindow::FullscreenToggle() const { return playbackWiring->FullscreenToggle(); }
 
 bool MainWindow::PlaybackKeys(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || TypingText()) return false;

@@ -99,7 +99,6 @@ public:
     bool IsFullscreen() const { return fullscreen->IsOn(); }
     bool IsScrubbing() const { return isScrubbing_; }
     QMenu* PlayerMenu() const { return playerMenu_; }
-    QAction* FullscreenToggle() const { return fullscreenToggle_; }
 
     HttpClient http;
     ServiceSettings services;

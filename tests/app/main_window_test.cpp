@@ -4,6 +4,7 @@
 #include "options/list_page.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,7 +28,6 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
         EXPECT_EQ(form.pos(), QPoint(434, 234));
         EXPECT_EQ(form.size(), QSize(615, 431));
         EXPECT_EQ(form.Playback().fullscreen->SavedWindowRect(), QRect(-20, 234, 615, 431));
-        EXPECT_EQ(form.BuildNumber(), 1008);
         EXPECT_TRUE(QFileInfo(home.File("data")).isDir());
         EXPECT_TRUE(QFileInfo(home.File("skins")).isDir());
         EXPECT_EQ(form.Model().listPath, home.File("data/data.tvr"));
@@ -47,14 +47,15 @@ TEST(MainWindow, TheOptionsWindowIsMadeOnceWhenFirstAskedFor) {
     SideWindows side(form);
     form.show();
     EXPECT_FALSE(side.Made());
-    EXPECT_EQ(form.Rows().listPage, nullptr);
+    const ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
+    EXPECT_EQ(rows.listPage, nullptr);
     form.ShowListManager();
     ASSERT_TRUE(side.Made());
     OptionsWindow* made = &side.Options();
     EXPECT_TRUE(made->isVisible());
     EXPECT_EQ(made->CurrentPage(), OptionsPage::List);
     // The list manager follows the list from now on.
-    EXPECT_EQ(form.Rows().listPage, static_cast<ListPageView*>(made->listPage));
+    EXPECT_EQ(rows.listPage, static_cast<ListPageView*>(made->listPage));
     made->hide();
     form.ShowListManager();
     EXPECT_EQ(&side.Options(), made);
@@ -82,13 +83,14 @@ TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
     home.Write("data/data.tvr", "[main]\nname0=Default\n");
     home.Write("data/Other.tvr", "[main]\nname0=Other one\nname1=Two\n");
     MainWindow form({}, home.Dir());
-    QAction* skin = EntryNamed(form.SkinMenu(), "a&&b");
+    QMenu& skinMenu = Part<QMenu>(form, "skinMenu");
+    QAction* skin = EntryNamed(&skinMenu, "a&&b");
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(form.SkinMenu()->actions().indexOf(skin), 0);
+    EXPECT_EQ(skinMenu.actions().indexOf(skin), 0);
     skin->trigger();
-    EXPECT_EQ(form.Skins().skinPath, home.File("skins/a&b.tsz"));
+    EXPECT_EQ(Part<SkinLoader>(form, "skinLoader").skinPath, home.File("skins/a&b.tsz"));
 
-    for (QMenu* menu : {form.MainListFilesMenu(), form.ListFilesMenu()}) {
+    for (QMenu* menu : {&Part<QMenu>(form, "mainListFilesMenu"), &Part<QMenu>(form, "listFilesMenu")}) {
         QAction* list = EntryNamed(menu, "Other");
         ASSERT_NE(list, nullptr);
         list->trigger();
@@ -112,27 +114,28 @@ TEST(MainWindow, ExitDeletesThePlayerMovieAndEndsTheLoop) {
 TEST(MainWindow, MenusTakeTheSkinsColoursAndTheSkinMenuChecksTheSkinInUse) {
     TempHome home;
     MainWindow form({}, home.Dir());
+    const QMenu& mainMenu = Part<QMenu>(form, "mainMenu");
     const auto checked = [&] {
         QStringList paths;
-        for (QAction* a : form.SkinMenu()->actions())
+        for (QAction* a : Part<QMenu>(form, "skinMenu").actions())
             if (a->isChecked()) paths << a->data().toString();
         return paths;
     };
     const auto menusAlike = [&] {
-        for (QMenu* menu : {form.PlayerMenu(), form.ListMenu()})
-            if (menu->styleSheet() != form.MainMenu()->styleSheet()) return false;
-        return !form.MainMenu()->styleSheet().isEmpty();
+        for (const char* menu : {"playerMenu", "listMenu"})
+            if (Part<QMenu>(form, menu).styleSheet() != mainMenu.styleSheet()) return false;
+        return !mainMenu.styleSheet().isEmpty();
     };
     EXPECT_EQ(checked(), QStringList{home.File("skins/metal.tsz")});
     EXPECT_TRUE(menusAlike());
-    const QString metal = form.MainMenu()->styleSheet();
+    const QString metal = mainMenu.styleSheet();
     // The metal skin's rows are light grey with dark text.
     EXPECT_TRUE(metal.contains("color: #3c3c3c")) << metal.toStdString();
 
     form.LoadSkin(home.File("skins/default.tsz"));
     EXPECT_EQ(checked(), QStringList{home.File("skins/default.tsz")});
     EXPECT_TRUE(menusAlike());
-    EXPECT_NE(form.MainMenu()->styleSheet(), metal);
+    EXPECT_NE(mainMenu.styleSheet(), metal);
     // A skin that fails leaves the look and the check as they were.
     home.Write("skins/broken.tsz", "not a zip");
     EXPECT_ANY_THROW(form.LoadSkin(home.File("skins/broken.tsz")));

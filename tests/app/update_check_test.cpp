@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "app/update_check.h"
 #include "../sources/fixture_server.h"
+#include "support/process_events_until.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -135,12 +137,12 @@ TEST(UpdateCheck, TheWindowAsksAtMostOnceAndNotAtAllWhenTurnedOff) {
         WindowRun run(services);
         run.server.Route("/version.txt", Response{.contentType = "text/plain", .body = "1009"});
         int questions = 0;
-        EXPECT_EQ(run.form->RunningUpdateCheck(), nullptr);  // nothing asked while the window is built
+        EXPECT_EQ(run.form->findChild<UpdateCheck*>(), nullptr);  // nothing asked while the window is built
         run.form->show();
         for (int i = 0; i < 2; ++i) {
             run.form->CheckForUpdate();
-            if (run.form->RunningUpdateCheck())
-                run.form->RunningUpdateCheck()->ask = [&](const QString&, const QString&) {
+            if (auto* check = run.form->findChild<UpdateCheck*>("updateCheck"))
+                check->ask = [&](const QString&, const QString&) {
                     ++questions;
                     return false;
                 };
@@ -152,13 +154,39 @@ TEST(UpdateCheck, TheWindowAsksAtMostOnceAndNotAtAllWhenTurnedOff) {
     }
 }
 
+TEST(UpdateCheck, TheWindowIsBuild1008) {
+    // The same build on the server is no news; the next one is.
+    const struct {
+        QByteArray served;
+        int questions;
+    } cases[] = {{"1008", 0}, {"1009", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.served.toStdString());
+        WindowRun run("");
+        run.server.Route("/version.txt", Response{.contentType = "text/plain", .body = c.served});
+        run.form->show();
+        run.form->CheckForUpdate();
+        UpdateCheck& check = Part<UpdateCheck>(*run.form, "updateCheck");
+        int questions = 0;
+        check.ask = [&](const QString&, const QString&) {
+            ++questions;
+            return false;
+        };
+        bool over = false;
+        QObject::connect(&check, &UpdateCheck::finished, [&] { over = true; });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return over; }, 5000));
+        EXPECT_EQ(questions, c.questions);
+    }
+}
+
 TEST(UpdateCheck, AServerThatNeverAnswersHoldsNothingUp) {
     WindowRun run("");
     run.server.Route("/version.txt", Response{.hang = true});
     run.form->show();
     run.form->CheckForUpdate();
+    UpdateCheck& check = Part<UpdateCheck>(*run.form, "updateCheck");
     bool asked = false;
-    run.form->RunningUpdateCheck()->ask = [&](const QString&, const QString&) { return asked = true; };
+    check.ask = [&](const QString&, const QString&) { return asked = true; };
     // The loop goes on serving the window while the request waits.
     int ticks = 0;
     QTimer ticker;
@@ -166,7 +194,7 @@ TEST(UpdateCheck, AServerThatNeverAnswersHoldsNothingUp) {
     ticker.start(20);
     run.Spin(400);
     EXPECT_TRUE(run.form->isVisible());
-    EXPECT_TRUE(run.form->RunningUpdateCheck()->Pending());
+    EXPECT_TRUE(check.Pending());
     EXPECT_GE(ticks, 5);
     EXPECT_EQ(run.server.Requests().size(), 1u);
     // Ending while it waits: the loop ends, the window goes without a word.

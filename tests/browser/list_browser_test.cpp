@@ -4,6 +4,7 @@
 #include "support/process_events_until.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 
 #include <QCoreApplication>
 #include <QAction>
@@ -50,10 +51,11 @@ protected:
         if (!playing) ListenToPlays();
         form->show();
     }
+    ListBrowser& Rows() const { return Part<ListBrowser>(*form, "listBrowser"); }
     // The plays the list asks for are recorded here instead of played.
     void ListenToPlays() {
-        QObject::disconnect(&form->Rows(), &ListBrowser::playRequested, nullptr, nullptr);
-        QObject::connect(&form->Rows(), &ListBrowser::playRequested, [this](const QString& url) { played << url; });
+        QObject::disconnect(&Rows(), &ListBrowser::playRequested, nullptr, nullptr);
+        QObject::connect(&Rows(), &ListBrowser::playRequested, [this](const QString& url) { played << url; });
     }
     void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = form->findChild<QWidget*>(control);
@@ -73,16 +75,16 @@ protected:
     void Wheel(int delta) {
         QWheelEvent event(QPointF(1, 1), QPointF(1, 1), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(form->Parts().Main, &event);
+        QCoreApplication::sendEvent(&Part<QWidget>(*form, "Main"), &event);
     }
     QStringList Shown() const {
         QStringList names;
-        for (int r = 0; r < form->Rows().rowCount; ++r)
-            if (form->Rows().rowPanels[r]->isVisible()) names << form->Rows().rowLabels[r]->text();
+        for (int r = 0; r < Rows().rowCount; ++r)
+            if (Rows().rowPanels[r]->isVisible()) names << Rows().rowLabels[r]->text();
         return names;
     }
     bool Highlighted(int row) const {
-        return form->Rows().rowImages[row]->Image() == form->Rows().HighlightedRowImage();
+        return Rows().rowImages[row]->Image() == Rows().HighlightedRowImage();
     }
 
     // Ends this run of the program and starts the next one in the same folder.
@@ -94,11 +96,11 @@ protected:
     }
     QList<bool> Marks() const {
         QList<bool> marks;
-        for (int r = 0; r < form->Rows().filledRows; ++r) marks << form->Rows().rowLabels[r]->Marked();
+        for (int r = 0; r < Rows().filledRows; ++r) marks << Rows().rowLabels[r]->Marked();
         return marks;
     }
     QString HighlightedName() const {
-        const ListBrowser& b = form->Rows();
+        const ListBrowser& b = Rows();
         return Highlighted(b.highlightedRow) ? b.rowLabels[b.highlightedRow]->text() : QString();
     }
 
@@ -120,13 +122,13 @@ QByteArray Series() {
 
 TEST_F(BrowserTest, ALevelWithFewerEntriesThanRowsHidesTheRest) {
     Start("[main]\nname0=Music\nname1=Comedy with a name far too long for its row\nname2=News\n");
-    EXPECT_EQ(form->Rows().rowCount, 5);
+    EXPECT_EQ(Rows().rowCount, 5);
     EXPECT_EQ(form->findChild<QWidget*>("pan04")->objectName(), "pan04");
     EXPECT_EQ(Shown(), (QStringList{"Music", "Comedy with a name far too long for its row", "News"}));
-    EXPECT_EQ(form->Rows().rowLabels[1]->toolTip(), "Comedy with a name far too long for its row");
-    EXPECT_FALSE(form->Rows().rowPanels[3]->isVisible());
+    EXPECT_EQ(Rows().rowLabels[1]->toolTip(), "Comedy with a name far too long for its row");
+    EXPECT_FALSE(Rows().rowPanels[3]->isVisible());
     // Rows sit in the list area at the row pitch (item bitmap height less 2).
-    EXPECT_EQ(form->Rows().rowPanels[2]->geometry(), QRect(35, 4 + 2 * 6, 17, 6));
+    EXPECT_EQ(Rows().rowPanels[2]->geometry(), QRect(35, 4 + 2 * 6, 17, 6));
 }
 
 TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
@@ -141,11 +143,11 @@ TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
     EXPECT_TRUE(Highlighted(0));
     EXPECT_EQ(form->Model().selectedTitle, 5);
     // The lower levels sit below the back button.
-    EXPECT_EQ(form->Rows().rowPanels[0]->y(), 4 + 15);
-    EXPECT_TRUE(form->Parts().dirup->isVisible());
-    form->Rows().GoUpOneLevel();
+    EXPECT_EQ(Rows().rowPanels[0]->y(), 4 + 15);
+    EXPECT_TRUE(Part<SkinPicture>(*form, "dirup").isVisible());
+    Rows().GoUpOneLevel();
     EXPECT_EQ(form->Model().currentLevel, "Main");
-    EXPECT_EQ(form->Rows().rowPanels[0]->y(), 4);
+    EXPECT_EQ(Rows().rowPanels[0]->y(), 4);
 }
 
 TEST_F(BrowserTest, ARightPressSelectsTheRowBeforeTheMenuOpens) {
@@ -153,8 +155,9 @@ TEST_F(BrowserTest, ARightPressSelectsTheRowBeforeTheMenuOpens) {
     Send("plt03", QEvent::MouseButtonPress, Qt::RightButton);
     EXPECT_EQ(form->Model().selectedMain, 3);
     EXPECT_TRUE(Highlighted(3));
-    EXPECT_TRUE(form->ListMenu()->isVisible());
-    form->ListMenu()->hide();
+    QMenu& listMenu = Part<QMenu>(*form, "listMenu");
+    EXPECT_TRUE(listMenu.isVisible());
+    listMenu.hide();
 }
 
 TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
@@ -169,7 +172,7 @@ TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
     DoubleClick("plt01");
     EXPECT_EQ(form->Model().selectedTitle, 7);
     EXPECT_EQ(Shown(), QStringList{"seven"});
-    EXPECT_TRUE(form->PlayFileAction()->isVisible());
+    EXPECT_TRUE(Part<QAction>(*form, "playFileAction").isVisible());
     DoubleClick("lbl00");
     EXPECT_EQ(played, QStringList{"u7"});
     EXPECT_EQ(form->Model().playingItem, 0);
@@ -206,8 +209,8 @@ TEST_F(BrowserTest, ANewSkinShowsTheSameLevelFromItsFirstEntry) {
     form->LoadSkin(home.File("skins/other.tsz"));
     EXPECT_EQ(form->Model().currentLevel, "Titels");
     EXPECT_EQ(Shown(), QStringList{"Concerts"});
-    EXPECT_EQ(form->Rows().rowCount, 48 / 8 + 1);
-    EXPECT_EQ(form->Rows().rowPanels[0]->pos(), QPoint(31, 6 + 15));
+    EXPECT_EQ(Rows().rowCount, 48 / 8 + 1);
+    EXPECT_EQ(Rows().rowPanels[0]->pos(), QPoint(31, 6 + 15));
 }
 
 TEST_F(BrowserTest, NoRowIsHighlightedAfterAListIsOpened) {
@@ -217,14 +220,14 @@ TEST_F(BrowserTest, NoRowIsHighlightedAfterAListIsOpened) {
     EXPECT_EQ(Shown(), (QStringList{"X", "Y"}));
     EXPECT_FALSE(Highlighted(0));
     EXPECT_FALSE(Highlighted(1));
-    EXPECT_FALSE(form->PlayFileAction()->isVisible());
+    EXPECT_FALSE(Part<QAction>(*form, "playFileAction").isVisible());
 }
 
 TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
     Start(Items(30));
     DoubleClick("plt00");
     DoubleClick("plt00");
-    ListBrowser& b = form->Rows();
+    ListBrowser& b = Rows();
     EXPECT_EQ(b.entryCount, 30);
     EXPECT_EQ(b.filledRows, 5);
     // Down past the last row three times: entries 3 onwards, the last row selected.
@@ -260,12 +263,12 @@ TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
 
 TEST_F(BrowserTest, FreedRowsLeaveNothingToCrashOn) {
     Start(Items(3));
-    form->Rows().FreeRows();
-    form->Rows().ShowLevel();
-    form->Rows().SelectRow(1, false);
-    form->Rows().WheelStep(-1);
-    form->Rows().HighlightNextRow();
-    EXPECT_EQ(form->Rows().filledRows, 0);
+    Rows().FreeRows();
+    Rows().ShowLevel();
+    Rows().SelectRow(1, false);
+    Rows().WheelStep(-1);
+    Rows().HighlightNextRow();
+    EXPECT_EQ(Rows().filledRows, 0);
 }
 
 TEST_F(BrowserTest, DeletingAskAndCancelLeavesTheFileByteForByte) {
@@ -303,13 +306,13 @@ TEST_F(BrowserTest, ANameLongerThanItsRowIsElidedAndItsTooltipStaysWhole) {
         bool elided;
     } cases[] = {{0, longName, true}, {1, "Ok", false}};
     for (const auto& c : cases) {
-        RowLabel* label = form->Rows().rowLabels[c.row];
+        RowLabel* label = Rows().rowLabels[c.row];
         EXPECT_EQ(label->text(), c.name);
         EXPECT_EQ(label->toolTip(), c.name);
         EXPECT_EQ(label->ShownText().endsWith(QChar(0x2026)), c.elided) << label->ShownText().toStdString();
         EXPECT_EQ(label->ShownText() == c.name, !c.elided);
         // What is drawn fits the part of the row the label shows in.
-        const int visible = form->Rows().rowPanels[c.row]->width() - label->x();
+        const int visible = Rows().rowPanels[c.row]->width() - label->x();
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->ShownText()), visible);
     }
 }
@@ -324,7 +327,7 @@ TEST_F(BrowserTest, ThePlayingRowStaysMarkedWhileItsSubCategoryIsShown) {
     EXPECT_EQ(played, QStringList{"http://ep/2"});
     EXPECT_EQ(Marks(), (QList<bool>{false, false, true, false, false}));
     // The highlight moves away and the rows scroll: the mark stays with its entry.
-    ListBrowser& b = form->Rows();
+    ListBrowser& b = Rows();
     b.HighlightNextRow();
     EXPECT_EQ(Marks(), (QList<bool>{false, false, true, false, false}));
     Wheel(-120);
@@ -351,8 +354,8 @@ TEST_F(BrowserTest, ThePlayingRowStaysMarkedWhileItsSubCategoryIsShown) {
 
 TEST_F(BrowserTest, TheLevelHeadSaysWhereTheUserIs) {
     Start(Series(), WideSkin());
-    RowLabel* name = form->Rows().LevelName();
-    SkinPicture* back = form->Parts().dirup;
+    RowLabel* name = Rows().LevelName();
+    SkinPicture* back = &Part<SkinPicture>(*form, "dirup");
     // At the top there is nowhere to go back to: the arrow is drawn disabled.
     EXPECT_FALSE(name->isVisible());
     EXPECT_TRUE(back->isVisible());
@@ -366,19 +369,19 @@ TEST_F(BrowserTest, TheLevelHeadSaysWhereTheUserIs) {
     EXPECT_EQ(name->toolTip(), name->text());
     // A long category gives way to the sub-category; the tooltip keeps both whole.
     form->Model().openCategoryName = "A category with a name that goes on and on";
-    form->Rows().ShowLevel();
+    Rows().ShowLevel();
     EXPECT_TRUE(name->text().endsWith(QString("\u2026 \u203a Series"))) << name->text().toStdString();
     EXPECT_EQ(name->toolTip(), QString("A category with a name that goes on and on \u203a Series"));
-    EXPECT_EQ(name->palette().color(QPalette::WindowText), form->Parts().catname->palette().color(QPalette::WindowText));
-    form->Rows().GoUpOneLevel();
-    form->Rows().GoUpOneLevel();
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), Part<QLabel>(*form, "catname").palette().color(QPalette::WindowText));
+    Rows().GoUpOneLevel();
+    Rows().GoUpOneLevel();
     EXPECT_FALSE(name->isVisible());
     EXPECT_FALSE(back->isEnabled());
 }
 
 TEST_F(BrowserTest, AnEmptyListShowsAHintWithTheDemoListOneClickAway) {
     Start("");
-    QLabel* hint = form->Rows().EmptyListHint();
+    QLabel* hint = Rows().EmptyListHint();
     EXPECT_TRUE(hint->isVisible());
     EXPECT_TRUE(hint->text().startsWith("No videos yet. Use the menu: Add URL Wizzard..., or "));
     emit hint->linkActivated("demo");
@@ -394,13 +397,13 @@ TEST_F(BrowserTest, AListOpenedAgainReturnsToWhereTheUserWas) {
     DoubleClick("plt01");
     DoubleClick("plt01");
     // Play episode 12, reached by scrolling.
-    for (int i = 0; i < 12; ++i) form->Rows().HighlightNextRow();
-    form->Rows().PlayHighlightedRow();
+    for (int i = 0; i < 12; ++i) Rows().HighlightNextRow();
+    Rows().PlayHighlightedRow();
     EXPECT_EQ(played, QStringList{"http://ep/12"});
     const auto returned = [this] {
         EXPECT_EQ(form->Model().currentLevel, "Afleveringen");
         EXPECT_EQ(form->Model().openTitleName, "Series");
-        EXPECT_EQ(form->Rows().LevelName()->text(), QString("Drama \u203a Series"));
+        EXPECT_EQ(Rows().LevelName()->text(), QString("Drama \u203a Series"));
         EXPECT_EQ(HighlightedName(), "Episode 12");
         EXPECT_EQ(form->Model().selectedItem, 12);
     };
@@ -408,18 +411,18 @@ TEST_F(BrowserTest, AListOpenedAgainReturnsToWhereTheUserWas) {
     Restart();
     returned();
     // Another list from the menu, and this one again.
-    for (QAction* entry : form->ListFilesMenu()->actions())
+    for (QAction* entry : Part<QMenu>(*form, "listFilesMenu").actions())
         if (entry->data().toString().endsWith("other.tvr")) entry->trigger();
     EXPECT_EQ(Shown(), QStringList{"Other"});
-    for (QAction* entry : form->ListFilesMenu()->actions())
+    for (QAction* entry : Part<QMenu>(*form, "listFilesMenu").actions())
         if (entry->data().toString().endsWith("data.tvr")) entry->trigger();
     returned();
     // The place is kept beside the lists, never in them.
     EXPECT_EQ(home.Read("data/data.tvr"), list);
     EXPECT_TRUE(home.Read("recent.ini").contains("level=Afleveringen"));
     // Going back to the top is a place too.
-    form->Rows().GoUpOneLevel();
-    form->Rows().GoUpOneLevel();
+    Rows().GoUpOneLevel();
+    Rows().GoUpOneLevel();
     Restart();
     EXPECT_EQ(form->Model().currentLevel, "Main");
 }
@@ -447,7 +450,7 @@ TEST_F(BrowserTest, AMissingOrDamagedPlaceMeansTheTopLevel) {
         else home.Write("recent.ini", QString::fromLatin1(c.recent).arg(home.File("data/data.tvr")).toLatin1());
         Start(Series());
         EXPECT_EQ(form->Model().currentLevel, c.level) << c.recent.toStdString();
-        EXPECT_EQ(form->Rows().firstShown, c.firstShown) << c.recent.toStdString();
+        EXPECT_EQ(Rows().firstShown, c.firstShown) << c.recent.toStdString();
         form.reset();
     }
 }

@@ -12,6 +12,7 @@
 #include "playlist/ini_file.h"
 #include "support/running_program.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -53,8 +54,9 @@ protected:
     QString Demo(int item, const char* key) {
         return IniFile(home.File("data/demo.tvr")).ReadString(QStringLiteral("URL%1").arg(item), key, "");
     }
+    ListBrowser& Rows() { return Part<ListBrowser>(*form, "listBrowser"); }
     void DoubleClickFirstItem() {
-        for (int level = 0; level < 3; ++level) form->Rows().OpenRowOf(form->Rows().rowImages[0]);
+        for (int level = 0; level < 3; ++level) Rows().OpenRowOf(Rows().rowImages[0]);
     }
 
     TempHome home;
@@ -113,7 +115,7 @@ TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
     CallPlayer("Next");
     ASSERT_TRUE(WaitFor([&] { return Metadata().value("xesam:title").toString() == Demo(1, "name"); }, 5000));
     EXPECT_NE(Metadata().value("mpris:trackid").value<QDBusObjectPath>().path(), firstTrack);
-    EXPECT_EQ(form->Rows().highlightedRow, 1);
+    EXPECT_EQ(Rows().highlightedRow, 1);
     EXPECT_EQ(form->Model().playingItem, 1);
     ASSERT_TRUE(StatusBecomes("Playing"));
 
@@ -175,7 +177,7 @@ TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelec
     FixtureServer site;
     site.Route("/page", FixtureServer::Response{.body = "<html>no video here</html>", .held = true});
     DoubleClickFirstItem();
-    form->Rows().SelectRow(1, false);
+    Rows().SelectRow(1, false);
     MessageBox::SetSilent(true);
     // The bus gets its answer while the page is still on its way.
     const QDBusMessage reply = CallPlayer("OpenUri", {site.Url("/page")});
@@ -183,7 +185,7 @@ TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelec
     ASSERT_TRUE(WaitFor([&] { return site.HeldCount() == 1; }, 5000));
     EXPECT_EQ(form->Model().selectedItem, 1);
     // The user picks another item meanwhile; the answer arriving later keeps it.
-    form->Rows().SelectRow(2, false);
+    Rows().SelectRow(2, false);
     site.Release();
     WaitFor([&] { return !form->Playback().playback.Resolving(); }, 5000);
     EXPECT_EQ(form->Model().selectedItem, 2);

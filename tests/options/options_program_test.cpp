@@ -13,6 +13,7 @@
 #include "sources/fixture_server.h"
 #include "support/process_events_until.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 #include "wizard/add_url_wizard.h"
 
 #include <QComboBox>
@@ -58,9 +59,10 @@ struct Program {
         Click(w, QPointF(2, 2), true);
     }
     QStringList Shown() const {
+        const ListBrowser& rows = Part<ListBrowser>(*form, "listBrowser");
         QStringList names;
-        for (int r = 0; r < form->Rows().rowCount; ++r)
-            if (form->Rows().rowPanels[r]->isVisible()) names << form->Rows().rowLabels[r]->text();
+        for (int r = 0; r < rows.rowCount; ++r)
+            if (rows.rowPanels[r]->isVisible()) names << rows.rowLabels[r]->text();
         return names;
     }
 

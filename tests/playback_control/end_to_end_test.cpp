@@ -8,6 +8,7 @@
 #include "playback_control/spy_movie.h"
 #include "sources/fixture_server.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -62,7 +63,8 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     ASSERT_TRUE(form.State().PlayNextFile());
 
     // Into the category, into the sub-category, and a double click on the first item.
-    for (int level = 0; level < 3; ++level) form.Rows().OpenRowOf(form.Rows().rowImages[0]);
+    ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
+    for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
     // The address is fetched first; the window goes on meanwhile.
     ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
     const QStringList first = LoadNumber(*log, 1);
@@ -80,10 +82,10 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_TRUE(second.contains("start host=Loopback Video"));
     EXPECT_TRUE(second.contains("cmdLogo=no"));
     EXPECT_TRUE(second.contains("cmdInfo=no"));
-    EXPECT_EQ(form.Rows().highlightedRow, 1);
+    EXPECT_EQ(rows.highlightedRow, 1);
     EXPECT_EQ(form.Model().playingItem, 1);
     EXPECT_EQ(form.Model().selectedItem, 1);
-    ASSERT_TRUE(WaitFor([&] { return form.Parts().timeLabel->text() != "00:00:00 / 00:00:00"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Part<QLabel>(form, "timeLabel").text() != "00:00:00 / 00:00:00"; }, 10000));
 
     // With "play next file" off, an end leaves the player alone.
     form.State().SetPlayNextFile(false);
@@ -95,12 +97,12 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     // An end right after the menu button's release is ignored, even with the box ticked.
     form.State().SetPlayNextFile(true);
     form.Playback().menuButton->action();
-    form.MainMenu()->hide();
+    Part<QMenu>(form, "mainMenu").hide();
     form.PlayerFSCommand("end", "true");
     EXPECT_EQ(Loads(*log), 2);
     form.Playback().SetUserStartedPlay(false);
     form.PlayerFSCommand("end", "true");
-    EXPECT_EQ(form.Rows().highlightedRow, 2);
+    EXPECT_EQ(rows.highlightedRow, 2);
     EXPECT_TRUE(WaitFor([&] { return Loads(*log) == 3; }, 10000));
 }
 

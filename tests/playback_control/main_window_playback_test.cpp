@@ -5,6 +5,7 @@
 #include "player/video_component.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 #include "playback_control/silent_video.h"
 #include "playback_control/spy_movie.h"
 
@@ -25,6 +26,7 @@ struct Window {
         form.PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
         log = SpyOn(*form.PlayerControl());
     }
+    SkinPicture* Picture(const char* name) { return &Part<SkinPicture>(form, name); }
     // Plays a local file, as a double click on an item does.
     void Play() {
         form.Playback().SetUserStartedPlay(true);
@@ -51,10 +53,10 @@ void Send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt
 
 TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     Window w;
-    SkinParts& p = w.form.Parts();
     PlaybackWiring& wiring = w.form.Playback();
-    const int W = p.play1->width();
-    auto lefts = [&] { return QList<int>{p.play1->x(), p.play2->x(), p.play3->x()}; };
+    QMenu& mainMenu = Part<QMenu>(w.form, "mainMenu");
+    const int W = w.Picture("play1")->width();
+    auto lefts = [&] { return QList<int>{w.Picture("play1")->x(), w.Picture("play2")->x(), w.Picture("play3")->x()}; };
     EXPECT_EQ(wiring.playButton->Showing(), SkinButton::Look::Normal);
 
     struct Step {
@@ -64,9 +66,9 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     };
     // Hover, press, release (reported to the pressed picture, also outside the button).
     const Step steps[] = {
-        {p.play1, QEvent::MouseMove, SkinButton::Look::Over},
-        {p.play2, QEvent::MouseButtonPress, SkinButton::Look::Pressed},
-        {p.play2, QEvent::MouseButtonRelease, SkinButton::Look::Normal},
+        {w.Picture("play1"), QEvent::MouseMove, SkinButton::Look::Over},
+        {w.Picture("play2"), QEvent::MouseButtonPress, SkinButton::Look::Pressed},
+        {w.Picture("play2"), QEvent::MouseButtonRelease, SkinButton::Look::Normal},
     };
     for (bool played : {false, true}) {
         if (played) w.Play();
@@ -83,27 +85,27 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
 
     // Over a button, then straight onto the player: the over picture stays; the
     // window background brings every button back.
-    Send(p.stop1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(w.Picture("stop1"), QEvent::MouseMove, {1, 1}, Qt::NoButton);
     Send(w.form.PlayerControl(), QEvent::MouseMove, {1, 1}, Qt::NoButton);
     EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Over);
-    Send(p.windowPicture, QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(w.Picture("windowPicture"), QEvent::MouseMove, {1, 1}, Qt::NoButton);
     EXPECT_EQ(wiring.stopButton->Showing(), SkinButton::Look::Normal);
-    EXPECT_EQ((QList<int>{p.stop1->x(), p.stop2->x(), p.stop3->x()}),
-              (QList<int>{0, p.stop2->width(), p.stop3->width()}));
+    EXPECT_EQ((QList<int>{w.Picture("stop1")->x(), w.Picture("stop2")->x(), w.Picture("stop3")->x()}),
+              (QList<int>{0, w.Picture("stop2")->width(), w.Picture("stop3")->width()}));
 
     // A release after a press that reached the pressed picture directly runs nothing.
     w.form.Playback().SetUserStartedPlay(false);
     wiring.menuButton->PressedOnOver();
-    Send(p.back3, QEvent::MouseButtonRelease, {1, 1});
+    Send(w.Picture("back3"), QEvent::MouseButtonRelease, {1, 1});
     EXPECT_FALSE(w.form.Playback().UserStartedPlay());
-    EXPECT_FALSE(w.form.MainMenu()->isVisible());
+    EXPECT_FALSE(mainMenu.isVisible());
     // The menu button's release marks the user's own start and opens the main menu below it.
-    Send(p.back1, QEvent::MouseMove, {1, 1}, Qt::NoButton);
-    Send(p.back2, QEvent::MouseButtonPress, {1, 1});
-    Send(p.back2, QEvent::MouseButtonRelease, {1, 1});
+    Send(w.Picture("back1"), QEvent::MouseMove, {1, 1}, Qt::NoButton);
+    Send(w.Picture("back2"), QEvent::MouseButtonPress, {1, 1});
+    Send(w.Picture("back2"), QEvent::MouseButtonRelease, {1, 1});
     EXPECT_TRUE(w.form.Playback().UserStartedPlay());
-    EXPECT_TRUE(w.form.MainMenu()->isVisible());
-    w.form.MainMenu()->hide();
+    EXPECT_TRUE(mainMenu.isVisible());
+    mainMenu.hide();
 }
 
 TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
@@ -139,21 +141,21 @@ TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
 
 TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
     Window w;
-    SkinParts& p = w.form.Parts();
     QImage bar(404, 6, QImage::Format_RGB32);
     bar.fill(Qt::green);
-    p.pbaron->SetImage(bar);
-    p.pbaroff->SetImage(bar);
-    p.pbarload->SetImage(bar);
+    QLabel& timeLabel = Part<QLabel>(w.form, "timeLabel");
+    w.Picture("pbaron")->SetImage(bar);
+    w.Picture("pbaroff")->SetImage(bar);
+    w.Picture("pbarload")->SetImage(bar);
 
     // Nothing loaded: the timer leaves the label alone.
-    p.timeLabel->setText("before");
+    timeLabel.setText("before");
     w.form.Playback().UpdateProgress();
-    EXPECT_EQ(p.timeLabel->text(), "before");
+    EXPECT_EQ(timeLabel.text(), "before");
 
     w.Play();
     w.form.Playback().UpdateProgress();
-    EXPECT_EQ(p.timeLabel->text(), "00:00:00 / 00:00:00");
+    EXPECT_EQ(timeLabel.text(), "00:00:00 / 00:00:00");
 
     const struct {
         int x;
@@ -161,9 +163,9 @@ TEST(MainWindowPlayback, ProgressBarFollowsTheMovieAndSeeksOnRelease) {
     } releases[] = {{101, "25"}, {0, "0"}, {500, "123"}};
     for (const auto& r : releases) {
         w.log->clear();
-        Send(p.pbar, QEvent::MouseButtonPress, {r.x, 2});
+        Send(w.Picture("pbar"), QEvent::MouseButtonPress, {r.x, 2});
         EXPECT_TRUE(w.form.Playback().IsScrubbing());
-        Send(p.pbar, QEvent::MouseButtonRelease, {r.x, 2});
+        Send(w.Picture("pbar"), QEvent::MouseButtonRelease, {r.x, 2});
         EXPECT_FALSE(w.form.Playback().IsScrubbing());
         EXPECT_EQ(*w.log, (QStringList{QString("controls.pctlbl.text=") + r.seek, QString("cmdSeek=") + r.seek}));
     }
@@ -173,20 +175,22 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     Window w;
     w.form.show();
     const QRect before = w.form.geometry();
-    const QRect panel = w.form.Parts().playerPanel->geometry();
+    QWidget& playerPanel = Part<QWidget>(w.form, "playerPanel");
+    QAction& toggle = Part<QAction>(w.form, "fullscreenToggle");
+    const QRect panel = playerPanel.geometry();
     // Nothing played yet: refused.
     w.form.findChild<QAction*>("fullscreenMenuAction")->trigger();
     EXPECT_FALSE(w.form.IsFullscreen());
-    EXPECT_EQ(w.form.FullscreenToggle()->text(), "Fullscreen");
+    EXPECT_EQ(toggle.text(), "Fullscreen");
 
     w.Play();
     w.log->clear();
-    w.form.FullscreenToggle()->trigger();
+    toggle.trigger();
     ASSERT_TRUE(w.form.IsFullscreen());
     const QSize screen = w.form.screen()->geometry().size();
-    EXPECT_EQ(w.form.Parts().playerPanel->geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
-    EXPECT_EQ(w.form.PlayerControl()->geometry(), QRect(QPoint(0, 0), w.form.Parts().playerPanel->size()));
-    EXPECT_EQ(w.form.FullscreenToggle()->text(), "Close Fullscreen");
+    EXPECT_EQ(playerPanel.geometry(), QRect(-5, -5, screen.width() + 10, screen.height() + 10));
+    EXPECT_EQ(w.form.PlayerControl()->geometry(), QRect(QPoint(0, 0), playerPanel.size()));
+    EXPECT_EQ(toggle.text(), "Close Fullscreen");
     EXPECT_TRUE(w.form.mask().isEmpty());
     EXPECT_EQ(w.form.Playback().fullscreen->SavedWindowRect(), before);
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
@@ -196,10 +200,10 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     w.form.PlayerFSCommand("closefs", "");
     EXPECT_FALSE(w.form.IsFullscreen());
     EXPECT_EQ(w.form.geometry(), before);
-    EXPECT_EQ(w.form.Parts().playerPanel->geometry(), panel);
+    EXPECT_EQ(playerPanel.geometry(), panel);
     EXPECT_EQ(w.form.PlayerControl()->geometry(), QRect(QPoint(0, 0), panel.size()));
-    EXPECT_EQ(w.form.mask(), w.form.Skins().Outline());
-    EXPECT_EQ(w.form.FullscreenToggle()->text(), "Fullscreen");
+    EXPECT_EQ(w.form.mask(), Part<SkinLoader>(w.form, "skinLoader").Outline());
+    EXPECT_EQ(toggle.text(), "Fullscreen");
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()),
                                    QString("cmdHeight=%1").arg(panel.height()), "cmdMouse=show"}));
 }
@@ -208,7 +212,9 @@ TEST(MainWindowPlayback, EscAndADoubleClickOnTheVideoToggleFullScreen) {
     Window w;
     w.form.show();
     const QRect before = w.form.geometry();
-    const QRect panel = w.form.Parts().playerPanel->geometry();
+    QWidget& playerPanel = Part<QWidget>(w.form, "playerPanel");
+    QAction& toggle = Part<QAction>(w.form, "fullscreenToggle");
+    const QRect panel = playerPanel.geometry();
     const auto key = [&](Qt::Key k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         return QApplication::sendEvent(w.form.PlayerControl(), &press) && press.isAccepted();
@@ -220,14 +226,14 @@ TEST(MainWindowPlayback, EscAndADoubleClickOnTheVideoToggleFullScreen) {
     Send(w.form.PlayerControl(), QEvent::MouseButtonDblClick, {10, 10});
     ASSERT_TRUE(w.form.IsFullscreen());
     WaitFor([] { return false; }, QApplication::doubleClickInterval() + 50);
-    EXPECT_FALSE(w.form.PlayerMenu()->isVisible());
+    EXPECT_FALSE(Part<QMenu>(w.form, "playerMenu").isVisible());
     // Esc leaves full screen and puts the window back.
-    EXPECT_EQ(w.form.FullscreenToggle()->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(toggle.shortcut(), QKeySequence(Qt::Key_Escape));
     key(Qt::Key_Escape);
     EXPECT_FALSE(w.form.IsFullscreen());
     EXPECT_EQ(w.form.geometry(), before);
-    EXPECT_EQ(w.form.Parts().playerPanel->geometry(), panel);
-    EXPECT_TRUE(w.form.FullscreenToggle()->shortcut().isEmpty());
+    EXPECT_EQ(playerPanel.geometry(), panel);
+    EXPECT_TRUE(toggle.shortcut().isEmpty());
     // Outside full screen Esc is left to others.
     w.log->clear();
     key(Qt::Key_Escape);
@@ -245,10 +251,11 @@ TEST(MainWindowPlayback, ASingleClickOnTheVideoStillOpensThePlayerMenu) {
     Window w;
     w.form.show();
     w.Play();
+    QMenu& menu = Part<QMenu>(w.form, "playerMenu");
     w.form.Playback().ShowPlayerMenu({10, 10});
-    EXPECT_TRUE(WaitFor([&] { return w.form.PlayerMenu()->isVisible(); }, 2000));
-    EXPECT_EQ(w.form.PlayerMenu()->pos(), w.form.pos() + w.form.Parts().playerPanel->pos() + QPoint(10, 10));
-    w.form.PlayerMenu()->hide();
+    EXPECT_TRUE(WaitFor([&] { return menu.isVisible(); }, 2000));
+    EXPECT_EQ(menu.pos(), w.form.pos() + Part<QWidget>(w.form, "playerPanel").pos() + QPoint(10, 10));
+    menu.hide();
 }
 
 TEST(MainWindowPlayback, ANewSkinDuringAClipTellsTheMovieThePanelSize) {
@@ -260,7 +267,7 @@ TEST(MainWindowPlayback, ANewSkinDuringAClipTellsTheMovieThePanelSize) {
     w.Play();
     w.log->clear();
     w.form.LoadSkin(w.home.File("skins/metal.tsz"));
-    const QSize panel = w.form.Parts().playerPanel->size();
+    const QSize panel = Part<QWidget>(w.form, "playerPanel").size();
     EXPECT_EQ(w.form.PlayerControl()->size(), panel);
     EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(panel.width()), QString("cmdHeight=%1").arg(panel.height())}));
 }
@@ -268,35 +275,38 @@ TEST(MainWindowPlayback, ANewSkinDuringAClipTellsTheMovieThePanelSize) {
 TEST(MainWindowPlayback, TheBackgroundKeepsTheWindowOnScreenAndRemembersItsPlace) {
     Window w;
     w.form.move(-30, 40);
-    Send(w.form.Parts().windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    Send(w.Picture("windowPicture"), QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(0, 40));
     EXPECT_EQ(w.form.Playback().fullscreen->SavedWindowRect().topLeft(), QPoint(0, 40));
     w.form.move(20, -15);
-    Send(w.form.Parts().windowPicture, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    Send(w.Picture("windowPicture"), QEvent::MouseMove, {5, 5}, Qt::NoButton);
     EXPECT_EQ(w.form.pos(), QPoint(20, -15));
 }
 
 TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
     Window w;
-    SkinParts& p = w.form.Parts();
-    const QImage first = p.windowPicture->Image();
+    const SkinLoader& skins = Part<SkinLoader>(w.form, "skinLoader");
+    SkinPicture* picture = w.Picture("windowPicture");
+    SkinPicture* handle = w.Picture("foldHandle");
+    QWidget& scrollPanel = Part<QWidget>(w.form, "scrollPanel");
+    const QImage first = picture->Image();
     const QRegion outline = w.form.mask();
-    const QPoint out = p.foldHandle->pos();
+    const QPoint out = handle->pos();
     w.form.Playback().ToggleListFold();
-    EXPECT_EQ(w.form.ListFolded(), 1);
-    EXPECT_EQ(p.foldHandle->pos(), QPoint(w.form.Skins().foldInLeft, w.form.Skins().foldInTop));
-    EXPECT_FALSE(p.scrollPanel->isVisibleTo(&w.form));
-    EXPECT_FALSE(p.scrollUpButton->isVisibleTo(&w.form));
+    EXPECT_EQ(skins.listFolded, 1);
+    EXPECT_EQ(handle->pos(), QPoint(skins.foldInLeft, skins.foldInTop));
+    EXPECT_FALSE(scrollPanel.isVisibleTo(&w.form));
+    EXPECT_FALSE(w.Picture("scrollUpButton")->isVisibleTo(&w.form));
     EXPECT_NE(w.form.mask(), outline);
     // The folded picture is made on this first fold, keyed like the first one.
-    EXPECT_EQ(p.windowPicture->Image().size(), first.size());
-    EXPECT_EQ(p.windowPicture->Image().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(picture->Image().size(), first.size());
+    EXPECT_EQ(picture->Image().format(), QImage::Format_ARGB32_Premultiplied);
     w.form.Playback().ToggleListFold();
-    EXPECT_EQ(w.form.ListFolded(), 0);
-    EXPECT_EQ(p.foldHandle->pos(), out);
-    EXPECT_TRUE(p.scrollPanel->isVisibleTo(&w.form));
+    EXPECT_EQ(skins.listFolded, 0);
+    EXPECT_EQ(handle->pos(), out);
+    EXPECT_TRUE(scrollPanel.isVisibleTo(&w.form));
     EXPECT_EQ(w.form.mask(), outline);
-    EXPECT_EQ(p.windowPicture->Image(), first);
+    EXPECT_EQ(picture->Image(), first);
 }
 
 QStringList Captions(QMenu* menu) {
@@ -315,22 +325,24 @@ QStringList Captions(QMenu* menu) {
 
 TEST(MainWindowPlayback, MenusInTheirOrder) {
     Window w;
-    EXPECT_EQ(Captions(w.form.MainMenu()), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
+    QMenu& mainMenu = Part<QMenu>(w.form, "mainMenu");
+    QMenu& playerMenu = Part<QMenu>(w.form, "playerMenu");
+    EXPECT_EQ(Captions(&mainMenu), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
                                  "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
                                  "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                                  "About...", "-", "Exit", "test"}));
-    EXPECT_EQ(Captions(w.form.PlayerMenu()),
+    EXPECT_EQ(Captions(&playerMenu),
               (QStringList{"Force 16:9", "Force 4:3", "Smart Stretch", "-", "Fullscreen", "&Close Menu"}));
 
     int page = -1;
     QObject::connect(&w.form, &MainWindow::optionsPageRequested, [&](int p) { page = p; });
-    for (QAction* a : w.form.MainMenu()->actions())
+    for (QAction* a : mainMenu.actions())
         if (a->text() == "About...") a->trigger();
     EXPECT_EQ(page, int(OptionsPage::About));
 
     w.Play();
     w.log->clear();
-    for (QAction* a : w.form.PlayerMenu()->actions()) a->trigger();
+    for (QAction* a : playerMenu.actions()) a->trigger();
     // The modes whatever the player shows; the toggle enters full screen; "Close Menu" does nothing.
     EXPECT_EQ(w.log->mid(0, 3), (QStringList{"cmdMode=1", "cmdMode=2", "cmdMode=3"}));
     EXPECT_TRUE(w.form.IsFullscreen());

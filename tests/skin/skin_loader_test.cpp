@@ -3,6 +3,7 @@
 #include "skin/menu_style.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
+#include "support/window_parts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,31 +23,33 @@ struct SkinnedHome : TempHome {
 TEST(LoadSkin, PlacesEveryPartAndCutsTheOutline) {
     SkinnedHome home;
     MainWindow form({}, home.Dir());
-    const SkinParts& p = form.Parts();
-    EXPECT_EQ(form.Skins().skinPath, home.File("skins/metal.tsz"));
+    const SkinLoader& skins = Part<SkinLoader>(form, "skinLoader");
+    const auto geometry = [&](const char* part) { return Part<QWidget>(form, part).geometry(); };
+    const QLabel& catname = Part<QLabel>(form, "catname");
+    EXPECT_EQ(skins.skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
-    EXPECT_EQ(p.playerPanel->geometry(), QRect(2, 2, 30, 20));
-    EXPECT_EQ(form.Skins().playerBounds, QRect(2, 2, 30, 20));
-    EXPECT_EQ(p.Main->geometry(), QRect(34, 4, 20, 30));
-    EXPECT_EQ(p.dirup->geometry(), QRect(34, 2, 6, 4));
-    EXPECT_EQ(p.listimageback->geometry(), QRect(34, 8, 20, 30));
-    EXPECT_EQ(p.scrollPanel->geometry(), QRect(55, 4, 3, 30));
-    EXPECT_EQ(p.foldHandle->geometry(), QRect(55, 20, 3, 6));
-    EXPECT_EQ(form.Skins().foldInLeft, 33);
-    EXPECT_EQ(p.playPanel->geometry(), QRect(2, 24, 8, 6));
-    EXPECT_EQ(p.play2->geometry(), QRect(8, 0, 8, 6));
-    EXPECT_EQ(p.play3->geometry(), QRect(16, 0, 8, 6));
-    EXPECT_EQ(p.menu->geometry(), QRect(42, 0, 8, 4));
-    EXPECT_EQ(p.exitPanel->geometry(), QRect(50, 0, 8, 4));
-    EXPECT_EQ(p.timeLabel->geometry(), QRect(20, 24, 14, 6));
-    EXPECT_EQ(p.catname->geometry().topLeft(), QPoint(34, 5));
-    EXPECT_EQ(p.catname->width(), 20);
-    EXPECT_EQ(p.catname->palette().color(QPalette::WindowText), QColor(0xbc, 0x88, 0x40));
-    EXPECT_EQ(form.Skins().rowTextColor, 0x3C3C3C);
-    EXPECT_EQ(p.file->Image().size(), QSize(20, 8));
-    EXPECT_EQ(p.scrub->Image().size(), QSize(2, 3));
+    EXPECT_EQ(geometry("playerPanel"), QRect(2, 2, 30, 20));
+    EXPECT_EQ(skins.playerBounds, QRect(2, 2, 30, 20));
+    EXPECT_EQ(geometry("Main"), QRect(34, 4, 20, 30));
+    EXPECT_EQ(geometry("dirup"), QRect(34, 2, 6, 4));
+    EXPECT_EQ(geometry("listimageback"), QRect(34, 8, 20, 30));
+    EXPECT_EQ(geometry("scrollPanel"), QRect(55, 4, 3, 30));
+    EXPECT_EQ(geometry("foldHandle"), QRect(55, 20, 3, 6));
+    EXPECT_EQ(skins.foldInLeft, 33);
+    EXPECT_EQ(geometry("playPanel"), QRect(2, 24, 8, 6));
+    EXPECT_EQ(geometry("play2"), QRect(8, 0, 8, 6));
+    EXPECT_EQ(geometry("play3"), QRect(16, 0, 8, 6));
+    EXPECT_EQ(geometry("menu"), QRect(42, 0, 8, 4));
+    EXPECT_EQ(geometry("exitPanel"), QRect(50, 0, 8, 4));
+    EXPECT_EQ(geometry("timeLabel"), QRect(20, 24, 14, 6));
+    EXPECT_EQ(catname.geometry().topLeft(), QPoint(34, 5));
+    EXPECT_EQ(catname.width(), 20);
+    EXPECT_EQ(catname.palette().color(QPalette::WindowText), QColor(0xbc, 0x88, 0x40));
+    EXPECT_EQ(skins.rowTextColor, 0x3C3C3C);
+    EXPECT_EQ(Part<SkinPicture>(form, "file").Image().size(), QSize(20, 8));
+    EXPECT_EQ(Part<SkinPicture>(form, "scrub").Image().size(), QSize(2, 3));
     // The 2 px frame in the key colour is outside the window.
-    EXPECT_EQ(form.Skins().Outline(), QRegion(2, 2, 56, 36));
+    EXPECT_EQ(skins.Outline(), QRegion(2, 2, 56, 36));
     EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
 }
 
@@ -63,7 +66,7 @@ TEST(LoadSkin, AFailingPackageLeavesThePreviousSkin) {
     } catch (const AppError& e) {
         EXPECT_TRUE(e.Message().contains("\"progbarscrub.bmp\" is missing")) << e.Message().toStdString();
     }
-    EXPECT_EQ(form.Skins().skinPath, home.File("skins/metal.tsz"));
+    EXPECT_EQ(Part<SkinLoader>(form, "skinLoader").skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
     EXPECT_FALSE(QFileInfo::exists(home.File("skins/~tmp")));
 }
@@ -72,7 +75,7 @@ TEST(LoadSkin, AMissingStoredSkinFallsBackToMetalAtStart) {
     SkinnedHome home;
     home.Write("settings.ini", "[main]\nskin=" + home.File("skins/gone.tsz").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
-    EXPECT_EQ(form.Skins().skinPath, home.File("skins/metal.tsz"));
+    EXPECT_EQ(Part<SkinLoader>(form, "skinLoader").skinPath, home.File("skins/metal.tsz"));
     EXPECT_EQ(form.size(), QSize(60, 40));
 }
 
@@ -84,9 +87,10 @@ TEST(LoadSkin, ANewSkinRebuildsTheRowsOnceTheyExist) {
     MainWindow form({}, home.Dir());
     form.show();
     // 30 / 8 less one row at the first showing; 40 / 8 plus one after a new skin.
-    EXPECT_EQ(form.Rows().rowCount, 2);
+    const ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
+    EXPECT_EQ(rows.rowCount, 2);
     form.LoadSkin(home.File("skins/taller.tsz"));
-    EXPECT_EQ(form.Rows().rowCount, 6);
+    EXPECT_EQ(rows.rowCount, 6);
 }
 
 TEST(MenuColours, TakenFromTheSkinAndKeptReadable) {

@@ -161,7 +161,6 @@ private:
     // window.
     PlaybackWiring* playbackWiring = nullptr;
     UpdateCheck* updateCheck = nullptr;  // once started
-    HttpClient* http = nullptr;
     PlaybackControl* playback = nullptr;
     // Media controls and the screen saver of the desktop.
     DesktopIntegration* desktopIntegration = nullptr;

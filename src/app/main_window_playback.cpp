@@ -46,7 +46,6 @@ void ShowKey(QAction* entry, QKeySequence key) {
 
 void MainWindow::WirePlayback() {
     playbackWiring = new PlaybackWiring({*this, parts, skins, *player, model, browser, playbackState, programDir});
-    http = &playbackWiring->http;
     playback = &playbackWiring->playback;
     playbackWiring->exitButton->action = [this] {
         playbackState.SetUserStartedPlay(true);

@@ -24,7 +24,6 @@ public:
     // The answer is complete: a packed stream must have ended.
     State Finish();
     QByteArray TakeBody();
-    qint64 Size() const { return size_; }
 
 private:
     struct Stream;

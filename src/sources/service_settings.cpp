@@ -2,7 +2,9 @@
 
 #include "playlist/ini_file.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <utility>
 
 namespace {
@@ -26,14 +28,29 @@ constexpr std::pair<const char*, QString ServiceSettings::*> kTexts[] = {
 
 }  // namespace
 
+QStringList ServiceSettings::Files(const QString& programDir) {
+    // The system-wide folders come first in XDG_CONFIG_DIRS order of importance,
+    // so they are applied from the last to the first; the program folder's file
+    // comes after all of them and so overrides them key by key.
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty()) dirs = QStringLiteral("/etc/xdg");
+    QStringList files;
+    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(dir)) continue;  // relative entries are ignored, as XDG says
+        files.prepend(QDir(dir).filePath(QStringLiteral("tvrplayer/") + kFileName));
+    }
+    files << programDir + kFileName;
+    return files;
+}
+
 ServiceSettings ServiceSettings::Load(const QString& programDir) {
     ServiceSettings s;
-    const QString path = programDir + kFileName;
-    if (!QFileInfo::exists(path)) return s;
-
-    const auto doc = IniFile(path).Document();
-    for (const auto& [key, field] : kTexts) s.*field = doc->ReadString(kSection, key, s.*field);
-    s.ytdl = doc->ReadBool(kSection, "ytdl", s.ytdl);
-    s.updateCheck = doc->ReadBool(kSection, "updateCheck", s.updateCheck);
+    for (const QString& path : Files(programDir)) {
+        if (!QFileInfo::exists(path)) continue;
+        const auto doc = IniFile(path).Document();
+        for (const auto& [key, field] : kTexts) s.*field = doc->ReadString(kSection, key, s.*field);
+        s.ytdl = doc->ReadBool(kSection, "ytdl", s.ytdl);
+        s.updateCheck = doc->ReadBool(kSection, "updateCheck", s.updateCheck);
+    }
     return s;
 }

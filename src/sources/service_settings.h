@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Addresses of the sites and services the player talks to. Each has a built-in
-// value; a "services.ini" in the program folder may override any of them in its
-// section [services] (key = field name), which is also how tests point them at a
-// local server.
+// value; a "services.ini" may override any of them in its section [services]
+// (key = field name): first the system-wide ones in $XDG_CONFIG_DIRS/tvrplayer/
+// (default /etc/xdg/tvrplayer/), where a distribution or an administrator sets
+// them for everyone, then the one in the program folder, key by key, which is
+// also how tests point them at a local server.
 struct ServiceSettings {
     static constexpr const char* kFileName = "services.ini";
     static constexpr const char* kSection = "services";
@@ -34,6 +37,8 @@ struct ServiceSettings {
     // Ask for the newest build at start; off for packaged and offline copies.
     bool updateCheck = true;
 
-    // Built-in values, overridden by programDir + "services.ini" where it says so.
+    // Built-in values, overridden by each of Files() in turn where it says so.
     static ServiceSettings Load(const QString& programDir);
+    // The files Load reads, the least important first.
+    static QStringList Files(const QString& programDir);
 };

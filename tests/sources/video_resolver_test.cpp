@@ -8,7 +8,10 @@
 #include "support/temp_home.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -317,6 +320,36 @@ TEST(ServiceSettingsTest, BuiltInValuesAndTheirOverrides) {
     EXPECT_FALSE(s.ytdl);
     EXPECT_EQ(s.dailymotionHost, builtIn.dailymotionHost);
     EXPECT_EQ(s.versionFileUrl, builtIn.versionFileUrl);
+}
+
+TEST(ServiceSettingsTest, SystemWideFilesApplyFirstAndTheProgramFolderOverridesThemKeyByKey) {
+    TempHome home;
+    QTemporaryDir important, fallback;
+    const auto writeSystemFile = [](const QTemporaryDir& dir, const QByteArray& text) {
+        QDir(dir.path()).mkpath("tvrplayer");
+        QFile file(dir.filePath("tvrplayer/services.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[services]\n" + text);
+    };
+    writeSystemFile(important, "updateCheck=0\nproductPageUrl=http://important/\n");
+    writeSystemFile(fallback, "productPageUrl=http://fallback/\nversionFileUrl=http://fallback/v\nytdl=0\n");
+    const QByteArray previous = qgetenv("XDG_CONFIG_DIRS");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_DIRS", previous); });
+    // The first folder is the more important one; a relative entry is ignored.
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(important.path() + ":relative:" + fallback.path()));
+
+    const ServiceSettings system = ServiceSettings::Load(home.Dir());
+    EXPECT_FALSE(system.updateCheck);
+    EXPECT_EQ(system.productPageUrl, "http://important/");
+    EXPECT_EQ(system.versionFileUrl, "http://fallback/v");
+    EXPECT_FALSE(system.ytdl);
+
+    home.Write("services.ini", "[services]\nytdl=1\nproductPageUrl=http://mine/\n");
+    const ServiceSettings mine = ServiceSettings::Load(home.Dir());
+    EXPECT_TRUE(mine.ytdl);
+    EXPECT_EQ(mine.productPageUrl, "http://mine/");
+    EXPECT_FALSE(mine.updateCheck);  // not named in the program folder's file: the administrator's value holds
+    EXPECT_EQ(mine.versionFileUrl, "http://fallback/v");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tvrplayer)
 set(CPACK_PACKAGE_VENDOR "TVRPlayer")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision: the version packaged is ${PROJECT_VERSION}-1, as the
+# changelog in packaging/changelog.Debian says.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_CONTACT "TVRPlayer developers <tvrplayer@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skinnable player for web video and video files")
 # The summary above is the first line; this is the long description.
@@ -18,6 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# One package of the program (the unnamed component) and the documents only
+# the package carries (packaging/CMakeLists.txt).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian_docs)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Dependencies come from the shared libraries the executable links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -13,7 +13,7 @@ packages=(
   clang libfuzzer-14-dev
   dbus dbus-bin dbus-daemon
   qt6-wayland weston
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file lintian librsvg2-bin x11-utils
   yt-dlp
 )
 

@@ -1,10 +1,12 @@
 #include "app/main_window.h"
+#include "app/application_icon.h"
 #include "app/side_windows.h"
 #include "desktop/guarded.h"
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    SetApplicationIcon();
     try {
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();

@@ -20,7 +20,11 @@ void OnSignal(int) {
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName("TVRPlayer");
+    // One name for the desktop to match windows with the desktop entry: the X11
+    // window class (class and instance) and the Wayland app id.
+    setApplicationName(QStringLiteral("tvrplayer"));
+    setDesktopFileName(QStringLiteral("tvrplayer"));
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "tvrplayer");
     InstallQuitOnSignals();
 }
 

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ TEST(Install, PutsTheProgramAndItsDesktopFilesInPlace) {
     const QByteArray entry = prefix.Read("share/applications/tvrplayer.desktop");
     EXPECT_TRUE(entry.contains("\nExec=TVRPlayer %f\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nIcon=tvrplayer\n"));
+    EXPECT_TRUE(entry.contains("\nStartupWMClass=tvrplayer\n"));
     EXPECT_TRUE(prefix.Read("share/mime/packages/tvrplayer.xml").contains("<glob pattern=\"*.tsz\"/>"));
     ExpectValidDesktopEntry(prefix.File("share/applications/tvrplayer.desktop"));
     const Output man = RunTool("gzip", {"-dc", prefix.File("share/man/man1/TVRPlayer.1.gz")});
@@ -75,11 +77,19 @@ TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
     const Output made = RunTool(CPACK_EXECUTABLE, {"--config", BUILD_DIR "/CPackConfig.cmake", "-G", "DEB", "-B",
                                                work.File("out")});
     ASSERT_EQ(made.exitCode, 0) << made.text.toStdString();
-    const QString deb = work.File("out/tvrplayer_" PACKAGE_VERSION "_amd64.deb");
+    const QString deb = work.File("out/tvrplayer_" PACKAGE_VERSION "-1_amd64.deb");
     ASSERT_TRUE(QFileInfo::exists(deb)) << made.text.toStdString();
 
+    // Debian's own package checker finds no error and no warning.
+    const QString lintian = QStandardPaths::findExecutable("lintian");
+    ASSERT_FALSE(lintian.isEmpty()) << "lintian is missing (package lintian)";
+    const Output checked = RunTool(lintian, {"--fail-on", "error,warning", deb});
+    EXPECT_EQ(checked.exitCode, 0) << checked.text.toStdString();
+    const QStringList complaints = checked.text.split('\n').filter(QRegularExpression("^[EW]: "));
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
+
     const QString info = RunTool("dpkg-deb", {"-I", deb}).text;
-    for (const char* field : {"Package: tvrplayer", "Version: " PACKAGE_VERSION, "Architecture: amd64",
+    for (const char* field : {"Package: tvrplayer", "Version: " PACKAGE_VERSION "-1", "Architecture: amd64",
                               "Section: video", "Recommends: yt-dlp", "Description: skinnable player"})
         EXPECT_TRUE(info.contains(field)) << field << "\n" << info.toStdString();
     const QString depends = info.section("Depends: ", 1).section('\n', 0, 0);
@@ -88,6 +98,9 @@ TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
 
     const QString contents = RunTool("dpkg-deb", {"-c", deb}).text;
     for (const QString& file : kInstalledFiles) EXPECT_TRUE(contents.contains("./usr/" + file)) << file.toStdString();
+    // Only the package carries Debian's documents.
+    for (const char* file : {"./usr/share/doc/tvrplayer/copyright", "./usr/share/doc/tvrplayer/changelog.Debian.gz"})
+        EXPECT_TRUE(contents.contains(file)) << file;
 
     // The installed copy, started as the desktop would, with no program folder given.
     const QString root = work.File("root");

@@ -1,0 +1,95 @@
+// The real program's window on an X server, as a panel or a dock sees it: the
+// class that matches the desktop entry, and the application icon.
+#include "support/running_program.h"
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An X server of its own (Xvfb) on a free display number.
+class VirtualScreen {
+public:
+    VirtualScreen() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty()) {
+            problem_ = "Xvfb is not installed (package xvfb)";
+            return;
+        }
+        int number = 90 + QCoreApplication::applicationPid() % 200;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+               QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            ++number;
+        display_ = QStringLiteral(":%1").arg(number);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(xvfb, {display_, "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(socket) && process_.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+            process_.waitForFinished(50);
+        if (!QFileInfo::exists(socket)) problem_ = "Xvfb could not start: " + QString::fromUtf8(process_.readAll());
+    }
+    ~VirtualScreen() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    QString Problem() const { return problem_; }
+    QString Display() const { return display_; }
+
+    // Runs an X client of the command line against this screen; its output.
+    QString Ask(const QString& tool, const QStringList& args) const {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        client.setProcessEnvironment(env);
+        client.start(tool, args);
+        client.waitForFinished(10000);
+        return QString::fromUtf8(client.readAllStandardOutput());
+    }
+
+private:
+    QProcess process_;
+    QString display_;
+    QString problem_;
+};
+
+TEST(WindowIdentity, TheWindowClassMatchesTheDesktopEntryAndTheWindowCarriesTheIcon) {
+    VirtualScreen screen;
+    if (!screen.Problem().isEmpty()) GTEST_SKIP() << screen.Problem().toStdString();
+    for (const char* tool : {"xdotool", "xprop"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is missing";
+
+    TempHome home;
+    RunningProgram program(TVRPLAYER_EXE, {},
+                           {{"TVRPLAYER_HOME", home.Dir()},
+                            {"QT_QPA_PLATFORM", "xcb"},
+                            {"DISPLAY", screen.Display()},
+                            {"WAYLAND_DISPLAY", ""},
+                            {"RESOURCE_NAME", ""}});
+    ASSERT_TRUE(program.Started());
+    QString window;
+    ASSERT_TRUE(program.WaitUntil(
+        [&] {
+            window = screen.Ask("xdotool", {"search", "--onlyvisible", "--class", "^tvrplayer$"}).section('\n', 0, 0);
+            return !window.isEmpty();
+        },
+        20000))
+        << "no visible window of class tvrplayer\n" << program.Errors().toStdString();
+
+    const QString properties = screen.Ask("xprop", {"-id", window, "-len", "100000000", "WM_CLASS", "_NET_WM_ICON"});
+    EXPECT_TRUE(properties.contains("WM_CLASS(STRING) = \"tvrplayer\", \"tvrplayer\"")) << properties.toStdString();
+    // xprop draws each size of the icon under a heading of its own.
+    for (const char* size : {"16 x 16", "48 x 48", "256 x 256"})
+        EXPECT_TRUE(properties.contains(QStringLiteral("Icon (%1):").arg(size))) << "no icon of " << size;
+    EXPECT_TRUE(program.End()) << program.Errors().toStdString();
+}
+
+}  // namespace

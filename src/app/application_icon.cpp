@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QtEndian>
 #include <cstring>
+#include <utility>
 
 QIcon IconFromPixels(const QByteArray& pixels) {
     QIcon icon;
@@ -15,9 +16,11 @@ QIcon IconFromPixels(const QByteArray& pixels) {
         const quint32 side = qFromLittleEndian<quint32>(pixels.constData() + at);
         at += 4;
         if (side == 0 || side > 1024 || pixels.size() - at < qsizetype(side) * side * 4) break;
-        const QImage picture(reinterpret_cast<const uchar*>(pixels.constData() + at), int(side), int(side),
-                             QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(picture));
+        // A picture of its own memory, handed on without a further copy.
+        QImage picture(static_cast<int>(side), static_cast<int>(side), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < int(side); ++y)
+            std::memcpy(picture.scanLine(y), pixels.constData() + at + qsizetype(y) * side * 4, side * 4);
+        icon.addPixmap(QPixmap::fromImage(std::move(picture)));
         at += qsizetype(side) * side * 4;
     }
     return icon;
@@ -25,10 +28,9 @@ QIcon IconFromPixels(const QByteArray& pixels) {
 
 void SetApplicationIcon() {
     // Plain pixels, not a picture file: showing the icon costs no decoder, and
-    // the window system takes every size as the first window appears.
+    // the window system takes every size as the first window appears. The
+    // unpacked pixels live only until each picture has its own copy.
     QFile file(QStringLiteral(":/icons/tvrplayer.icon"));
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray pixels = QByteArray::fromRawData(reinterpret_cast<const char*>(file.map(0, file.size())),
-                                                      file.size());
-    QApplication::setWindowIcon(IconFromPixels(pixels));
+    QApplication::setWindowIcon(IconFromPixels(file.readAll()));
 }

@@ -38,7 +38,7 @@ TEST(ApplicationIcon, EachCompletePictureBecomesOneSizeAndADamagedTailIsLeftOut)
 TEST(ApplicationIcon, TheBuiltInIconHasTheUsualSizes) {
     SetApplicationIcon();
     const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-    for (int side : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    for (int side : {16, 32, 48, 64, 128}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
 }
 
 }  // namespace

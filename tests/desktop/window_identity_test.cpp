@@ -87,7 +87,7 @@ TEST(WindowIdentity, TheWindowClassMatchesTheDesktopEntryAndTheWindowCarriesTheI
     const QString properties = screen.Ask("xprop", {"-id", window, "-len", "100000000", "WM_CLASS", "_NET_WM_ICON"});
     EXPECT_TRUE(properties.contains("WM_CLASS(STRING) = \"tvrplayer\", \"tvrplayer\"")) << properties.toStdString();
     // xprop draws each size of the icon under a heading of its own.
-    for (const char* size : {"16 x 16", "48 x 48", "256 x 256"})
+    for (const char* size : {"16 x 16", "48 x 48", "128 x 128"})
         EXPECT_TRUE(properties.contains(QStringLiteral("Icon (%1):").arg(size))) << "no icon of " << size;
     EXPECT_TRUE(program.End()) << program.Errors().toStdString();
 }

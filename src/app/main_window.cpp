@@ -166,14 +166,16 @@ void MainWindow::MarkKeyboardFocus() {
 }
 
 void MainWindow::SkinApplied() {
-    const QString style = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
-                                                SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor))
-                              .StyleSheet();
+    const MenuColours colours = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
+                                                      SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor));
+    const QString style = colours.StyleSheet();
     // Submenus are children of their menus and take the sheet from them.
     for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
         if (menu) menu->setStyleSheet(style);
     CheckCurrentSkin();
-    if (focusMark) focusMark->SetColor(SkinColor(skins.rowHighlightColor));
+    // The mark on the part the keyboard reached is the skin's highlight, as a
+    // highlighted row and a menu entry are.
+    if (focusMark) focusMark->SetColor(colours.highlight);
     if (playbackWiring) playbackWiring->PanelResized();
 }
 

@@ -556,6 +556,8 @@ void PlaybackWiring::ResumeIfKept() {
     const double total = video->TotalTime();
     if (std::isfinite(total) && at >= total * (1 - ResumeStore::kEndShare)) return;
     video->Seek(at);
+    // Longer than a key's word: it comes while the intro may still cover the video.
+    SetMovieVariable(QStringLiteral("cmdOsdTime"), QStringLiteral("4"));
     ShowOnScreen("Resumed at " + ClockText(at));
 }
 

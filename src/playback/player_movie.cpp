@@ -220,8 +220,11 @@ void PlayerMovie::RunFrameHandler() {
     // 12a. The on-screen display and the video's own shape.
     if (!Var("cmdOsd").isEmpty()) {
         osdText_ = Var("cmdOsd");
-        osdFrames_ = kOsdFrames;
+        // "cmdOsdTime" (seconds) holds a word longer, once.
+        const double seconds = Number("cmdOsdTime");
+        osdFrames_ = seconds > 0 ? int(seconds * kFrameRate) : kOsdFrames;
         vars_.insert("cmdOsd", "");
+        vars_.insert("cmdOsdTime", "");
     }
     if (keepAspect_) FitVideoKeepingItsShape();
 

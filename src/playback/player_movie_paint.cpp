@@ -109,25 +109,6 @@ void PlayerMovie::Paint(QPainter& p) {
         p.setOpacity(1);
     }
 
-    // 4a. The on-screen display: a short word on what a key did, top right.
-    if (const QString osd = OsdText(); !osd.isEmpty()) {
-        const double fade = std::min(1.0, osdFrames_ / 8.0);
-        p.setOpacity(fade);
-        const QFont font = StageFont(15, QFont::Bold);
-        const double width = QFontMetricsF(font).horizontalAdvance(osd) + 28;
-        const QRectF box(kStageWidth - 16 - width, 16, width, 32);
-        QPainterPath shape;
-        shape.addRoundedRect(box, 10, 10);
-        p.fillPath(shape, QColor(6, 10, 16, 200));
-        p.setPen(Qt::NoPen);
-        p.setBrush(assets_.accent);
-        p.drawRoundedRect(QRectF(box.left() + 8, box.top() + 8, 3, box.height() - 16), 1.5, 1.5);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(box.adjusted(16, 0, -8, 0), Qt::AlignCenter, osd);
-        p.setOpacity(1);
-    }
-
     // 5. Info panel: slides in from the left while it fades in.
     if (const double opacity = InfoOpacity(); opacity > 0) {
         p.setOpacity(opacity);
@@ -203,5 +184,25 @@ void PlayerMovie::Paint(QPainter& p) {
         }
         p.setOpacity(1);
     }
+    // 7. The on-screen display: a short word on what a key did, top right,
+    //    over everything else.
+    if (const QString osd = OsdText(); !osd.isEmpty()) {
+        const double fade = std::min(1.0, osdFrames_ / 8.0);
+        p.setOpacity(fade);
+        const QFont font = StageFont(15, QFont::Bold);
+        const double width = QFontMetricsF(font).horizontalAdvance(osd) + 28;
+        const QRectF box(kStageWidth - 16 - width, 16, width, 32);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 10, 10);
+        p.fillPath(shape, QColor(6, 10, 16, 200));
+        p.setPen(Qt::NoPen);
+        p.setBrush(assets_.accent);
+        p.drawRoundedRect(QRectF(box.left() + 8, box.top() + 8, 3, box.height() - 16), 1.5, 1.5);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(box.adjusted(16, 0, -8, 0), Qt::AlignCenter, osd);
+        p.setOpacity(1);
+    }
+
     p.restore();
 }

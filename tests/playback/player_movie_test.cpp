@@ -262,6 +262,16 @@ TEST(PlayerMovie, TheOnScreenDisplayShowsForAMoment) {
     painter.end();
     s.Frames(PlayerMovie::kOsdFrames);
     EXPECT_EQ(s.movie.OsdText(), "");
+    // A word may ask to stay longer, once.
+    s.movie.SetVariable("cmdOsdTime", "4");
+    s.movie.SetVariable("cmdOsd", "Resumed at 2:29");
+    s.Frames(1 + PlayerMovie::kOsdFrames);
+    EXPECT_EQ(s.movie.OsdText(), "Resumed at 2:29");
+    s.Frames(4 * PlayerMovie::kFrameRate);
+    EXPECT_EQ(s.movie.OsdText(), "");
+    s.movie.SetVariable("cmdOsd", "Volume 50%");
+    s.Frames(1 + PlayerMovie::kOsdFrames);
+    EXPECT_EQ(s.movie.OsdText(), "");
 }
 
 TEST(PlayerMovie, TheBarsVolumeSliderRaisesTheLevel) {

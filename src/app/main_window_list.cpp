@@ -23,6 +23,9 @@ void MainWindow::CreateListMenus() {
     playFileAction->setVisible(false);
     deleteAction = listMenu->addAction("&Delete Item", this, [this] { RunGuarded([this] { DeleteSelected(); }); });
     deleteAction->setObjectName("deleteAction");
+    // The list's own keys, while it has the focus.
+    ShowKey(playFileAction, Qt::Key_Return);
+    ShowKey(deleteAction, Qt::Key_Delete);
     listMenu->addSeparator()->setObjectName("listMenuSeparator");
     QMenu* listOptions1 = listMenu->addMenu("List");
     listOptions1->setObjectName("listSubmenu");

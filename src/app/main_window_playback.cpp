@@ -36,14 +36,6 @@ bool TypingText() {
     return combo && combo->isEditable();
 }
 
-// The entry shows the key that does the same; the key itself is handled with
-// the other player keys, so the entry reacts to it only while its menu is open.
-void ShowKey(QAction* entry, QKeySequence key) {
-    entry->setShortcut(key);
-    entry->setShortcutContext(Qt::WidgetShortcut);
-    entry->setShortcutVisibleInContextMenu(true);
-}
-
 // "2:29", or "1:02:03" from an hour on.
 QString ClockText(double seconds) {
     const qint64 total = std::isfinite(seconds) ? qint64(std::max(0.0, seconds)) : 0;
@@ -53,6 +45,14 @@ QString ClockText(double seconds) {
 }
 
 }  // namespace
+
+// The key itself is handled with the other keys of the window, so the entry
+// reacts to it only while its menu is open.
+void ShowKey(QAction* entry, QKeySequence key) {
+    entry->setShortcut(key);
+    entry->setShortcutContext(Qt::WidgetShortcut);
+    entry->setShortcutVisibleInContextMenu(true);
+}
 
 // ---- MainWindow ----
 

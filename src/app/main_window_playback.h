@@ -26,6 +26,9 @@ class PlaybackState;
 class SkinLoader;
 struct SkinParts;
 
+// A menu entry shows the key that does the same.
+void ShowKey(QAction* entry, QKeySequence key);
+
 // What the player side works with of its window, handed over when it is made.
 struct PlaybackWindow {
     QWidget& window;

@@ -363,7 +363,8 @@ TEST(MainWindowPlayback, TheMenusShowTheKeys) {
     } entries[] = {{"playMenuAction", "Space"},       {"nextMenuAction", "N"},         {"previousMenuAction", "P"},
                    {"forwardMenuAction", "Right"},    {"backMenuAction", "Left"},      {"volumeUpMenuAction", "Up"},
                    {"volumeDownMenuAction", "Down"}, {"muteMenuAction", "M"},         {"fullscreenMenuAction", "F"},
-                   {"exitMenuAction", "Ctrl+Q"},      {"fullscreenToggle", "F"}};
+                   {"exitMenuAction", "Ctrl+Q"},      {"fullscreenToggle", "F"},       {"playFileAction", "Return"},
+                   {"deleteAction", "Del"}};
     for (const auto& e : entries) {
         QAction& entry = Part<QAction>(w.form, e.entry);
         EXPECT_EQ(entry.shortcut(), QKeySequence(e.key)) << e.entry;

@@ -11,7 +11,7 @@ packages=(
   ffmpeg xvfb xauth xdotool imagemagick
   mpv
   clang libfuzzer-14-dev
-  dbus dbus-bin dbus-daemon
+  dbus dbus-bin dbus-daemon playerctl
   qt6-wayland weston
   desktop-file-utils dpkg-dev file lintian librsvg2-bin x11-utils
   yt-dlp

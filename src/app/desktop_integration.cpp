@@ -36,6 +36,8 @@ DesktopIntegration::DesktopIntegration(MainWindow& form)
     mpris_->Register(DesktopBusConnection());
     const Player* player = form.PlayerControl();
     connect(&form.State(), &PlaybackState::statusChanged, this, &DesktopIntegration::Announce);
+    connect(&form.State(), &PlaybackState::playNextFileChanged, this, &DesktopIntegration::Announce);
+    connect(&form.Playback().volume, &VolumeControl::changed, this, &DesktopIntegration::Announce);
     connect(player, &Player::metadataChanged, this, &DesktopIntegration::Announce);
     connect(player, &Player::ended, this, &DesktopIntegration::Announce);
     connect(player, &Player::error, this, &DesktopIntegration::Announce);
@@ -96,10 +98,26 @@ qint64 DesktopIntegration::PositionUs() const {
 }
 
 bool DesktopIntegration::CanGoNext() const {
-    const ListModel& model = form_.Model();
-    return !track_.id.isEmpty() && model.currentLevel == ListModel::kItems &&
-           model.playingItem + 1 < model.shownItemNames.size();
+    return !track_.id.isEmpty() && form_.Playback().playback.CanGoNext();
 }
+
+bool DesktopIntegration::CanGoPrevious() const {
+    return !track_.id.isEmpty() && form_.Playback().playback.CanGoPrevious();
+}
+
+double DesktopIntegration::Volume() const {
+    const VolumeControl& volume = form_.Playback().volume;
+    return volume.Audible() / 100.0;
+}
+
+bool DesktopIntegration::LoopPlaylist() const { return form_.State().PlayNextFile(); }
+
+void DesktopIntegration::SetVolume(double volume) {
+    // The desktop's volume is the sound heard: setting it brings the sound back.
+    form_.Playback().SetVolumeLevel(int(std::lround(volume * 100)));
+}
+
+void DesktopIntegration::SetLoopPlaylist(bool on) { form_.State().SetPlayNextFile(on); }
 
 bool DesktopIntegration::Fullscreen() const { return form_.IsFullscreen(); }
 
@@ -132,6 +150,10 @@ void DesktopIntegration::Stop() { form_.Playback().StopCommand(); }
 
 void DesktopIntegration::Next() {
     if (CanGoNext()) form_.Playback().playback.PlayNextItem();
+}
+
+void DesktopIntegration::Previous() {
+    if (CanGoPrevious()) form_.Playback().playback.PlayPreviousItem();
 }
 
 void DesktopIntegration::SeekTo(qint64 positionUs) {

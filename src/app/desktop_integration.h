@@ -25,7 +25,10 @@ public:
     MediaTrack Track() const override;
     qint64 PositionUs() const override;
     bool CanGoNext() const override;
+    bool CanGoPrevious() const override;
     bool Fullscreen() const override;
+    double Volume() const override;
+    bool LoopPlaylist() const override;
     void SetFullscreen(bool on) override;
     void Raise() override;
     void Quit() override;
@@ -34,6 +37,9 @@ public:
     void Pause() override;
     void Stop() override;
     void Next() override;
+    void Previous() override;
+    void SetVolume(double volume) override;
+    void SetLoopPlaylist(bool on) override;
     void SeekTo(qint64 positionUs) override;
     void OpenUri(const QString& uri) override;
 

@@ -16,6 +16,7 @@
 #include "desktop/message_box.h"
 #include "platform/program_dir.h"
 #include "skin/menu_style.h"
+#include "skin/accessible_parts.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -27,6 +28,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     // 1. The window and its designed controls.
     CreateControls();
     WirePlayback();
+    MarkKeyboardFocus();
     BuildMainMenu();
     connect(&skins, &SkinLoader::applied, this, [this] {
         if (browser.rowsBuilt) browser.RebuildRows();
@@ -59,6 +61,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackState.SetInfoDisplay(settings.display);
     playbackState.SetPlayNextFile(settings.next);
     playbackState.SetShowLogo(settings.logo);
+    playbackWiring->volume.SetLevel(settings.volume);
+    playbackWiring->volume.SetMuted(settings.mute);
+    playbackWiring->SetKeepAspect(settings.keepAspect);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
     // 13-16. The update check waits until the window is up (CheckForUpdate).
@@ -150,14 +155,27 @@ void MainWindow::LoadSkin(const QString& path) {
     SkinApplied();
 }
 
+void MainWindow::MarkKeyboardFocus() {
+    focusMark = new FocusMark(this);
+    // Tab goes through the parts as they stand: the buttons, the seek bar, the
+    // list, the video, the menu and close buttons.
+    QWidget* order[] = {parts.playPanel,     parts.stopPanel, parts.progressPanel, parts.listimageback,
+                        player,              parts.menu,      parts.exitPanel};
+    for (QWidget* part : order) focusMark->Watch(part);
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void MainWindow::SkinApplied() {
-    const QString style = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
-                                                SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor))
-                              .StyleSheet();
+    const MenuColours colours = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
+                                                      SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor));
+    const QString style = colours.StyleSheet();
     // Submenus are children of their menus and take the sheet from them.
     for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
         if (menu) menu->setStyleSheet(style);
     CheckCurrentSkin();
+    // The mark on the part the keyboard reached is the skin's highlight, as a
+    // highlighted row and a menu entry are.
+    if (focusMark) focusMark->SetColor(colours.highlight);
     if (playbackWiring) playbackWiring->PanelResized();
 }
 
@@ -240,6 +258,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) { mainMenu->popup(event->globalPos()); }
 
 void MainWindow::ExitProgram() {
+    playbackWiring->RememberPosition();
     QFile::remove(programDir + "player.swf");
     QCoreApplication::quit();
 }
@@ -247,6 +266,8 @@ void MainWindow::ExitProgram() {
 void MainWindow::SaveSettings() {
     if (destroyed_) return;
     destroyed_ = true;
+    // However the program ends, the video playing keeps its place.
+    playbackWiring->RememberPosition();
     model.ClearListTables();
     Settings settings;
     settings.left = x();
@@ -256,5 +277,8 @@ void MainWindow::SaveSettings() {
     settings.next = playbackState.PlayNextFile();
     settings.logo = playbackState.ShowLogo();
     settings.skin = skins.skinPath;
+    settings.volume = playbackWiring->volume.Level();
+    settings.mute = playbackWiring->volume.Muted();
+    settings.keepAspect = playbackWiring->KeepAspect();
     settings.Write(*settingsIni);
 }

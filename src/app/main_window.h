@@ -8,10 +8,12 @@
 #include "playlist/list_model.h"
 #include "player/player.h"
 #include "playback/playback_state.h"
+#include "playback/player_keys.h"
 #include "skin/skin_loader.h"
 
 #include <functional>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QRect>
@@ -21,6 +23,7 @@
 #include <memory>
 
 class DesktopIntegration;
+class FocusMark;
 class HttpClient;
 class PlaybackControl;
 class PlaybackWiring;
@@ -71,6 +74,8 @@ public:
     // Keys that drive the player, from the application-wide event filter;
     // true when the key was used.
     bool PlaybackKeys(QKeyEvent* event);
+    // A player command, from a key or a menu entry; false when it does nothing here.
+    bool RunPlayerCommand(PlayerCommand command);
 
     // Where "New List" writes; the save dialog unless a test answers instead.
     std::function<QString()> chooseNewListPath;
@@ -112,6 +117,8 @@ private:
     void BuildListMenus();
     void BuildMainMenu();
     void CreateControls();
+    // Tab's order through the skinned parts and the mark on the one it reached.
+    void MarkKeyboardFocus();
     void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
                            void (MainWindow::*command)(QAction*));
 
@@ -122,6 +129,12 @@ private:
     // The application-wide event filter: the wheel scrolls the list, keys go to
     // the player.
     bool HandleApplicationEvent(QObject* watched, QEvent* event);
+    // The wheel: the list scrolls under the pointer, the video's volume changes.
+    bool HandleWheel(QObject* watched, QWheelEvent* event);
+    // Keys while the list has the focus; true when the key was the list's.
+    bool ListKeys(QKeyEvent* event);
+    QString typedName_;  // letters typed into the list, while they come quickly
+    qint64 typedAt_ = 0;
 
     // Playback: the player's events, the play/stop commands, the progress bar,
     // full screen, the skinned buttons and the main menu's playback entries.
@@ -162,6 +175,8 @@ private:
     PlaybackWiring* playbackWiring = nullptr;
     UpdateCheck* updateCheck = nullptr;  // once started
     PlaybackControl* playback = nullptr;
+    // The frame around the part the keyboard reached.
+    FocusMark* focusMark = nullptr;
     // Media controls and the screen saver of the desktop.
     DesktopIntegration* desktopIntegration = nullptr;
 };

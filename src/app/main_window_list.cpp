@@ -1,14 +1,18 @@
 #include "app/main_window.h"
+#include "app/main_window_playback.h"
 
 #include "options/list_page.h"
 #include "platform/app_error.h"
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
+#include "skin/accessible_parts.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QWheelEvent>
+#include <algorithm>
 
 void MainWindow::CreateListMenus() {
     // The list's popup menu, on the rows and on empty list space.
@@ -19,6 +23,9 @@ void MainWindow::CreateListMenus() {
     playFileAction->setVisible(false);
     deleteAction = listMenu->addAction("&Delete Item", this, [this] { RunGuarded([this] { DeleteSelected(); }); });
     deleteAction->setObjectName("deleteAction");
+    // The list's own keys, while it has the focus.
+    ShowKey(playFileAction, Qt::Key_Return);
+    ShowKey(deleteAction, Qt::Key_Delete);
     listMenu->addSeparator()->setObjectName("listMenuSeparator");
     QMenu* listOptions1 = listMenu->addMenu("List");
     listOptions1->setObjectName("listSubmenu");
@@ -46,6 +53,14 @@ void MainWindow::FollowListPage(ListPageView* page) {
 
 void MainWindow::WireBrowser() {
     browser.rowMenu = listMenu;
+    // The list takes the keyboard: Tab reaches it, a press on a row gives it the focus.
+    parts.listimageback->setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleList(parts.listimageback, "List", [this] {
+        QList<QWidget*> rows;
+        for (int r = 0; r < browser.filledRows; ++r)
+            if (browser.rowPanels[r]) rows << browser.rowPanels[r];
+        return rows;
+    });
     browser.playFileEntry = playFileAction;
     parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(parts.listimageback, &QWidget::customContextMenuRequested, this,
@@ -69,15 +84,79 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return HandleApplicationEvent(watched, event);
 }
 
-bool MainWindow::HandleApplicationEvent(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Wheel) {
-        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (delta == 0) return false;
-        browser.WheelStep(delta < 0 ? -1 : 1);
-        return true;  // one step per turn, however many widgets would see it
-    }
-    if (event->type() == QEvent::KeyPress) return PlaybackKeys(static_cast<QKeyEvent*>(event));
+namespace {
+
+// Whether `widget` is `part` or lies inside it.
+bool Inside(const QWidget* widget, const QWidget* part) {
+    for (; widget; widget = widget->parentWidget())
+        if (widget == part) return true;
     return false;
+}
+
+}  // namespace
+
+bool MainWindow::HandleApplicationEvent(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) return HandleWheel(watched, static_cast<QWheelEvent*>(event));
+    if (event->type() != QEvent::KeyPress) return false;
+    // Keys of other windows (the dialogs, the menus) are theirs.
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return playbackWiring->PressFocusedButton(key) || ListKeys(key) || PlaybackKeys(key);
+}
+
+bool MainWindow::HandleWheel(QObject* watched, QWheelEvent* event) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    // Dialogs and menus get their own wheel.
+    if (!target || target->window() != this) return false;
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return false;
+    // One step per turn, however many widgets would see it.
+    if (Inside(target, parts.playerPanel)) {
+        playbackWiring->StepVolume(delta < 0 ? -1 : 1);
+        return true;
+    }
+    if (browser.ShowsInList(target)) {
+        browser.WheelStep(delta < 0 ? -1 : 1);
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::ListKeys(QKeyEvent* event) {
+    if (!browser.HasFocus()) return false;
+    switch (ListKey(event->key(), event->modifiers())) {
+        case ListCommand::Up: browser.MoveHighlightBy(-1); return true;
+        case ListCommand::Down: browser.MoveHighlightBy(1); return true;
+        // A page keeps one row of the last in view.
+        case ListCommand::PageUp: browser.MoveHighlightBy(-std::max(1, browser.Rows() - 1)); return true;
+        case ListCommand::PageDown: browser.MoveHighlightBy(std::max(1, browser.Rows() - 1)); return true;
+        case ListCommand::First: browser.HighlightEntry(0); return true;
+        case ListCommand::Last: browser.HighlightEntry(browser.entryCount - 1); return true;
+        case ListCommand::Open: RunGuarded([this] { browser.OpenHighlighted(); }); return true;
+        case ListCommand::Back: RunGuarded([this] { browser.GoUpOneLevel(); }); return true;
+        case ListCommand::Delete:
+            if (model.currentLevel == ListModel::kMain && browser.entryCount == 0) return true;
+            RunGuarded([this] { DeleteSelected(); });
+            return true;
+        case ListCommand::None: break;
+    }
+    // Letters and digits typed quickly one after another jump to the entry
+    // whose name starts with them.
+    const QString text = event->text();
+    if (text.size() != 1 || !text[0].isLetterOrNumber() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - typedAt_ > 1000) typedName_.clear();
+    typedAt_ = now;
+    typedName_ += text;
+    if (!browser.JumpToName(typedName_)) {
+        // A letter that starts no longer name starts a new search.
+        typedName_ = text;
+        browser.JumpToName(typedName_);
+    }
+    return true;
 }
 
 void MainWindow::DeleteSelected() {

@@ -7,10 +7,13 @@
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
 #include "player/mpv/mpv_video_component.h"
+#include "skin/accessible_parts.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +21,7 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -32,15 +36,23 @@ bool TypingText() {
     return combo && combo->isEditable();
 }
 
-// The entry shows the key that does the same; the key itself is handled with
-// the other player keys, so the entry reacts to it only while its menu is open.
+// "2:29", or "1:02:03" from an hour on.
+QString ClockText(double seconds) {
+    const qint64 total = std::isfinite(seconds) ? qint64(std::max(0.0, seconds)) : 0;
+    const qint64 hours = total / 3600, minutes = total / 60 % 60, rest = total % 60;
+    return hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QChar('0')).arg(rest, 2, 10, QChar('0'))
+                     : QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QChar('0'));
+}
+
+}  // namespace
+
+// The key itself is handled with the other keys of the window, so the entry
+// reacts to it only while its menu is open.
 void ShowKey(QAction* entry, QKeySequence key) {
     entry->setShortcut(key);
     entry->setShortcutContext(Qt::WidgetShortcut);
     entry->setShortcutVisibleInContextMenu(true);
 }
-
-}  // namespace
 
 // ---- MainWindow ----
 
@@ -65,16 +77,21 @@ bool MainWindow::IsFullscreen() const { return playbackWiring->IsFullscreen(); }
 
 bool MainWindow::PlaybackKeys(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || TypingText()) return false;
-    switch (event->key()) {
-        case Qt::Key_Space: playbackWiring->PlayCommand(); return true;
-        case Qt::Key_Comma: playback->SkipBack(); return true;
-        case Qt::Key_Period: playback->SkipForward(); return true;
-        case Qt::Key_Escape:
+    const bool onVideo = QApplication::focusWidget() == player;
+    return RunPlayerCommand(PlayerKey(event->key(), event->modifiers(), onVideo));
+}
+
+bool MainWindow::RunPlayerCommand(PlayerCommand command) {
+    switch (command) {
+        case PlayerCommand::None: return false;
+        case PlayerCommand::ToggleFullscreen: playbackWiring->fullscreen->Toggle(); return true;
+        case PlayerCommand::LeaveFullscreen:
             // Every player leaves full screen on Esc.
             if (!IsFullscreen()) return false;
             playbackWiring->LeaveFullscreen();
             return true;
-        default: return false;
+        case PlayerCommand::Quit: ExitProgram(); return true;
+        default: return playbackWiring->Run(command);
     }
 }
 
@@ -102,11 +119,33 @@ void MainWindow::BuildMainMenu() {
     playerEntries->setObjectName("playerSubmenu");
     QAction* play = playerEntries->addAction("Play", playbackWiring, &PlaybackWiring::PlayCommand);
     play->setObjectName("playMenuAction");
-    ShowKey(play, Qt::Key_Space);
+    ShowKey(play, KeyOf(PlayerCommand::PlayPause));
     playerEntries->addAction("Stop", playbackWiring, &PlaybackWiring::StopCommand)->setObjectName("stopMenuAction");
+    // The everyday commands with their keys, so the keys can be found.
+    const struct {
+        const char* caption;
+        const char* name;
+        PlayerCommand command;
+    } entries[] = {
+        {"Next", "nextMenuAction", PlayerCommand::Next},
+        {"Previous", "previousMenuAction", PlayerCommand::Previous},
+        {"Forward 5 s", "forwardMenuAction", PlayerCommand::SeekForward5},
+        {"Back 5 s", "backMenuAction", PlayerCommand::SeekBack5},
+        {"Volume Up", "volumeUpMenuAction", PlayerCommand::VolumeUp},
+        {"Volume Down", "volumeDownMenuAction", PlayerCommand::VolumeDown},
+        {"Mute", "muteMenuAction", PlayerCommand::Mute},
+    };
+    for (const auto& entry : entries) {
+        QAction* action = playerEntries->addAction(entry.caption, this,
+                                                   [this, command = entry.command] { RunPlayerCommand(command); });
+        action->setObjectName(entry.name);
+        ShowKey(action, KeyOf(entry.command));
+    }
     playerEntries->addSeparator();
-    playerEntries->addAction("Fullscreen", playbackWiring, &PlaybackWiring::EnterFullscreen)
-        ->setObjectName("fullscreenMenuAction");
+    QAction* fullscreenEntry =
+        playerEntries->addAction("Fullscreen", playbackWiring, &PlaybackWiring::EnterFullscreen);
+    fullscreenEntry->setObjectName("fullscreenMenuAction");
+    ShowKey(fullscreenEntry, KeyOf(PlayerCommand::ToggleFullscreen));
 
     menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
     menu->addSeparator();
@@ -117,8 +156,11 @@ void MainWindow::BuildMainMenu() {
     menu->addMenu(skinMenu);
     menu->addAction("About...", this, page(OptionsPage::About));
     menu->addSeparator();
-    menu->addAction("Exit", this, &MainWindow::ExitProgram);
-    menu->addAction("test", this, [this] { browser.FreeRows(); });
+    QAction* exit = menu->addAction("Exit", this, &MainWindow::ExitProgram);
+    exit->setObjectName("exitMenuAction");
+    ShowKey(exit, KeyOf(PlayerCommand::Quit));
+    // No "test" entry: the debugging command that emptied the list view is no
+    // command for a user.
 }
 
 // ---- PlaybackWiring ----
@@ -126,7 +168,17 @@ void MainWindow::BuildMainMenu() {
 PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.window), window_(window) {
     setObjectName("playbackWiring");
     SkinParts& p = window.parts;
-    connect(&window.browser, &ListBrowser::playRequested, this, [this](const QString& url) { PlayItem(url); });
+    connect(&window.browser, &ListBrowser::playRequested, this,
+            [this](const QString& url, const QString& title) { PlayItem(url, title); });
+    connect(&volume, &VolumeControl::changed, this, &PlaybackWiring::VolumeChanged);
+    // A kept place is gone back to as soon as the engine has the file, before
+    // its first picture.
+    connect(&window.player, &Player::metadataChanged, this, &PlaybackWiring::ResumeIfKept);
+    // A video watched to its end starts from the beginning next time.
+    connect(&window.player, &Player::ended, this, [this] {
+        const VideoComponent* video = window_.player.Video();
+        if (video) Resume().Remember(window_.state.TrackUrl(), video->TotalTime(), video->TotalTime());
+    });
     window.browser.playbackState = &window.state;
     window.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
     connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
@@ -164,6 +216,17 @@ PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.w
     menuButton = new SkinButton(p.back1, p.back2, p.back3);
     playButton->action = [this] { PlayCommand(); };
     stopButton->action = [this] { StopCommand(); };
+    // Named and reachable by Tab, in the order they stand; Enter or Space presses them.
+    const std::pair<SkinButton*, const char*> named[] = {
+        {playButton, "Play"}, {stopButton, "Stop"}, {menuButton, "Menu"}, {exitButton, "Close"}};
+    for (const auto& [button, name] : named) {
+        SetAccessibleRole(button->Panel(), QAccessible::Button, name);
+        button->Panel()->setFocusPolicy(Qt::StrongFocus);
+    }
+    SetAccessibleRole(p.progressPanel, QAccessible::Slider, "Seek");
+    p.progressPanel->setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(&window.player, QAccessible::Animation, "Video");
+    window.player.setFocusPolicy(Qt::StrongFocus);
 
     // Dragging and the background.
     drag = std::make_unique<WindowDrag>(&window.window);
@@ -221,7 +284,21 @@ const ServiceSettings& PlaybackWiring::Services() {
 void PlaybackWiring::BuildPlayerMenu() {
     QMenu* menu = playerMenu_ = new QMenu(&window_.window);
     menu->setObjectName("playerMenu");
-    auto mode = [this](const char* value) { return [this, value] { SetMovieVariable("cmdMode", value); }; };
+    // A mode chosen here holds for this video; whether the video keeps its
+    // shape is kept for the next ones too.
+    auto mode = [this](const char* value) {
+        return [this, value] {
+            SetKeepAspect(false);
+            SetMovieVariable("cmdMode", value);
+        };
+    };
+    keepAspectAction = menu->addAction("Keep aspect", this, [this] {
+        SetKeepAspect(true);
+        SetMovieVariable("cmdMode", "4");
+    });
+    keepAspectAction->setObjectName("keepAspectAction");
+    keepAspectAction->setCheckable(true);
+    keepAspectAction->setChecked(keepAspect_);
     force16x9Action = menu->addAction("Force 16:9", this, mode("1"));
     force16x9Action->setObjectName("force16x9Action");
     force4x3Action = menu->addAction("Force 4:3", this, mode("2"));
@@ -231,8 +308,7 @@ void PlaybackWiring::BuildPlayerMenu() {
     menu->addSeparator();
     fullscreenToggle_ = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
     fullscreenToggle_->setObjectName("fullscreenToggle");
-    // Esc shows beside it while it leaves full screen.
-    ShowKey(fullscreenToggle_, QKeySequence());
+    ShowKey(fullscreenToggle_, KeyOf(PlayerCommand::ToggleFullscreen));
     closeMenuAction = menu->addAction("&Close Menu");
     closeMenuAction->setObjectName("closeMenuAction");
 }
@@ -283,6 +359,7 @@ void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
     player->SetBounds(0, 0, panel->width(), panel->height());
     player->SetFocus();
     player->SetMovie(window_.programDir + "player.swf");
+    TellMovieSettings();
 }
 
 void PlaybackWiring::LoadMovie(const QString& address) { window_.player.SetMovie(address); }
@@ -296,10 +373,27 @@ QSize PlaybackWiring::PanelSize() const { return window_.parts.playerPanel->size
 bool PlaybackWiring::ShowLogo() const { return window_.state.ShowLogo(); }
 bool PlaybackWiring::InfoDisplay() const { return window_.state.InfoDisplay(); }
 bool PlaybackWiring::PlayNextFile() const { return window_.state.PlayNextFile(); }
-int PlaybackWiring::PlayingItem() const { return window_.model.playingItem; }
-void PlaybackWiring::SetPlayingItem(int item) { window_.model.playingItem = item; }
-int PlaybackWiring::FirstShown() const { return window_.browser.firstShown; }
-void PlaybackWiring::SelectRow(int row, bool play) { window_.browser.SelectRow(row, play); }
+int PlaybackWiring::PlayingItem() const { return window_.browser.PlayingEntry(); }
+int PlaybackWiring::PlayingItemCount() const { return window_.browser.PlayingCount(); }
+void PlaybackWiring::PlayListItem(int item) { window_.browser.PlayEntry(item); }
+
+double PlaybackWiring::Position() const {
+    const VideoComponent* video = window_.player.Video();
+    return video ? video->Playhead() : std::nan("");
+}
+
+void PlaybackWiring::SeekTo(double seconds) {
+    VideoComponent* video = window_.player.Video();
+    if (!video) return;
+    video->Seek(seconds);
+    const double total = video->TotalTime();
+    ShowOnScreen(ClockText(seconds) + (std::isfinite(total) && total > 0 ? " / " + ClockText(total) : QString()));
+}
+
+void PlaybackWiring::SetVolumeLevel(int percent) {
+    volume.SetMuted(false);
+    volume.SetLevel(percent);
+}
 
 void PlaybackWiring::ShowPlayerMenu(QPoint panelPoint) {
     menuAt_ = window_.window.pos() + window_.parts.playerPanel->pos() + panelPoint;
@@ -320,21 +414,31 @@ void PlaybackWiring::LeaveFullscreen() { fullscreen->Leave(); }
 
 // ---- commands ----
 
-void PlaybackWiring::PlayItem(const QString& address) {
+void PlaybackWiring::PlayItem(const QString& address, std::optional<QString> title) {
     Services();
-    window_.state.StartTrack(address, SelectedTitle());
-    playback.PlayItem(address);
+    RememberPosition();
+    resumeAt_ = Resume().StartAt(address);
+    const QString name = title ? *title : SelectedTitle();
+    window_.state.StartTrack(address, name);
+    playback.PlayItem(address, name);
 }
 
 void PlaybackWiring::PlayAddress(const QString& address) {
     Services();
+    RememberPosition();
+    resumeAt_ = Resume().StartAt(address);
     // As a double click: the user asked for it, so the intro and the info panel
-    // show as the settings say. No item's name goes into the player's title; the
-    // desktop knows it by its file name.
-    const QString fileName = QUrl(address).fileName();
-    window_.state.StartTrack(address, fileName.isEmpty() ? address : fileName);
+    // show as the settings say. It is no item of the list: the list's mark
+    // leaves its rows, and the video is known by its file name and its folder
+    // or site.
+    window_.browser.LeavePlaying();
+    const QUrl url = QUrl::fromUserInput(address, QDir::currentPath(), QUrl::AssumeLocalFile);
+    const QString fileName = url.fileName();
+    const QString title = fileName.isEmpty() ? address : fileName;
+    const QString place = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : url.host();
+    window_.state.StartTrack(address, title);
     window_.state.SetUserStartedPlay(true);
-    playback.PlayItem(address, QString());
+    playback.PlayItem(address, title, place);
 }
 
 void PlaybackWiring::PreviewItem(const QString& address) {
@@ -359,17 +463,102 @@ void PlaybackWiring::LoadPreview(const QString& resolvedAddress) {
     SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel->width()));
     SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel->height()));
     player->SetMovie(window_.programDir + "player.swf");
+    TellMovieSettings();
     SetMovieVariable(QStringLiteral("cmdInfo"), QStringLiteral("no"));
 }
 
 void PlaybackWiring::PlayCommand() {
     playButton->BackToNormal();
+    // Nothing played yet: play is the list's highlighted item.
+    if (!playback.playerLoaded && !playback.Resolving() && window_.browser.PlayHighlightedOrFirst()) return;
     playback.PlayCommand();
 }
 
 void PlaybackWiring::StopCommand() {
     stopButton->BackToNormal();
+    RememberPosition();
     playback.StopCommand();
+}
+
+bool PlaybackWiring::Run(PlayerCommand command) {
+    switch (command) {
+        case PlayerCommand::PlayPause: PlayCommand(); return true;
+        case PlayerCommand::SkipBack10: playback.SkipBack(); return true;
+        case PlayerCommand::SkipForward5: playback.SkipForward(); return true;
+        case PlayerCommand::SeekBack5: playback.SeekBy(-5); return true;
+        case PlayerCommand::SeekForward5: playback.SeekBy(5); return true;
+        case PlayerCommand::SeekBack60: playback.SeekBy(-60); return true;
+        case PlayerCommand::SeekForward60: playback.SeekBy(60); return true;
+        case PlayerCommand::VolumeUp: StepVolume(1); return true;
+        case PlayerCommand::VolumeDown: StepVolume(-1); return true;
+        case PlayerCommand::Mute: ToggleMute(); return true;
+        case PlayerCommand::Next: playback.PlayNextItem(); return true;
+        case PlayerCommand::Previous: playback.PlayPreviousItem(); return true;
+        default: return false;
+    }
+}
+
+bool PlaybackWiring::PressFocusedButton(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) {
+        if (QApplication::focusWidget() != button->Panel()) continue;
+        if (button->action) button->action();
+        return true;
+    }
+    return false;
+}
+
+void PlaybackWiring::StepVolume(int steps) { volume.Step(steps); }
+void PlaybackWiring::ToggleMute() { volume.ToggleMute(); }
+
+void PlaybackWiring::VolumeChanged() {
+    window_.player.SetVolume(volume.Level(), volume.Muted());
+    if (!playback.playerLoaded) return;
+    TellMovieSettings();
+    ShowOnScreen(volume.Muted() ? QStringLiteral("Mute") : QStringLiteral("Volume %1%").arg(volume.Level()));
+}
+
+void PlaybackWiring::TellMovieSettings() {
+    SetMovieVariable(QStringLiteral("volume"), QString::number(volume.Level()));
+    SetMovieVariable(QStringLiteral("muted"), volume.Muted() ? QStringLiteral("true") : QStringLiteral("false"));
+    SetMovieVariable(QStringLiteral("cmdAspect"), keepAspect_ ? QStringLiteral("keep") : QString());
+}
+
+void PlaybackWiring::SetKeepAspect(bool on) {
+    keepAspect_ = on;
+    if (keepAspectAction) keepAspectAction->setChecked(on);
+    SetMovieVariable(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
+}
+
+void PlaybackWiring::ShowOnScreen(const QString& text) { SetMovieVariable(QStringLiteral("cmdOsd"), text); }
+
+ResumeStore& PlaybackWiring::Resume() {
+    if (!resume_) resume_ = std::make_unique<ResumeStore>(window_.programDir + "resume.ini");
+    return *resume_;
+}
+
+void PlaybackWiring::RememberPosition() {
+    const VideoComponent* video = window_.player.Video();
+    // A stopped video was rewound (by the stop or at its end): its place was
+    // kept then.
+    if (!video || !playback.playerLoaded || window_.state.TrackUrl().isEmpty() ||
+        window_.state.PlayStatus() == PlaybackState::Status::Stopped)
+        return;
+    Resume().Remember(window_.state.TrackUrl(), video->Playhead(), video->TotalTime());
+}
+
+void PlaybackWiring::ResumeIfKept() {
+    VideoComponent* video = window_.player.Video();
+    const double at = std::exchange(resumeAt_, 0);
+    if (!video || at <= 0) return;
+    const double total = video->TotalTime();
+    if (std::isfinite(total) && at >= total * (1 - ResumeStore::kEndShare)) return;
+    video->Seek(at);
+    // Longer than a key's word: it comes while the intro may still cover the video.
+    SetMovieVariable(QStringLiteral("cmdOsdTime"), QStringLiteral("4"));
+    ShowOnScreen("Resumed at " + ClockText(at));
 }
 
 // ---- progress bar and time ----

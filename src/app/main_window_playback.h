@@ -2,6 +2,9 @@
 
 #include "playback/fullscreen.h"
 #include "playback/playback_control.h"
+#include "playback/player_keys.h"
+#include "playback/resume_store.h"
+#include "playback/volume_control.h"
 #include "net/http_client.h"
 #include "skin/skin_button.h"
 #include "skin/window_handling.h"
@@ -14,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QKeyEvent;
 class QMouseEvent;
 class ListBrowser;
 class ListModel;
@@ -21,6 +25,9 @@ class Player;
 class PlaybackState;
 class SkinLoader;
 struct SkinParts;
+
+// A menu entry shows the key that does the same.
+void ShowKey(QAction* entry, QKeySequence key);
 
 // What the player side works with of its window, handed over when it is made.
 struct PlaybackWindow {
@@ -66,9 +73,11 @@ public:
     bool InfoDisplay() const override;
     bool PlayNextFile() const override;
     int PlayingItem() const override;
-    void SetPlayingItem(int item) override;
-    int FirstShown() const override;
-    void SelectRow(int row, bool play) override;
+    int PlayingItemCount() const override;
+    void PlayListItem(int item) override;
+    double Position() const override;
+    void SeekTo(double seconds) override;
+    void SetVolumeLevel(int percent) override;
     void ShowPlayerMenu(QPoint panelPoint) override;
     void EnterFullscreen() override;
     void LeaveFullscreen() override;
@@ -76,14 +85,32 @@ public:
     void LoadPreview(const QString& resolvedAddress) override;
 
     // The window's handlers. A play request runs on while the page is fetched.
-    void PlayItem(const QString& address);
+    // `title` is the item's name in the list (by default the selected item's).
+    void PlayItem(const QString& address, std::optional<QString> title = std::nullopt);
     // An address that is no item of the list (from the desktop).
     void PlayAddress(const QString& address);
     // A search result played from the options window: the player movie with
     // only the video's address, no information display.
     void PreviewItem(const QString& address);
+    // Play or pause; with nothing played yet, the list's highlighted item plays.
     void PlayCommand();
     void StopCommand();
+    // The player's keys that need no window: seeks, volume, mute, next, previous.
+    // False for a command that is the window's (full screen, quit).
+    bool Run(PlayerCommand command);
+    // One step of the volume per unit (the keys, the wheel over the video).
+    void StepVolume(int steps);
+    void ToggleMute();
+    // Enter or Space on a skinned button that has the keyboard's focus presses
+    // it; true when one did.
+    bool PressFocusedButton(QKeyEvent* event);
+    // Where the item playing was left, kept for its next play (a stop, a
+    // switch, the end of the program).
+    void RememberPosition();
+    // The video keeps its own shape ("Keep aspect") or takes a picture mode.
+    bool KeepAspect() const { return keepAspect_; }
+    void SetKeepAspect(bool on);
+    ResumeStore& Resume();
     void UpdateProgress();
     void BeginScrub(QMouseEvent* event);
     void Scrub(QMouseEvent* event);
@@ -100,6 +127,7 @@ public:
     bool IsScrubbing() const { return isScrubbing_; }
     QMenu* PlayerMenu() const { return playerMenu_; }
 
+    VolumeControl volume;
     HttpClient http;
     ServiceSettings services;
     VideoResolver resolver{http, services, this};
@@ -115,6 +143,7 @@ public:
     QAction* force16x9Action = nullptr;
     QAction* force4x3Action = nullptr;
     QAction* smartStretchAction = nullptr;
+    QAction* keepAspectAction = nullptr;
     QAction* closeMenuAction = nullptr;
 
 private:
@@ -123,6 +152,13 @@ private:
     void UpdateStatus();
     void EngineSpoke();
     int FieldNumber(const QString& name) const;
+    // A short word on the video, in the player's own overlay.
+    void ShowOnScreen(const QString& text);
+    void VolumeChanged();
+    // The engine knows the new file: a kept place is gone back to.
+    void ResumeIfKept();
+    // The movie learns the settings that outlive a load: volume and aspect.
+    void TellMovieSettings();
 
     PlaybackWindow window_;
     QMenu* playerMenu_ = nullptr;
@@ -132,6 +168,9 @@ private:
     QString engineState_;
     bool engineSpoke_ = false;  // of the file asked for last
     bool servicesRead_ = false;
+    bool keepAspect_ = true;
+    std::unique_ptr<ResumeStore> resume_;
+    double resumeAt_ = 0;  // for the play asked last, once the engine has the file
     // A click on the video opens the player menu once it is clear that no
     // second click follows.
     QTimer menuDelay_;

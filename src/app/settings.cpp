@@ -1,5 +1,9 @@
 #include "app/settings.h"
 
+#include "playback/volume_control.h"
+
+#include <algorithm>
+
 namespace {
 const QString kSection = QStringLiteral("main");
 }
@@ -15,6 +19,9 @@ Settings Settings::Read(const IniFile& ini, const QString& programDir) {
     s.display = doc->ReadBool("main", "display", true);
     s.next = doc->ReadBool("main", "next", true);
     s.logo = doc->ReadBool("main", "logo", true);
+    s.volume = std::clamp(doc->ReadInteger("main", "volume", 100), 0, VolumeControl::kMaximum);
+    s.mute = doc->ReadBool("main", "mute", false);
+    s.keepAspect = doc->ReadBool("main", "keepaspect", true);
     s.skin = doc->ReadString("main", "skin", QString());
     if (s.skin.isEmpty()) s.skin = DefaultSkin(programDir);
     s.list = doc->ReadString("main", "list", DefaultList(programDir));
@@ -29,4 +36,7 @@ void Settings::Write(IniFile& ini) const {
     ini.WriteBool(kSection, "next", next);
     ini.WriteBool(kSection, "logo", logo);
     ini.WriteString(kSection, "skin", skin);
+    ini.WriteInteger(kSection, "volume", volume);
+    ini.WriteBool(kSection, "mute", mute);
+    ini.WriteBool(kSection, "keepaspect", keepAspect);
 }

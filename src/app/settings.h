@@ -14,15 +14,20 @@ struct Settings {
     bool display = true;
     bool next = true;
     bool logo = true;
+    int volume = 100;  // percent, 0 to 130
+    bool mute = false;
+    // The video keeps its own shape inside the player.
+    bool keepAspect = true;
     QString skin;  // full path of the skin package
     QString list;  // full path of the list file
 
-    // Reads "left", "top", "display", "next", "logo", "skin" and then "list".
+    // Reads "left", "top", "display", "next", "logo", "volume", "mute",
+    // "keepaspect", "skin" and then "list".
     // A stored empty skin gives the metal skin; only a missing list key gives the
     // default list, an empty one stays empty.
     static Settings Read(const IniFile& ini, const QString& programDir);
-    // Writes the seven keys in the order "left", "top", "list", "display", "next",
-    // "logo", "skin"; a failure raises "Unable to write to <path>" and the keys
+    // Writes the keys in the order "left", "top", "list", "display", "next",
+    // "logo", "skin", "volume", "mute", "keepaspect"; a failure raises "Unable to write to <path>" and the keys
     // after it are not written.
     void Write(IniFile& ini) const;
 

@@ -2,10 +2,12 @@
 
 #include "desktop/guarded.h"
 #include "playback/playback_state.h"
+#include "skin/accessible_parts.h"
 
 #include "browser/scroll_math.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -88,6 +90,7 @@ void ListBrowser::BuildRows() {
             control->installEventFilter(this);
         }
         image->SetImage(parts_.item2->Image());
+        SetAccessibleRole(panel, QAccessible::ListItem, QString());
         panel->hide();
         rowPanels[r] = panel;
         rowImages[r] = image;
@@ -138,6 +141,7 @@ void ListBrowser::FillRows(int first) {
         const QString name = EntryName(e);
         rowLabels[r]->setText(name);
         rowLabels[r]->setToolTip(name);
+        rowPanels[r]->setAccessibleName(name);
         rowLabels[r]->SetMarked(IsPlaying(e));
         rowPanels[r]->show();
     }
@@ -153,11 +157,90 @@ bool ListBrowser::Shows(const ItemPlace& item) const {
 bool ListBrowser::IsPlaying(int entry) const { return Shows(playing_) && entry == playing_.entry; }
 
 void ListBrowser::MarkPlaying(int entry) {
+    // A play from the rows shown starts their order; the items that follow are
+    // the ones shown now.
+    playingUrls_ = model_.shownItemUrls.mid(0, model_.shownItemCount);
+    playingNames_ = model_.shownItemNames.mid(0, model_.shownItemCount);
     playing_ = {model_.listPath, model_.selectedTitle, entry};
     lastPlayed_ = playing_;
+    UpdateMarks();
+    RememberPlace();
+}
+
+void ListBrowser::UpdateMarks() {
     for (int r = 0; r < filledRows; ++r)
         if (rowLabels[r]) rowLabels[r]->SetMarked(IsPlaying(firstShown + r));
+}
+
+void ListBrowser::LeavePlaying() {
+    playing_ = {};
+    playingUrls_.clear();
+    playingNames_.clear();
+    UpdateMarks();
+}
+
+void ListBrowser::PlayEntry(int entry) {
+    if (entry < 0 || entry >= PlayingCount()) return;
+    playing_.entry = entry;
+    lastPlayed_ = playing_;
+    model_.playingItem = entry;
+    emit playRequested(playingUrls_.value(entry), playingNames_.value(entry));
+    if (Shows(playing_)) {
+        model_.selectedItem = entry;
+        ShowEntry(entry);
+    }
+    UpdateMarks();
     RememberPlace();
+}
+
+void ListBrowser::ShowEntry(int entry) {
+    if (entry < 0 || entry >= entryCount) return;
+    int first = firstShown;
+    if (entry < first) first = entry;
+    else if (entry >= first + filledRows) first = entry - filledRows + 1;
+    first = std::clamp(first, 0, std::max(0, Last()));
+    if (first != firstShown) {
+        ClearHighlight();
+        firstShown = first;
+        FillRows(first);
+    }
+    SelectRow(entry - firstShown, false);
+}
+
+void ListBrowser::MoveHighlightBy(int entries) {
+    HighlightEntry(std::clamp(firstShown + highlightedRow + entries, 0, std::max(0, entryCount - 1)));
+}
+
+void ListBrowser::HighlightEntry(int entry) { ShowEntry(entry); }
+
+bool ListBrowser::JumpToName(const QString& text) {
+    if (text.isEmpty() || entryCount == 0) return false;
+    const int from = firstShown + highlightedRow;
+    // A single letter typed again moves on to the next match; a longer prefix
+    // may match the highlighted entry itself.
+    const int start = text.size() == 1 ? 1 : 0;
+    for (int i = start; i < entryCount + start; ++i) {
+        const int entry = (from + i) % entryCount;
+        if (EntryName(entry).startsWith(text, Qt::CaseInsensitive)) {
+            ShowEntry(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ListBrowser::OpenHighlighted() {
+    if (filledRows == 0) return;
+    DoubleClickRow(std::clamp(highlightedRow, 0, filledRows - 1));
+}
+
+bool ListBrowser::PlayHighlightedOrFirst() {
+    if (model_.currentLevel != ListModel::kItems || filledRows == 0) return false;
+    if (playbackState) playbackState->SetUserStartedPlay(true);
+    const int row = std::clamp(highlightedRow, 0, filledRows - 1);
+    model_.playingItem = row + firstShown;
+    SelectRow(row, true);
+    return true;
 }
 
 void ListBrowser::ShowEmptyListHint() {
@@ -289,10 +372,28 @@ void ListBrowser::SelectRow(int row, bool play) {
     }
     if (play) {
         const int entry = model_.selectedItem;
-        emit playRequested(model_.shownItemUrls.value(entry));
         MarkPlaying(entry);
+        emit playRequested(model_.shownItemUrls.value(entry), model_.shownItemNames.value(entry));
     }
     if (playbackState) playbackState->SetUserStartedPlay(false);
+}
+
+QWidget* ListBrowser::FocusWidget() const { return parts_.listimageback; }
+
+bool ListBrowser::HasFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus == FocusWidget();
+}
+
+bool ListBrowser::ShowsInList(const QWidget* widget) const {
+    if (skin_.listFolded) return false;
+    const QWidget* parts[] = {parts_.Main, parts_.listimageback, parts_.scrollPanel, parts_.scrollUpButton,
+                              parts_.scrollDownButton, parts_.dirup, parts_.catname, levelName_};
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (std::find(std::begin(parts), std::end(parts), w) != std::end(parts)) return true;
+        if (std::find(rowPanels.begin(), rowPanels.end(), w) != rowPanels.end()) return true;
+    }
+    return false;
 }
 
 void ListBrowser::SelectRowOf(QObject* sender) { SelectRow(RowOf(sender), false); }
@@ -314,9 +415,13 @@ void ListBrowser::DoubleClickRow(int row) {
         model_.selectedItem = e;
         model_.playingItem = e;
         if (playbackState) playbackState->SetUserStartedPlay(true);
-        emit playRequested(model_.shownItemUrls.value(e));
+        // The items are read again, and the rows stay where the user had them.
+        model_.LoadItemLevel();
+        firstShown = std::clamp(firstShown, 0, std::max(0, model_.shownItemCount - filledRows));
+        FillRows(firstShown);
         MarkPlaying(e);
-        ShowLevel();
+        emit playRequested(model_.shownItemUrls.value(e), model_.shownItemNames.value(e));
+        SelectRow(e - firstShown, false);
     }
 }
 
@@ -421,6 +526,8 @@ void ListBrowser::DragThumb(int y) {
 bool ListBrowser::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // The keys go on from the row the user pressed.
+            FocusWidget()->setFocus(Qt::MouseFocusReason);
             SelectRowOf(watched);
             // A right press selects the row, then the list's menu opens on it.
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && rowMenu)

@@ -47,6 +47,35 @@ public:
     void OpenRowOf(QObject* sender);
     void GoUpOneLevel();
     void PlayHighlightedRow();
+    // Play with nothing played yet: the highlighted item, or the first one of
+    // the items shown; false when the list shows no items.
+    bool PlayHighlightedOrFirst();
+
+    // The sub-category that plays, in the order it plays: the items as they
+    // were when its play began, wherever the list has moved since.
+    int PlayingEntry() const { return playing_.entry; }
+    int PlayingCount() const { return playing_.entry >= 0 ? int(playingUrls_.size()) : 0; }
+    // Plays an entry of that sub-category; while it is shown, the entry's row
+    // is scrolled into view and highlighted.
+    void PlayEntry(int entry);
+    // Something that is no item of the list plays: no row carries the mark.
+    void LeavePlaying();
+
+    // The keyboard, while the list has the focus.
+    void MoveHighlightBy(int entries);
+    void HighlightEntry(int entry);
+    // The next entry after the highlighted one whose name starts with `text`
+    // (case ignored), from the top again after the last; false when none does.
+    bool JumpToName(const QString& text);
+    // The highlighted entry: a category or sub-category opens, an item plays.
+    void OpenHighlighted();
+    int Rows() const { return filledRows; }
+    // The list area takes the keyboard's focus for the list.
+    QWidget* FocusWidget() const;
+    bool HasFocus() const;
+    // Whether `widget` is part of the list as shown (its rows, its area, its
+    // scroll bar and buttons); a folded list has none.
+    bool ShowsInList(const QWidget* widget) const;
 
     // Scrolling.
     void ScrollDownOne();
@@ -96,8 +125,8 @@ public:
     PlaybackState* playbackState = nullptr;
 
 signals:
-    // An item is to play, by its address.
-    void playRequested(const QString& url);
+    // An item is to play, by its address and its name.
+    void playRequested(const QString& url, const QString& title);
     // The hint's link in an empty list.
     void demoListRequested();
 
@@ -114,6 +143,9 @@ private:
     void DoubleClickRow(int row);
     // The entry now playing: its row is marked while its sub-category is shown.
     void MarkPlaying(int entry);
+    void UpdateMarks();
+    // Shows `entry` of the level in the rows, scrolling as little as needed, and highlights it.
+    void ShowEntry(int entry);
     bool IsPlaying(int entry) const;
     // The back arrow and the level's name above the rows.
     void ShowLevelHead();
@@ -132,6 +164,7 @@ private:
     // Whether `item` is in the sub-category shown now.
     bool Shows(const ItemPlace& item) const;
     ItemPlace playing_;     // marked while shown
+    QStringList playingUrls_, playingNames_;
     ItemPlace lastPlayed_;  // remembered; also the one a returned-to place names
     RowLabel* levelName_ = nullptr;
     QLabel* emptyHint_ = nullptr;

@@ -6,6 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -28,6 +31,13 @@ QString MediaStatusName(MediaStatus status) {
     return QStringLiteral("Stopped");
 }
 
+QString MprisUri(const QString& address) {
+    const QUrl url(address);
+    // No scheme (or a drive letter): a path on this machine.
+    if (url.scheme().size() > 1) return address;
+    return QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
 QVariantMap MprisMetadata(const MediaTrack& track) {
     QVariantMap map;
     if (track.id.isEmpty()) {
@@ -37,7 +47,7 @@ QVariantMap MprisMetadata(const MediaTrack& track) {
     }
     map.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath(track.id)));
     map.insert("xesam:title", track.title);
-    map.insert("xesam:url", track.url);
+    map.insert("xesam:url", MprisUri(track.url));
     if (track.lengthUs >= 0) map.insert("mpris:length", qlonglong(track.lengthUs));
     return map;
 }
@@ -93,7 +103,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ Rate)
     Q_PROPERTY(double MinimumRate READ Rate)
     Q_PROPERTY(double MaximumRate READ Rate)
-    Q_PROPERTY(double Volume READ Volume)
+    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
@@ -109,18 +120,26 @@ public:
 
     QString PlaybackStatus() const { return MediaStatusName(Controls().Status()); }
     double Rate() const { return 1.0; }
-    double Volume() const { return 1.0; }
+    double Volume() const { return Controls().Volume(); }
+    void SetVolume(double volume) { Controls().SetVolume(std::clamp(volume, 0.0, kMaximumVolume)); }
+    // "Playlist": the list moves on at the end of an item; "None": it stops.
+    // Repeating one track is not a mode of this player: it is refused.
+    QString LoopStatus() const { return Controls().LoopPlaylist() ? "Playlist" : "None"; }
+    void SetLoopStatus(const QString& status) {
+        if (status == QLatin1String("Playlist")) Controls().SetLoopPlaylist(true);
+        else if (status == QLatin1String("None")) Controls().SetLoopPlaylist(false);
+    }
     QVariantMap Metadata() const { return MprisMetadata(Controls().Track()); }
     qlonglong Position() const { return Controls().PositionUs(); }
     bool CanGoNext() const { return Controls().CanGoNext(); }
-    bool CanGoPrevious() const { return false; }
+    bool CanGoPrevious() const { return Controls().CanGoPrevious(); }
     bool CanPlay() const { return !Controls().Track().id.isEmpty(); }
     bool CanSeek() const { return Controls().Track().lengthUs > 0; }
     bool CanControl() const { return true; }
 
 public slots:
     void Next() { Controls().Next(); }
-    void Previous() {}
+    void Previous() { Controls().Previous(); }
     void Pause() { Controls().Pause(); }
     void PlayPause() { Controls().PlayPause(); }
     void Stop() { Controls().Stop(); }
@@ -195,7 +214,8 @@ bool MprisService::Register(const QString& connection) {
 }
 
 MprisService::Shown MprisService::Look() const {
-    return {controls_.Status(), controls_.Track(), controls_.CanGoNext(), controls_.Fullscreen()};
+    return {controls_.Status(),     controls_.Track(),  controls_.CanGoNext(),   controls_.CanGoPrevious(),
+            controls_.Fullscreen(), controls_.Volume(), controls_.LoopPlaylist()};
 }
 
 void MprisService::Update() {
@@ -211,6 +231,9 @@ void MprisService::Update() {
         changed.insert("CanSeek", now.track.lengthUs > 0);
     }
     if (now.canGoNext != shown_.canGoNext) changed.insert("CanGoNext", now.canGoNext);
+    if (now.canGoPrevious != shown_.canGoPrevious) changed.insert("CanGoPrevious", now.canGoPrevious);
+    if (now.volume != shown_.volume) changed.insert("Volume", now.volume);
+    if (now.loop != shown_.loop) changed.insert("LoopStatus", now.loop ? "Playlist" : "None");
     if (!changed.isEmpty()) SendChanged(kPlayerInterface, changed);
     if (now.fullscreen != shown_.fullscreen) SendChanged(kRootInterface, {{"Fullscreen", now.fullscreen}});
     shown_ = now;

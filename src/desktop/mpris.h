@@ -31,7 +31,12 @@ public:
     virtual MediaTrack Track() const = 0;
     virtual qint64 PositionUs() const = 0;
     virtual bool CanGoNext() const = 0;
+    virtual bool CanGoPrevious() const = 0;
     virtual bool Fullscreen() const = 0;
+    // 1.0 is the video's own loudness; the player goes up to kMaximumVolume.
+    virtual double Volume() const = 0;
+    // Whether the list moves on to the next item at the end of one.
+    virtual bool LoopPlaylist() const = 0;
 
     virtual void SetFullscreen(bool on) = 0;
     virtual void Raise() = 0;
@@ -41,14 +46,23 @@ public:
     virtual void Pause() = 0;
     virtual void Stop() = 0;
     virtual void Next() = 0;
+    virtual void Previous() = 0;
+    virtual void SetVolume(double volume) = 0;
+    virtual void SetLoopPlaylist(bool on) = 0;
     virtual void SeekTo(qint64 positionUs) = 0;
     // `uri` is a file, http or https address.
     virtual void OpenUri(const QString& uri) = 0;
 };
 
+// The loudest the player goes, as MPRIS counts volume (1.0 = the video's own).
+inline constexpr double kMaximumVolume = 1.3;
+
 // "Playing", "Paused" or "Stopped".
 QString MediaStatusName(MediaStatus status);
-// The MPRIS metadata of a track: trackid, title, url and, once known, length.
+// An address as a URI: a path becomes a file:// address, a URI stays as it is.
+QString MprisUri(const QString& address);
+// The MPRIS metadata of a track: trackid, title, url (always a URI: a local
+// path becomes a file:// address) and, once known, length.
 QVariantMap MprisMetadata(const MediaTrack& track);
 // The address schemes OpenUri takes.
 const QStringList& MprisUriSchemes();
@@ -84,7 +98,10 @@ private:
         MediaStatus status = MediaStatus::Stopped;
         MediaTrack track;
         bool canGoNext = false;
+        bool canGoPrevious = false;
         bool fullscreen = false;
+        double volume = 1;
+        bool loop = false;
         bool operator==(const Shown&) const = default;
     };
     Shown Look() const;

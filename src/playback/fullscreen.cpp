@@ -62,7 +62,7 @@ void FullscreenControl::Leave() {
     TellPanelSize();
     if (toggleEntry) {
         toggleEntry->setText(QStringLiteral("Fullscreen"));
-        toggleEntry->setShortcut(QKeySequence());
+        toggleEntry->setShortcut(QKeySequence(Qt::Key_F));
     }
     if (playback_.ShowsPlayerMovie()) {
         player_->Refresh();

@@ -3,6 +3,10 @@
 #include "platform/app_error.h"
 #include "net/http_client.h"
 #include "sources/video_resolver.h"
+#include "playback/play_order.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QUrl>
 #include <utility>
@@ -46,7 +50,8 @@ QCoro::Task<std::optional<QString>> PlaybackControl::Resolve(QString address, Ca
     }
 }
 
-QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> title) {
+QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> title,
+                                        std::optional<QString> information) {
     const CancelToken token = playRequest_.Renew();
     // Nobody waits for this task: a failure on the way (the engine cannot be
     // loaded, say) is told here.
@@ -61,7 +66,7 @@ QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> 
             // What the player is told comes from the moment of the request, not
             // from whatever the user clicked while the page was fetched.
             StartupVariables vars;
-            vars.information = host_.InformationLine();
+            vars.information = information ? *information : host_.InformationLine();
             vars.title = title ? *title : host_.SelectedTitle();
             const bool user = host_.UserStartedPlay();
             QCoro::Task<std::optional<QString>> resolve = Resolve(address, token);
@@ -106,16 +111,44 @@ QCoro::Task<> PlaybackControl::PreviewItem(QString address) {
 
 void PlaybackControl::PlayNextItem() {
     host_.SetUserStartedPlay(false);
-    host_.SetPlayingItem(host_.PlayingItem() + 1);
-    host_.SelectRow(host_.PlayingItem() - host_.FirstShown(), true);
+    const std::optional<int> next = PlayOrder::Next(host_.PlayingItem(), host_.PlayingItemCount());
+    if (next) host_.PlayListItem(*next);
 }
 
-void PlaybackControl::PlayerFSCommand(const QString& command, const QString&) {
+void PlaybackControl::PlayPreviousItem() {
+    if (!playerLoaded) return;
+    const PlayOrder::Previous back = PlayOrder::Back(host_.PlayingItem(), host_.PlayingItemCount(), host_.Position());
+    if (back.kind == PlayOrder::Previous::Kind::PlayItem) {
+        host_.SetUserStartedPlay(false);
+        host_.PlayListItem(back.item);
+    } else {
+        host_.SeekTo(0);
+    }
+}
+
+bool PlaybackControl::CanGoNext() const {
+    return PlayOrder::Next(host_.PlayingItem(), host_.PlayingItemCount()).has_value();
+}
+
+bool PlaybackControl::CanGoPrevious() const { return playerLoaded; }
+
+void PlaybackControl::SeekBy(double seconds) {
+    if (!playerLoaded) return;
+    const double now = host_.Position();
+    if (!std::isfinite(now)) return;
+    host_.SeekTo(std::max(0.0, now + seconds));
+}
+
+void PlaybackControl::PlayerFSCommand(const QString& command, const QString& args) {
     if (command == QLatin1String("end")) {
         // The movie gives up on an address that never played with this status.
         if (!pageSiteForEngine_.isEmpty() && host_.MovieVariable(QStringLiteral("statuslbl.text")) == "Playing next file...")
             throw AppError(NoVideoAddressMessage(std::exchange(pageSiteForEngine_, QString())));
         if (!host_.UserStartedPlay() && host_.PlayNextFile()) PlayNextItem();
+    } else if (command == QLatin1String("volume")) {
+        bool ok = false;
+        const int level = args.toInt(&ok);
+        if (ok) host_.SetVolumeLevel(level);
     } else if (command == QLatin1String("closefs")) {
         host_.LeaveFullscreen();
     } else if (command == QLatin1String("openfs")) {

@@ -28,11 +28,17 @@ public:
     virtual QSize PanelSize() const = 0;
     virtual bool PlayNextFile() const = 0;
 
-    // The list: the item started last and the browser's first shown entry.
+    // The list's sub-category that plays: the item playing (by index), how many
+    // items it has (0 when what plays is no item of the list), and a play of
+    // another of its items, which the list shows.
     virtual int PlayingItem() const = 0;
-    virtual void SetPlayingItem(int item) = 0;
-    virtual int FirstShown() const = 0;
-    virtual void SelectRow(int row, bool play) = 0;
+    virtual int PlayingItemCount() const = 0;
+    virtual void PlayListItem(int item) = 0;
+    // Where the video is now, in seconds (NaN while unknown), and a jump.
+    virtual double Position() const = 0;
+    virtual void SeekTo(double seconds) = 0;
+    // The full-screen bar's volume slider was moved (percent).
+    virtual void SetVolumeLevel(int percent) = 0;
 
     // The player's popup menu at a point of the player panel.
     virtual void ShowPlayerMenu(QPoint panelPoint) = 0;
@@ -66,15 +72,26 @@ public:
     // answer never reaches the player. A failed resolve is reported to the host
     // after the player was cleared; the host state is then unchanged. The task
     // may be dropped: it runs on by itself.
-    // `title` stands in for the selected item's name (an address that is no
-    // item of the list).
-    QCoro::Task<> PlayItem(QString address, std::optional<QString> title = std::nullopt);
+    // `title` stands in for the selected item's name and `information` for the
+    // line of the open category and sub-category (an address that is no item of
+    // the list).
+    QCoro::Task<> PlayItem(QString address, std::optional<QString> title = std::nullopt,
+                           std::optional<QString> information = std::nullopt);
     // A search result: the player movie with only the video's address, no
     // information display. It takes the place of a play request, as one does.
     QCoro::Task<> PreviewItem(QString address);
     // Whether a play request is still fetching its page.
     bool Resolving() const { return playRequest_.Busy(); }
+    // The list's order, for the end of a file, the keys and the desktop alike:
+    // the item after the one playing; after the last, nothing (the player
+    // stays stopped). Previous goes to the item before within the first
+    // seconds of an item, and later starts the item again.
     void PlayNextItem();
+    void PlayPreviousItem();
+    bool CanGoNext() const;
+    bool CanGoPrevious() const;
+    // A jump by `seconds` from where the video is (negative: back), held at the start.
+    void SeekBy(double seconds);
     // The movie's events. An "end" of a site page the engine was to resolve and
     // never played raises AppError naming the site (and the list stays put).
     void PlayerFSCommand(const QString& command, const QString& args);

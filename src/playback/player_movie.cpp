@@ -66,7 +66,8 @@ void PlayerMovie::OnStateChange(const QString& state) {
         dura_ = video_.TotalTime();
         playin_ = true;
         if (firsttime_ != 1) {
-            ApplyPictureMode(3);
+            // "Smart Stretch" unless the host asks that the video keep its shape.
+            ApplyPictureMode(Var("cmdAspect") == "keep" ? 4 : 3);
             firsttime_ = 1;
         }
     } else if (state == "stopped" && playin_ && Number("cmdStop") == 0) {
@@ -90,6 +91,7 @@ void PlayerMovie::AdvanceTimelines() {
         infoFrame_ = 1;
         infoPlaying_ = false;
     }
+    if (osdFrames_ > 0) --osdFrames_;
     switch (barFade_) {
     case BarFade::In:
         barOpacity_ = std::min(0.65, barOpacity_ + 0.65 / 9);
@@ -124,7 +126,7 @@ void PlayerMovie::RunFrameHandler() {
 
     // 3. Picture modes.
     const double mode = Number("cmdMode");
-    if (mode == 1 || mode == 2 || mode == 3) {
+    if (mode == 1 || mode == 2 || mode == 3 || mode == 4) {
         ApplyPictureMode(int(mode));
         vars_.insert("cmdMode", "0");
         if (fullscreen_.value_or(false)) pointerVisible_ = false;
@@ -215,6 +217,17 @@ void PlayerMovie::RunFrameHandler() {
         pointerVisible_ = true;
     }
 
+    // 12a. The on-screen display and the video's own shape.
+    if (!Var("cmdOsd").isEmpty()) {
+        osdText_ = Var("cmdOsd");
+        // "cmdOsdTime" (seconds) holds a word longer, once.
+        const double seconds = Number("cmdOsdTime");
+        osdFrames_ = seconds > 0 ? int(seconds * kFrameRate) : kOsdFrames;
+        vars_.insert("cmdOsd", "");
+        vars_.insert("cmdOsdTime", "");
+    }
+    if (keepAspect_) FitVideoKeepingItsShape();
+
     // 13. Status fields, once something has played.
     if (statez_ == kPlaying) {
         bla_ = kPlaying;
@@ -255,6 +268,7 @@ void PlayerMovie::RunBarHandler() {
 }
 
 void PlayerMovie::ApplyPictureMode(int mode) {
+    keepAspect_ = mode == 4;
     switch (mode) {
     case 1:  // "Force 16:9"
         videoRect_ = QRectF(0, 0, kStageWidth, kStageWidth / 16 * 9);
@@ -267,7 +281,22 @@ void PlayerMovie::ApplyPictureMode(int mode) {
     case 3:  // "Smart Stretch"
         videoRect_ = QRectF(0, -60, kStageWidth, kStageWidth / 4 * 3);
         break;
+    case 4:  // "Keep aspect"
+        FitVideoKeepingItsShape();
+        break;
     }
+}
+
+void PlayerMovie::FitVideoKeepingItsShape() {
+    const QSize size = video_.VideoSize();
+    if (size.isEmpty()) {
+        videoRect_ = QRectF(0, 0, kStageWidth, kStageHeight);
+        return;
+    }
+    QSizeF shown(size);
+    shown.scale(kStageWidth, kStageHeight, Qt::KeepAspectRatio);
+    videoRect_ = QRectF((kStageWidth - shown.width()) / 2, (kStageHeight - shown.height()) / 2, shown.width(),
+                        shown.height());
 }
 
 QString PlayerMovie::FormatTime(double seconds) {
@@ -333,8 +362,23 @@ QRectF PlayerMovie::BarRect() const {
 
 QRectF PlayerMovie::StripRect() const {
     const QRectF bar = BarRect();
-    return QRectF(bar.left() + kStripLeft, bar.top() + kStripTop, bar.width() - kStripLeft - kTimeWidth - 20,
+    return QRectF(bar.left() + kStripLeft, bar.top() + kStripTop,
+                  bar.width() - kStripLeft - kTimeWidth - kVolumeWidth - 20,
                   kStripBottom - kStripTop);
+}
+
+QRectF PlayerMovie::VolumeRect() const {
+    const QRectF bar = BarRect();
+    const QRectF strip = StripRect();
+    return QRectF(bar.right() - 10 - kVolumeWidth + 24, strip.top(), kVolumeWidth - 24, strip.height());
+}
+
+void PlayerMovie::SetVolumeAt(double stageX) {
+    const QRectF slider = VolumeRect();
+    const double level = Clamp100((stageX - slider.left()) * 100 / slider.width());
+    vars_.insert("volume", NumberText(std::round(level)));
+    vars_.insert("muted", "false");
+    Raise("volume", NumberText(std::round(level)));
 }
 
 double PlayerMovie::StripUnits(double stageX) const {
@@ -358,6 +402,7 @@ bool PlayerMovie::InfoTakesPointer(QPointF p) const {
 void PlayerMovie::PointerMoved(QPointF stagePos) {
     pointer_ = stagePos;
     if (scrolling_) barFill_ = Clamp100(StripUnits(stagePos.x()));
+    if (press_ == Press::Volume) SetVolumeAt(stagePos.x());
 }
 
 void PlayerMovie::PointerPressed(QPointF stagePos) {
@@ -371,6 +416,9 @@ void PlayerMovie::PointerPressed(QPointF stagePos) {
             press_ = Press::Strip;
             scrolling_ = true;
             barFill_ = Clamp100(StripUnits(stagePos.x()));
+        } else if (VolumeRect().adjusted(-4, -6, 4, 6).contains(stagePos)) {
+            press_ = Press::Volume;
+            SetVolumeAt(stagePos.x());
         } else if (local.x() < kStripLeft - 6) {
             press_ = Press::Button;
         }
@@ -401,6 +449,7 @@ void PlayerMovie::PointerReleased(QPointF stagePos) {
             Raise("playerclick", "false");
         }
         break;
+    case Press::Volume:
     case Press::Info:
     case Press::None:
         break;

@@ -30,6 +30,10 @@ public:
     static constexpr double kStripTop = 31;
     static constexpr double kStripBottom = 41;
     static constexpr double kTimeWidth = 118;
+    // The volume slider at the bar's right end, and how long the on-screen
+    // display stays (frames).
+    static constexpr double kVolumeWidth = 56;
+    static constexpr int kOsdFrames = 38;
 
     struct Assets {
         QImage logo;
@@ -66,6 +70,10 @@ public:
     QRectF BarRect() const;
     // The strip in stage units, and a stage x as a place along it (0 … 100 on it).
     QRectF StripRect() const;
+    // The bar's volume slider; a press on it raises "volume" with the level.
+    QRectF VolumeRect() const;
+    // The on-screen display ("cmdOsd" shows a text for a moment).
+    QString OsdText() const { return osdFrames_ > 0 ? osdText_ : QString(); }
     double StripUnits(double stageX) const;
     // The info panel's box: as tall as the lines it has (no site line when the
     // site name is given empty).
@@ -85,6 +93,8 @@ private:
     void RunBarHandler();
     void AdvanceTimelines();
     void ApplyPictureMode(int mode);
+    void FitVideoKeepingItsShape();
+    void SetVolumeAt(double stageX);
     void UpdateStatusFields();
     void Raise(const QString& command, const QString& args);
     bool BarTakesPointer(QPointF stagePos) const;
@@ -115,6 +125,9 @@ private:
     // What the stage shows.
     QString statusText_ = "loading...";
     QRectF videoRect_{0, 0, kStageWidth, kStageHeight};
+    bool keepAspect_ = false;  // the picture mode that follows the video's shape
+    QString osdText_;
+    int osdFrames_ = 0;
     int logoFrame_ = 1;
     bool logoPlaying_ = true;
     int infoFrame_ = 1;
@@ -126,7 +139,7 @@ private:
     bool pointerVisible_ = true;
     QPointF pointer_;
     QPointF sampledPointer_;
-    enum class Press { None, Video, Strip, Button, Info } press_ = Press::None;
+    enum class Press { None, Video, Strip, Button, Info, Volume } press_ = Press::None;
 };
 
 // Lets `player` run the player movie when it loads "player.swf".

@@ -87,6 +87,25 @@ void PlayerMovie::Paint(QPainter& p) {
         // The time sits at the strip's end, as in any player's bar.
         DrawElided(p, StageFont(11), Qt::white,
                    QRectF(strip.right() + 10, strip.center().y() - 9, kTimeWidth, 18), barTime_);
+        // The volume: a speaker, struck through while muted, and its slider.
+        const QRectF slider = VolumeRect();
+        const bool muted = Var("muted") == "true";
+        const double level = std::clamp(vars_.value("volume", "100").toDouble(), 0.0, 100.0);
+        const QPointF speaker(slider.left() - 14, slider.center().y());
+        QPolygonF cone;
+        cone << speaker + QPointF(-6, -3) << speaker + QPointF(-2, -3) << speaker + QPointF(3, -7)
+             << speaker + QPointF(3, 7) << speaker + QPointF(-2, 3) << speaker + QPointF(-6, 3);
+        p.setBrush(Qt::white);
+        p.drawPolygon(cone);
+        if (muted) {
+            p.setPen(QPen(assets_.accent, 2));
+            p.drawLine(speaker + QPointF(-7, 7), speaker + QPointF(6, -7));
+            p.setPen(Qt::NoPen);
+        }
+        p.setBrush(QColor(255, 255, 255, 60));
+        p.drawRoundedRect(slider, 5, 5);
+        p.setBrush(muted ? QColor(255, 255, 255, 90) : assets_.accent);
+        p.drawRoundedRect(QRectF(slider.topLeft(), QSizeF(level * slider.width() / 100, slider.height())), 5, 5);
         p.setOpacity(1);
     }
 
@@ -165,5 +184,25 @@ void PlayerMovie::Paint(QPainter& p) {
         }
         p.setOpacity(1);
     }
+    // 7. The on-screen display: a short word on what a key did, top right,
+    //    over everything else.
+    if (const QString osd = OsdText(); !osd.isEmpty()) {
+        const double fade = std::min(1.0, osdFrames_ / 8.0);
+        p.setOpacity(fade);
+        const QFont font = StageFont(15, QFont::Bold);
+        const double width = QFontMetricsF(font).horizontalAdvance(osd) + 28;
+        const QRectF box(kStageWidth - 16 - width, 16, width, 32);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 10, 10);
+        p.fillPath(shape, QColor(6, 10, 16, 200));
+        p.setPen(Qt::NoPen);
+        p.setBrush(assets_.accent);
+        p.drawRoundedRect(QRectF(box.left() + 8, box.top() + 8, 3, box.height() - 16), 1.5, 1.5);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(box.adjusted(16, 0, -8, 0), Qt::AlignCenter, osd);
+        p.setOpacity(1);
+    }
+
     p.restore();
 }

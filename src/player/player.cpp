@@ -40,6 +40,7 @@ VideoComponent& Player::EnsureVideo() {
     connect(video, &VideoComponent::seeked, this, &Player::seeked);
     connect(video, &VideoComponent::ended, this, &Player::ended);
     connect(video, &VideoComponent::error, this, &Player::error);
+    video->SetVolume(volume_, muted_);
     return *video_;
 }
 
@@ -110,6 +111,12 @@ QString Player::GetVariable(const QString& name) const {
 }
 
 int Player::PercentLoaded() const { return mode_ == Mode::Empty ? 0 : 100; }
+
+void Player::SetVolume(int percent, bool muted) {
+    volume_ = percent;
+    muted_ = muted;
+    if (video_) video_->SetVolume(percent, muted);
+}
 
 void Player::Stop() { clock_.stop(); }
 

@@ -34,6 +34,8 @@ public:
     QString GetVariable(const QString& name) const;
     // 100 while a movie or a video is loaded, else 0.
     int PercentLoaded() const;
+    // The engine's loudness and mute, now and for any engine made later.
+    void SetVolume(int percent, bool muted);
     // Halts the movie's frames until the next load.
     void Stop();
     // The view always shows the whole stage; any zoom resets to it.
@@ -98,4 +100,6 @@ private:
     // Counts loads, so that a dropped movie's queued commands are not delivered.
     int loads_ = 0;
     QTimer clock_;
+    int volume_ = 100;
+    bool muted_ = false;
 };

@@ -23,6 +23,9 @@ public:
     // Pauses and keeps the file; the caller seeks where it wants the playhead.
     virtual void Stop() = 0;
     virtual void Seek(double seconds) = 0;
+    // Loudness in percent of the video's own (over 100 amplifies), and mute;
+    // they hold for every address loaded after.
+    virtual void SetVolume(int percent, bool muted) = 0;
 
     virtual double Playhead() const = 0;
     virtual double TotalTime() const = 0;

@@ -21,6 +21,8 @@ SkinButton::SkinButton(SkinPicture* normal, SkinPicture* over, SkinPicture* pres
     connect(pressed, &SkinPicture::released, this, [this](QMouseEvent*) { Released(); });
 }
 
+QWidget* SkinButton::Panel() const { return pictures_[0]->parentWidget(); }
+
 void SkinButton::PointerOverNormal() {
     PlaceAt(pictures_[0], pictures_[0]->width());
     PlaceAt(pictures_[1], 0);

@@ -23,6 +23,8 @@ public:
     void BackToNormal();        // pointer over the window background
 
     Look Showing() const;
+    // The panel the pictures show in: what takes the focus and has the name.
+    QWidget* Panel() const;
     // Runs after a release that followed a press on the over picture.
     std::function<void()> action;
 

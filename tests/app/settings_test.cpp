@@ -43,7 +43,7 @@ TEST(Settings, StoredValues) {
     }
 }
 
-TEST(Settings, WritesTheSevenKeysInOrder) {
+TEST(Settings, WritesTheKeysInOrder) {
     TempHome home;
     IniFile ini(home.File("settings.ini"));
     Settings s;
@@ -52,13 +52,37 @@ TEST(Settings, WritesTheSevenKeysInOrder) {
     s.display = false;
     s.skin = "/s/k.tsz";
     s.list = "/l/d.tvr";
+    s.volume = 35;
+    s.mute = true;
     s.Write(ini);
-    EXPECT_EQ(home.Read("settings.ini"),
-              "[main]\nleft=-5\ntop=20\nlist=/l/d.tvr\ndisplay=0\nnext=1\nlogo=1\nskin=/s/k.tsz\n");
+    EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=-5\ntop=20\nlist=/l/d.tvr\ndisplay=0\nnext=1\nlogo=1\nskin=/s/k.tsz\n"
+                                         "volume=35\nmute=1\nkeepaspect=1\n");
     // Written again over an older file, the keys stay in place.
     s.left = 7;
     s.Write(ini);
     EXPECT_EQ(Settings::Read(ini, home.Dir()).left, 7);
+}
+
+TEST(Settings, VolumeMuteAndAspect) {
+    const struct {
+        const char* file;
+        int volume;
+        bool mute, keepAspect;
+    } cases[] = {
+        {"[main]\n", 100, false, true},
+        {"[main]\nvolume=45\nmute=1\nkeepaspect=0\n", 45, true, false},
+        {"[main]\nvolume=400\n", 130, false, true},
+        {"[main]\nvolume=-3\n", 0, false, true},
+        {"[main]\nvolume=loud\n", 100, false, true},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        home.Write("settings.ini", c.file);
+        const Settings s = Settings::Read(IniFile(home.File("settings.ini")), home.Dir());
+        EXPECT_EQ(s.volume, c.volume) << c.file;
+        EXPECT_EQ(s.mute, c.mute) << c.file;
+        EXPECT_EQ(s.keepAspect, c.keepAspect) << c.file;
+    }
 }
 
 }  // namespace

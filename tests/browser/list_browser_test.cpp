@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/main_window_playback.h"
+#include "player/player.h"
 #include "fixture_server.h"
 #include "desktop/message_box.h"
 #include "support/process_events_until.h"
@@ -6,7 +8,10 @@
 #include "support/temp_home.h"
 #include "support/window_parts.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -15,6 +20,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Lets the program run for a while (typed letters count as one word only when
+// they come quickly).
+void LetTimePass(int ms) { ProcessEventsUntil([] { return false; }, ms); }
 
 // Five rows of pitch 6 in a list area at 34,4 (the fixture skin with a taller list).
 QByteArray FiveRowSkin() {
@@ -72,11 +81,30 @@ protected:
         Send(control, QEvent::MouseButtonDblClick);
         Send(control, QEvent::MouseButtonRelease);
     }
-    void Wheel(int delta) {
+    void Wheel(int delta, QWidget* over = nullptr) {
         QWheelEvent event(QPointF(1, 1), QPointF(1, 1), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&Part<QWidget>(*form, "Main"), &event);
+        QCoreApplication::sendEvent(over ? over : &Part<QWidget>(*form, "Main"), &event);
     }
+    // A key pressed as the user would: to the widget that has the focus.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(to, &release);
+    }
+    void Type(const QString& text) {
+        for (QChar c : text) Key(QKeySequence(QString(c).toUpper())[0].key(), Qt::NoModifier, QString(c));
+    }
+    // The list takes the keyboard, as a click on it gives it.
+    void FocusList() {
+        form->activateWindow();
+        Part<QWidget>(*form, "listimageback").setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    // The movie says its video ended, as at the end of every file.
+    void End() { form->PlayerFSCommand("end", "true"); }
     QStringList Shown() const {
         QStringList names;
         for (int r = 0; r < Rows().rowCount; ++r)
@@ -322,7 +350,7 @@ TEST_F(BrowserTest, ThePlayingRowStaysMarkedWhileItsSubCategoryIsShown) {
     DoubleClick("plt01");
     DoubleClick("plt01");
     ASSERT_EQ(Shown().first(), "Episode 0");
-    // Play the third episode; the list shows from its top again.
+    // Play the third episode; the rows stay where they are.
     DoubleClick("lbl02");
     EXPECT_EQ(played, QStringList{"http://ep/2"});
     EXPECT_EQ(Marks(), (QList<bool>{false, false, true, false, false}));
@@ -350,6 +378,216 @@ TEST_F(BrowserTest, ThePlayingRowStaysMarkedWhileItsSubCategoryIsShown) {
     b.GoUpOneLevel();
     DoubleClick("plt01");
     EXPECT_EQ(Marks().value(3), true);
+}
+
+TEST_F(BrowserTest, ADoubleClickKeepsTheRowsAndTheListPlaysOnInOrderToItsEnd) {
+    Start(Items(50));
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    ListBrowser& b = Rows();
+    for (int i = 0; i < 42; ++i) Wheel(-120);
+    ASSERT_EQ(b.firstShown, 42);
+    // A double click on the fourth row shown: item 45 plays, the rows stay.
+    DoubleClick("lbl03");
+    EXPECT_EQ(played, QStringList{"http://clips/45"});
+    EXPECT_EQ(b.firstShown, 42);
+    EXPECT_EQ(HighlightedName(), "Clip 45");
+    EXPECT_EQ(Marks(), (QList<bool>{false, false, false, true, false}));
+    // The user looks elsewhere; the next item is still the one after 45, and
+    // the rows follow it.
+    b.ShowLevel();
+    ASSERT_EQ(b.firstShown, 0);
+    End();
+    EXPECT_EQ(played.last(), "http://clips/46");
+    EXPECT_EQ(HighlightedName(), "Clip 46");
+    EXPECT_EQ(form->Model().playingItem, 46);
+    EXPECT_EQ(b.firstShown + b.highlightedRow, 46);
+    for (int item = 47; item < 50; ++item) {
+        End();
+        EXPECT_EQ(played.last(), QString("http://clips/%1").arg(item));
+        EXPECT_EQ(HighlightedName(), QString("Clip %1").arg(item));
+    }
+    // After the last item nothing plays again; the mark stays on the last.
+    End();
+    EXPECT_EQ(played.size(), 5);
+    EXPECT_EQ(Marks().last(), true);
+    EXPECT_EQ(HighlightedName(), "Clip 49");
+
+    // Next and previous go by the same order: "p" early in an item goes back.
+    form->Playback().playback.playerLoaded = true;
+    form->activateWindow();
+    form->PlayerControl()->setFocus();
+    Key(Qt::Key_P);
+    EXPECT_EQ(played.last(), "http://clips/48");
+    Key(Qt::Key_N);
+    EXPECT_EQ(played.last(), "http://clips/49");
+    // An item of another sub-category shown meanwhile does not change the order.
+    b.GoUpOneLevel();
+    Key(Qt::Key_P);
+    EXPECT_EQ(played.last(), "http://clips/48");
+}
+
+TEST_F(BrowserTest, PlayWithNothingPlayedPlaysTheHighlightedItem) {
+    Start(Items(8));
+    form->activateWindow();
+    form->PlayerControl()->setFocus();
+    Key(Qt::Key_Space);  // the top level: no item to play
+    EXPECT_TRUE(played.isEmpty());
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    Key(Qt::Key_Space);  // nothing highlighted by the user: the first item
+    EXPECT_EQ(played, QStringList{"http://clips/0"});
+
+    // The next run opens the items again; the play button's entry plays the row pressed.
+    Restart();
+    played.clear();
+    ASSERT_EQ(form->Model().currentLevel, ListModel::kItems);
+    Press("lbl03");
+    form->findChild<QAction*>("playMenuAction")->trigger();
+    EXPECT_EQ(played, QStringList{"http://clips/3"});
+    EXPECT_EQ(Marks().value(3), true);
+}
+
+TEST_F(BrowserTest, TheListsKeysWhileItHasTheFocus) {
+    QByteArray list = "[main]\nname0=Fruit\nname1=Nuts\n[Title0]\nname=All\nmainid=0\n";
+    const char* names[] = {"Apple", "Banana", "Blueberry", "Cherry", "Date", "Fig", "Grape", "Kiwi", "Lime"};
+    for (int i = 0; i < 9; ++i)
+        list += QByteArray("[URL") + QByteArray::number(i) + "]\nname=" + names[i] + "\ntitelid=0\nurl=u" +
+                QByteArray::number(i) + "\n";
+    Start(list);
+    FocusList();
+    ASSERT_EQ(QApplication::focusWidget(), &Part<QWidget>(*form, "listimageback"));
+    const int volume = form->Playback().volume.Level();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(HighlightedName(), "Nuts");
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Return);  // opens the category
+    EXPECT_EQ(Shown(), QStringList{"All"});
+    Key(Qt::Key_Enter);
+    EXPECT_EQ(Shown().first(), "Apple");
+    ListBrowser& b = Rows();
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(HighlightedName(), "Date");
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(HighlightedName(), "Lime");  // held at the last
+    EXPECT_EQ(b.firstShown, 4);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(HighlightedName(), "Apple");
+    EXPECT_EQ(b.firstShown, 0);
+    Key(Qt::Key_End);
+    EXPECT_EQ(HighlightedName(), "Lime");
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(HighlightedName(), "Date");
+    EXPECT_EQ(form->Playback().volume.Level(), volume);  // the arrows were the list's
+    // Typing jumps to the next name that starts so.
+    Type("b");
+    EXPECT_EQ(HighlightedName(), "Banana");
+    LetTimePass(1100);
+    Type("b");
+    EXPECT_EQ(HighlightedName(), "Blueberry");
+    LetTimePass(1100);
+    Type("ch");
+    EXPECT_EQ(HighlightedName(), "Cherry");
+    // Enter plays the item, Backspace climbs a level.
+    Key(Qt::Key_Return);
+    EXPECT_EQ(played, QStringList{"u3"});
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), QStringList{"All"});
+    // Delete asks first, then deletes the highlighted entry.
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Down);
+    MessageBox::SetSilent(true);
+    MessageBox::SetSilentAnswer(false);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Shown(), (QStringList{"Fruit", "Nuts"}));
+    MessageBox::SetSilentAnswer(true);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Shown(), QStringList{"Fruit"});
+}
+
+TEST_F(BrowserTest, TheWheelScrollsOnlyTheListAndChangesTheVolumeOverTheVideo) {
+    Start(Items(30));
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    ListBrowser& b = Rows();
+    VolumeControl& volume = form->Playback().volume;
+    volume.SetLevel(50);
+    Wheel(-120, Rows().rowLabels[2]);
+    EXPECT_EQ(b.firstShown, 1);
+    Wheel(-120, form->PlayerControl());
+    Wheel(-120, form->PlayerControl());
+    EXPECT_EQ(volume.Level(), 40);
+    Wheel(120, form->PlayerControl());
+    EXPECT_EQ(volume.Level(), 45);
+    EXPECT_EQ(b.firstShown, 1);
+    // Elsewhere on the window, nothing; a dialog's combo box gets its own wheel.
+    Wheel(-120, &Part<QWidget>(*form, "windowPicture"));
+    QComboBox combo;
+    combo.addItems({"one", "two", "three"});
+    combo.show();
+    Wheel(-120, &combo);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(b.firstShown, 1);
+    EXPECT_EQ(volume.Level(), 45);
+}
+
+TEST_F(BrowserTest, TheListAndItsRowsHaveRolesAndNames) {
+    Start(Items(3));
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&Part<QWidget>(*form, "listimageback"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "List");
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(1)->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Clip 1");
+    EXPECT_EQ(list->indexOfChild(list->child(2)), 2);
+    const struct {
+        const char* part;
+        QAccessible::Role role;
+        const char* name;
+    } parts[] = {{"playPanel", QAccessible::Button, "Play"},
+                 {"stopPanel", QAccessible::Button, "Stop"},
+                 {"menu", QAccessible::Button, "Menu"},
+                 {"exitPanel", QAccessible::Button, "Close"},
+                 {"progressPanel", QAccessible::Slider, "Seek"}};
+    for (const auto& p : parts) {
+        QWidget& widget = Part<QWidget>(*form, p.part);
+        QAccessibleInterface* part = QAccessible::queryAccessibleInterface(&widget);
+        ASSERT_NE(part, nullptr) << p.part;
+        EXPECT_EQ(part->role(), p.role) << p.part;
+        EXPECT_EQ(part->text(QAccessible::Name), p.name) << p.part;
+        EXPECT_EQ(widget.focusPolicy() & Qt::TabFocus, Qt::TabFocus) << p.part;
+    }
+}
+
+TEST_F(BrowserTest, TabWalksThePartsAndTheMarkShowsWhereItIs) {
+    Start(Items(3));
+    form->activateWindow();
+    Part<QWidget>(*form, "playPanel").setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QWidget& mark = Part<QWidget>(*form, "focusMark");
+    // The video is hidden until something plays, and Tab passes it by.
+    const QStringList expected{"stopPanel", "progressPanel", "listimageback", "menu", "exitPanel"};
+    for (const QString& name : expected) {
+        Key(Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), name);
+        EXPECT_TRUE(mark.isVisible()) << name.toStdString();
+        EXPECT_EQ(mark.geometry(), QRect(focus->mapTo(form.get(), QPoint(0, 0)), focus->size()).adjusted(-2, -2, 2, 2))
+            << name.toStdString();
+    }
+    // Enter on a focused button presses it.
+    Part<QWidget>(*form, "menu").setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(Part<QMenu>(*form, "mainMenu").isVisible());
+    Part<QMenu>(*form, "mainMenu").hide();
+    // A click takes the mark away.
+    Press("lbl00");
+    EXPECT_FALSE(mark.isVisible());
 }
 
 TEST_F(BrowserTest, TheLevelHeadSaysWhereTheUserIs) {

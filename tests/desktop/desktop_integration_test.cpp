@@ -18,6 +18,9 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -75,7 +78,7 @@ TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
     ASSERT_TRUE(StatusBecomes("Playing"));
     QVariantMap metadata = Metadata();
     EXPECT_EQ(metadata.value("xesam:title").toString(), Demo(0, "name"));
-    EXPECT_EQ(metadata.value("xesam:url").toString(), Demo(0, "url"));
+    EXPECT_EQ(metadata.value("xesam:url").toString(), QUrl::fromLocalFile(Demo(0, "url")).toString(QUrl::FullyEncoded));
     const QString firstTrack = metadata.value("mpris:trackid").value<QDBusObjectPath>().path();
     ASSERT_TRUE(WaitFor([&] { return Metadata().value("mpris:length").toLongLong() > 7'000'000; }, 5000));
     EXPECT_TRUE(client.Property(kName, kPlayer, "CanGoNext").toBool());
@@ -158,7 +161,8 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     ASSERT_TRUE(StatusBecomes("Playing"));
     EXPECT_EQ(Metadata().value("xesam:url").toString(), clip);
     EXPECT_EQ(Metadata().value("xesam:title").toString(), "life.webm");
-    EXPECT_TRUE(form->PlayerControl()->FlashVars().contains("titel=&"));  // no list item's name
+    // The player's title is the file's name too, not a list item's.
+    EXPECT_TRUE(form->PlayerControl()->FlashVars().contains("titel=life.webm&"));
 
     // Full screen from the desktop, and back; the desktop hears of both.
     PropertyWatcher watcher(client.Bus(), kPath);
@@ -190,6 +194,83 @@ TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelec
     WaitFor([&] { return !form->Playback().playback.Resolving(); }, 5000);
     EXPECT_EQ(form->Model().selectedItem, 2);
     EXPECT_EQ(form->Model().playingItem, 0);
+}
+
+// The desktop's own command-line controller, on the private bus: what it
+// prints, trimmed, or kFailed.
+const QString kFailed = "(failed)";
+QString Playerctl(const QStringList& args) {
+    QProcess playerctl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", PrivateBusAddress());
+    playerctl.setProcessEnvironment(env);
+    playerctl.start("playerctl", QStringList{"--player=tvrplayer"} + args);
+    // The window answers on this thread: it runs while playerctl waits.
+    WaitFor([&] { return playerctl.state() == QProcess::NotRunning; }, 10000);
+    if (playerctl.exitStatus() != QProcess::NormalExit || playerctl.exitCode() != 0) return kFailed;
+    return QString::fromUtf8(playerctl.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionVolumeAndLoop) {
+    if (QStandardPaths::findExecutable("playerctl").isEmpty()) GTEST_SKIP() << "playerctl is not installed";
+    const auto status = [] { return Playerctl({"status"}); };
+    DoubleClickFirstItem();
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    EXPECT_EQ(status(), "Playing");
+    EXPECT_NE(Playerctl({"pause"}), kFailed);
+    ASSERT_TRUE(WaitFor([&] { return status() == "Paused"; }, 5000));
+    Playerctl({"play"});
+    ASSERT_TRUE(WaitFor([&] { return status() == "Playing"; }, 5000));
+
+    // Position: a jump, and the player says where it is.
+    Playerctl({"position", "4"});
+    ASSERT_TRUE(WaitFor([&] { return Playerctl({"position"}).toDouble() >= 4; }, 5000));
+    EXPECT_LT(Playerctl({"position"}).toDouble(), 6);
+
+    // Volume: the engine's volume, kept for the next start.
+    EXPECT_NE(Playerctl({"volume", "0.5"}), kFailed);
+    EXPECT_EQ(form->Playback().volume.Level(), 50);
+    EXPECT_DOUBLE_EQ(Playerctl({"volume"}).toDouble(), 0.5);
+    EXPECT_EQ(MpvProperty(*form->PlayerControl()->Video(), "volume").toDouble(), 50);
+
+    // Loop: "Skip to next at the end of a file".
+    Playerctl({"loop", "None"});
+    EXPECT_FALSE(form->State().PlayNextFile());
+    EXPECT_EQ(Playerctl({"loop"}), "None");
+    Playerctl({"loop", "Playlist"});
+    EXPECT_TRUE(form->State().PlayNextFile());
+
+    // Next and previous follow the list's order and its rows.
+    Playerctl({"next"});
+    ASSERT_TRUE(WaitFor([&] { return Metadata().value("xesam:title").toString() == Demo(1, "name"); }, 5000));
+    EXPECT_EQ(form->Model().playingItem, 1);
+    EXPECT_EQ(Rows().highlightedRow, 1);
+    EXPECT_EQ(Playerctl({"metadata", "xesam:url"}),
+              QUrl::fromLocalFile(Demo(1, "url")).toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    Playerctl({"previous"});  // within its first seconds: the item before
+    ASSERT_TRUE(WaitFor([&] { return Metadata().value("xesam:title").toString() == Demo(0, "name"); }, 5000));
+    EXPECT_EQ(form->Model().playingItem, 0);
+    ASSERT_TRUE(StatusBecomes("Playing"));
+
+    // Stop: the player says it is stopped.
+    Playerctl({"stop"});
+    ASSERT_TRUE(WaitFor([&] { return status() == "Stopped"; }, 5000));
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(status(), "Stopped");
+}
+
+TEST_F(DesktopIntegrationTest, VolumeOverTheBusIsTheEnginesAndIsAnnounced) {
+    PropertyWatcher watcher(client.Bus(), kPath);
+    form->Playback().StepVolume(-2);
+    ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("Volume").isEmpty(); }, 3000));
+    EXPECT_EQ(watcher.Seen("Volume"), QVariantList{0.9});
+    const QDBusMessage reply = client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                                           {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(1.25))});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(form->Playback().volume.Level(), 125);
+    form->Playback().ToggleMute();
+    EXPECT_DOUBLE_EQ(client.Property(kName, kPlayer, "Volume").toDouble(), 0);
 }
 
 TEST(DesktopIntegrationWithoutBus, TheProgramRunsAsBeforeAndSaysSoOnce) {

@@ -23,14 +23,20 @@ public:
     MediaTrack track;
     qint64 position = 0;
     bool canGoNext = false;
+    bool canGoPrevious = false;
     bool fullscreen = false;
+    double volume = 0.8;
+    bool loop = true;
     QStringList log;
 
     MediaStatus Status() const override { return status; }
     MediaTrack Track() const override { return track; }
     qint64 PositionUs() const override { return position; }
     bool CanGoNext() const override { return canGoNext; }
+    bool CanGoPrevious() const override { return canGoPrevious; }
     bool Fullscreen() const override { return fullscreen; }
+    double Volume() const override { return volume; }
+    bool LoopPlaylist() const override { return loop; }
     void SetFullscreen(bool on) override { log << QStringLiteral("fullscreen %1").arg(on); }
     void Raise() override { log << "raise"; }
     void Quit() override { log << "quit"; }
@@ -39,6 +45,9 @@ public:
     void Pause() override { log << "pause"; }
     void Stop() override { log << "stop"; }
     void Next() override { log << "next"; }
+    void Previous() override { log << "previous"; }
+    void SetVolume(double v) override { log << QStringLiteral("volume %1").arg(v); }
+    void SetLoopPlaylist(bool on) override { log << QStringLiteral("loop %1").arg(on); }
     void SeekTo(qint64 positionUs) override { log << QStringLiteral("seek %1").arg(positionUs); }
     void OpenUri(const QString& uri) override { log << "open " + uri; }
 };
@@ -75,11 +84,49 @@ TEST_F(MprisServiceTest, TheNameAndPropertiesShowThePlayer) {
     const QVariantMap metadata = Player("Metadata").toMap();
     EXPECT_EQ(metadata.value("mpris:trackid").value<QDBusObjectPath>().path(), "/org/tvrplayer/track/3");
     EXPECT_EQ(metadata.value("xesam:title").toString(), "Test card (FLV)");
-    EXPECT_EQ(metadata.value("xesam:url").toString(), "/demo/test-card.flv");
+    // A path is told as a URI.
+    EXPECT_EQ(metadata.value("xesam:url").toString(), "file:///demo/test-card.flv");
     EXPECT_EQ(metadata.value("mpris:length").toLongLong(), 10'000'000);
     EXPECT_EQ(Player("Position").toLongLong(), 5'000'000);
     EXPECT_TRUE(Player("CanSeek").toBool());
     EXPECT_FALSE(Player("CanGoNext").toBool());
+    EXPECT_FALSE(Player("CanGoPrevious").toBool());
+    EXPECT_DOUBLE_EQ(Player("Volume").toDouble(), 0.8);
+    EXPECT_EQ(Player("LoopStatus").toString(), "Playlist");
+}
+
+TEST(MprisUri, PathsBecomeFileAddressesAndAddressesStay) {
+    const struct {
+        const char* address;
+        const char* uri;
+    } cases[] = {
+        {"/videos/a b.flv", "file:///videos/a%20b.flv"},
+        {"file:///videos/a.flv", "file:///videos/a.flv"},
+        {"https://example.org/watch?v=1", "https://example.org/watch?v=1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MprisUri(c.address), c.uri) << c.address;
+}
+
+TEST_F(MprisServiceTest, VolumeAndLoopStatusAreWritable) {
+    const struct {
+        const char* name;
+        QVariant value;
+        const char* expected;  // empty: refused
+    } cases[] = {
+        {"Volume", 0.5, "volume 0.5"},
+        {"Volume", 2.0, "volume 1.3"},
+        {"Volume", -1.0, "volume 0"},
+        {"LoopStatus", "None", "loop 0"},
+        {"LoopStatus", "Playlist", "loop 1"},
+        {"LoopStatus", "Track", ""},
+    };
+    for (const auto& c : cases) {
+        controls.log.clear();
+        const QDBusMessage reply = client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                                               {kPlayer, c.name, QVariant::fromValue(QDBusVariant(c.value))});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(controls.log, *c.expected ? QStringList{c.expected} : QStringList{}) << c.name;
+    }
 }
 
 TEST_F(MprisServiceTest, NoLengthYetLeavesItOutOfTheMetadata) {
@@ -107,7 +154,7 @@ TEST_F(MprisServiceTest, MethodsReachTheControls) {
         {"player", "Pause", {}, {"pause"}},
         {"player", "Stop", {}, {"stop"}},
         {"player", "Next", {}, {"next"}},
-        {"player", "Previous", {}, {}},
+        {"player", "Previous", {}, {"previous"}},
         {"player", "Seek", {qlonglong(2'000'000)}, {"seek 7000000"}},
         {"player", "Seek", {qlonglong(-9'000'000)}, {"seek 0"}},
         // Past the end is the next item.
@@ -152,6 +199,9 @@ TEST_F(MprisServiceTest, UpdateAnnouncesWhatChangedAndOnlyThat) {
     controls.track.title = "Mandelbrot (MP4)";
     controls.track.id = "/org/tvrplayer/track/4";
     controls.canGoNext = true;
+    controls.canGoPrevious = true;
+    controls.volume = 0.35;
+    controls.loop = false;
     controls.fullscreen = true;
     service.Update();
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("Fullscreen").isEmpty(); }, 3000));
@@ -159,6 +209,9 @@ TEST_F(MprisServiceTest, UpdateAnnouncesWhatChangedAndOnlyThat) {
     ASSERT_EQ(watcher.Seen("Metadata").size(), 1);
     EXPECT_EQ(watcher.Seen("Metadata")[0].toMap().value("xesam:title").toString(), "Mandelbrot (MP4)");
     EXPECT_EQ(watcher.Seen("CanGoNext"), QVariantList{true});
+    EXPECT_EQ(watcher.Seen("CanGoPrevious"), QVariantList{true});
+    EXPECT_EQ(watcher.Seen("Volume"), QVariantList{0.35});
+    EXPECT_EQ(watcher.Seen("LoopStatus"), QVariantList{"None"});
     EXPECT_EQ(watcher.Seen("Fullscreen"), QVariantList{true});
 }
 

@@ -48,7 +48,8 @@ TEST(ProgramRun, EndedBySignalWritesTheSettingsInOrder) {
         RunAndEnd(home, {}, signal);
         EXPECT_EQ(home.Read("settings.ini"),
                   "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
-                      "\ndisplay=1\nnext=1\nlogo=1\nskin=" + home.File("skins/metal.tsz").toUtf8() + "\n")
+                      "\ndisplay=1\nnext=1\nlogo=1\nskin=" + home.File("skins/metal.tsz").toUtf8() +
+                      "\nvolume=100\nmute=0\nkeepaspect=1\n")
             << "signal " << signal;
     }
 }

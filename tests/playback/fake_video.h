@@ -26,12 +26,15 @@ public:
         calls << QString("seek %1").arg(seconds);
         playhead = seconds;
     }
+    void SetVolume(int percent, bool muted) override {
+        calls << QString("volume %1%2").arg(percent).arg(muted ? " muted" : "");
+    }
     double Playhead() const override { return playhead; }
     double TotalTime() const override { return total; }
     double BytesLoaded() const override { return loaded; }
     double BytesTotal() const override { return bytes; }
     bool IsPlaying() const override { return playing; }
-    QSize VideoSize() const override { return {}; }
+    QSize VideoSize() const override { return size; }
     bool HasFrame() const override { return false; }
     QImage Frame(QSize) override { return {}; }
 
@@ -47,6 +50,7 @@ public:
     double total = 100;
     double loaded = 0;
     double bytes = 1000;
+    QSize size;
 };
 
 // Readable QString values in test failures.

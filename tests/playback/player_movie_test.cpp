@@ -35,6 +35,13 @@ struct Stage {
         video.Report("playing");
         Frames(1);
     }
+    // Playing in full screen, with the pointer moved: the bar shows.
+    void ShowBar() {
+        Playing();
+        movie.SetVariable("cmdMouse", "hide");
+        movie.PointerMoved(QPointF(1, 1));
+        Frames(30);
+    }
     int Count(const QString& command) const {
         return int(std::count_if(events.begin(), events.end(),
                                  [&](const Event& e) { return e.command == command; }));
@@ -91,7 +98,9 @@ TEST(PlayerMovie, CommandVariablesActAndAreCleared) {
         {"cmdLogo", "no", "", {}},
         {"cmdMouse", "hide", "", {}},
         {"cmdMouse", "show", "", {}},
-        {"cmdMode", "4", "4", {}},
+        {"cmdMode", "4", "0", {}},
+        {"cmdMode", "5", "5", {}},
+        {"cmdOsd", "Volume 85%", "", {}},
         {"cmdSeek", "0", "0", {}},
         {"cmdSeek", "abc", "abc", {}},
     };
@@ -210,6 +219,77 @@ TEST(PlayerMovie, PictureModes) {
         EXPECT_NEAR(r.width(), c.rect.width(), 0.01);
         EXPECT_NEAR(r.height(), c.rect.height(), 0.01);
     }
+}
+
+TEST(PlayerMovie, KeepAspectFitsTheVideosOwnShape) {
+    const struct {
+        QSize video;
+        QRectF rect;
+    } cases[] = {
+        {QSize(640, 480), QRectF(74.8333333, 0, 429.3333333, 322)},  // 4:3: a circle stays round
+        {QSize(1920, 800), QRectF(0, 40.375, 579, 241.25)},           // wider than the stage
+        {QSize(), QRectF(0, 0, 579, 322)},                            // no picture yet
+    };
+    for (const auto& c : cases) {
+        Stage s;
+        s.video.size = c.video;
+        s.movie.SetVariable("cmdMode", "4");
+        s.Frames(1);
+        const QRectF r = s.movie.VideoRect();
+        EXPECT_NEAR(r.x(), c.rect.x(), 0.01) << c.video.width();
+        EXPECT_NEAR(r.y(), c.rect.y(), 0.01) << c.video.width();
+        EXPECT_NEAR(r.width(), c.rect.width(), 0.01) << c.video.width();
+        EXPECT_NEAR(r.height(), c.rect.height(), 0.01) << c.video.width();
+    }
+    // Asked for by the host, it is the mode a video starts in, and it follows
+    // the picture once its size is known.
+    Stage s;
+    s.movie.SetVariable("cmdAspect", "keep");
+    s.Playing();
+    s.video.size = QSize(640, 480);
+    s.Frames(1);
+    EXPECT_NEAR(s.movie.VideoRect().width(), 429.33, 0.01);
+}
+
+TEST(PlayerMovie, TheOnScreenDisplayShowsForAMoment) {
+    Stage s;
+    s.movie.SetVariable("cmdOsd", "Resumed at 2:29");
+    s.Frames(1);
+    EXPECT_EQ(s.movie.OsdText(), "Resumed at 2:29");
+    QImage frame(579, 322, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    s.movie.Paint(painter);  // drawn without the bar as well
+    painter.end();
+    s.Frames(PlayerMovie::kOsdFrames);
+    EXPECT_EQ(s.movie.OsdText(), "");
+    // A word may ask to stay longer, once.
+    s.movie.SetVariable("cmdOsdTime", "4");
+    s.movie.SetVariable("cmdOsd", "Resumed at 2:29");
+    s.Frames(1 + PlayerMovie::kOsdFrames);
+    EXPECT_EQ(s.movie.OsdText(), "Resumed at 2:29");
+    s.Frames(4 * PlayerMovie::kFrameRate);
+    EXPECT_EQ(s.movie.OsdText(), "");
+    s.movie.SetVariable("cmdOsd", "Volume 50%");
+    s.Frames(1 + PlayerMovie::kOsdFrames);
+    EXPECT_EQ(s.movie.OsdText(), "");
+}
+
+TEST(PlayerMovie, TheBarsVolumeSliderRaisesTheLevel) {
+    Stage s;
+    s.ShowBar();
+    ASSERT_GT(s.movie.BarOpacity(), 0);
+    const QRectF slider = s.movie.VolumeRect();
+    const double y = slider.center().y();
+    s.movie.PointerPressed(QPointF(slider.left() + slider.width() * 0.25, y));
+    s.movie.PointerMoved(QPointF(slider.left() + slider.width() * 0.6, y));
+    s.movie.PointerMoved(QPointF(slider.right() + 40, y));
+    s.movie.PointerReleased(QPointF(slider.right() + 40, y));
+    QStringList levels;
+    for (const Event& e : s.events)
+        if (e.command == "volume") levels << e.args;
+    EXPECT_EQ(levels, (QStringList{"25", "60", "100"}));
+    EXPECT_EQ(s.movie.GetVariable("volume"), "100");
+    EXPECT_EQ(s.Count("playerclick"), 0);
 }
 
 TEST(PlayerMovie, FirstPlayingAppliesSmartStretchOnce) {
@@ -368,10 +448,7 @@ TEST(PlayerMovie, BarIsNeverShownOutOfFullScreen) {
 
 TEST(PlayerMovie, DraggingOnTheBarSeeks) {
     Stage s;
-    s.Playing();
-    s.movie.SetVariable("cmdMouse", "hide");
-    s.movie.PointerMoved(QPointF(1, 1));
-    s.Frames(30);
+    s.ShowBar();
     ASSERT_GT(s.movie.BarOpacity(), 0);
     // The strip counts 100 units along its length; `at` gives a place on it.
     const QRectF strip = s.movie.StripRect();
@@ -412,7 +489,8 @@ TEST(PlayerMovie, TheFullScreenStripGrowsWithTheBar) {
     // The bar spans the stage, and the strip takes most of it, the time beside it.
     EXPECT_EQ(bar.width(), PlayerMovie::kStageWidth - 2 * PlayerMovie::kBarMargin);
     EXPECT_GT(strip.width(), bar.width() / 2);
-    EXPECT_EQ(strip.right() + 10 + PlayerMovie::kTimeWidth, bar.right() - 10);
+    EXPECT_EQ(strip.right() + 10 + PlayerMovie::kTimeWidth + PlayerMovie::kVolumeWidth, bar.right() - 10);
+    EXPECT_EQ(s.movie.VolumeRect().right(), bar.right() - 10);
 }
 
 TEST(PlayerMovie, TheInfoPanelIsAsTallAsItsLines) {

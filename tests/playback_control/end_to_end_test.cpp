@@ -106,4 +106,60 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_TRUE(WaitFor([&] { return Loads(*log) == 3; }, 10000));
 }
 
+// A long video left at 2:29 starts there again in the next run of the
+// program; one left near its end starts from the beginning.
+TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
+    const QByteArray clip = MakeClip(200);
+    if (clip.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the clips";
+    TempHome home;
+    home.Write("long.flv", clip);
+    home.Write("data/data.tvr", "[main]\nname0=Demo\n[Title0]\nname=Clips\nmainid=0\n[URL0]\nname=Long\ntitelid=0\nurl=" +
+                                    home.File("long.flv").toUtf8() + "\n");
+    struct Run {
+        MainWindow form;
+        std::shared_ptr<QStringList> log;
+        explicit Run(const TempHome& home) : form({}, home.Dir()) {
+            form.PlayerControl()->SetVideoFactory([] {
+                MpvOptions options;
+                options.audioOutput = "null";
+                return CreateMpvVideoComponent(options);
+            });
+            log = SpyOn(*form.PlayerControl());
+            form.show();
+            ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
+            if (form.Model().currentLevel != ListModel::kItems)
+                for (int level = 0; level < 2; ++level) rows.OpenRowOf(rows.rowImages[0]);
+            rows.OpenRowOf(rows.rowImages[0]);
+        }
+        double Playhead() const {
+            const VideoComponent* video = form.PlayerControl()->Video();
+            return video ? video->Playhead() : 0;
+        }
+        bool Playing() { return form.State().PlayStatus() == PlaybackState::Status::Playing; }
+    };
+    {
+        Run first(home);
+        ASSERT_TRUE(WaitFor([&] { return first.Playing(); }, 10000));
+        EXPECT_TRUE(first.log->filter("Resumed").isEmpty());
+        first.form.Playback().SeekTo(149.2);
+        ASSERT_TRUE(WaitFor([&] { return first.Playhead() >= 149.1; }, 10000));
+    }  // the program ends while the video plays
+    EXPECT_EQ(home.Read("resume.ini"), "149 " + home.File("long.flv").toUtf8() + "\n");
+    {
+        Run second(home);
+        ASSERT_TRUE(WaitFor([&] { return second.Playing() && second.Playhead() >= 149; }, 10000))
+            << second.Playhead();
+        EXPECT_LT(second.Playhead(), 152);
+        EXPECT_TRUE(second.log->contains("cmdOsd=Resumed at 2:29")) << second.log->join('|').toStdString();
+        // Near the end, the place is let go of.
+        second.form.Playback().SeekTo(195);
+        ASSERT_TRUE(WaitFor([&] { return second.Playhead() >= 195; }, 10000));
+        second.form.Playback().StopCommand();
+    }
+    EXPECT_EQ(home.Read("resume.ini"), "");
+    Run third(home);
+    ASSERT_TRUE(WaitFor([&] { return third.Playing(); }, 10000));
+    EXPECT_LT(third.Playhead(), 5);
+}
+
 }  // namespace

@@ -8,9 +8,11 @@
 #include "support/window_parts.h"
 #include "playback_control/silent_video.h"
 #include "playback_control/spy_movie.h"
+#include "playback/fake_video.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -233,7 +235,7 @@ TEST(MainWindowPlayback, EscAndADoubleClickOnTheVideoToggleFullScreen) {
     EXPECT_FALSE(w.form.IsFullscreen());
     EXPECT_EQ(w.form.geometry(), before);
     EXPECT_EQ(playerPanel.geometry(), panel);
-    EXPECT_TRUE(toggle.shortcut().isEmpty());
+    EXPECT_EQ(toggle.shortcut(), QKeySequence(Qt::Key_F));
     // Outside full screen Esc is left to others.
     w.log->clear();
     key(Qt::Key_Escape);
@@ -327,12 +329,15 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     Window w;
     QMenu& mainMenu = Part<QMenu>(w.form, "mainMenu");
     QMenu& playerMenu = Part<QMenu>(w.form, "playerMenu");
-    EXPECT_EQ(Captions(&mainMenu), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
-                                 "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
-                                 "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
-                                 "About...", "-", "Exit", "test"}));
-    EXPECT_EQ(Captions(&playerMenu),
-              (QStringList{"Force 16:9", "Force 4:3", "Smart Stretch", "-", "Fullscreen", "&Close Menu"}));
+    // No "test" entry: it only emptied the list view.
+    EXPECT_EQ(Captions(&mainMenu),
+              (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
+                           "  Load Online List...", "Player", "  Play", "  Stop", "  Next", "  Previous",
+                           "  Forward 5 s", "  Back 5 s", "  Volume Up", "  Volume Down", "  Mute", "  -",
+                           "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
+                           "About...", "-", "Exit"}));
+    EXPECT_EQ(Captions(&playerMenu), (QStringList{"Keep aspect", "Force 16:9", "Force 4:3", "Smart Stretch", "-",
+                                                  "Fullscreen", "&Close Menu"}));
 
     int page = -1;
     QObject::connect(&w.form, &MainWindow::optionsPageRequested, [&](int p) { page = p; });
@@ -344,8 +349,126 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     w.log->clear();
     for (QAction* a : playerMenu.actions()) a->trigger();
     // The modes whatever the player shows; the toggle enters full screen; "Close Menu" does nothing.
-    EXPECT_EQ(w.log->mid(0, 3), (QStringList{"cmdMode=1", "cmdMode=2", "cmdMode=3"}));
+    EXPECT_EQ(w.log->filter("cmdMode="), (QStringList{"cmdMode=4", "cmdMode=1", "cmdMode=2", "cmdMode=3"}));
     EXPECT_TRUE(w.form.IsFullscreen());
+    // Keep aspect is on only until another mode is chosen.
+    EXPECT_FALSE(Part<QAction>(w.form, "keepAspectAction").isChecked());
+}
+
+TEST(MainWindowPlayback, TheMenusShowTheKeys) {
+    Window w;
+    const struct {
+        const char* entry;
+        const char* key;
+    } entries[] = {{"playMenuAction", "Space"},       {"nextMenuAction", "N"},         {"previousMenuAction", "P"},
+                   {"forwardMenuAction", "Right"},    {"backMenuAction", "Left"},      {"volumeUpMenuAction", "Up"},
+                   {"volumeDownMenuAction", "Down"}, {"muteMenuAction", "M"},         {"fullscreenMenuAction", "F"},
+                   {"exitMenuAction", "Ctrl+Q"},      {"fullscreenToggle", "F"},       {"playFileAction", "Return"},
+                   {"deleteAction", "Del"}};
+    for (const auto& e : entries) {
+        QAction& entry = Part<QAction>(w.form, e.entry);
+        EXPECT_EQ(entry.shortcut(), QKeySequence(e.key)) << e.entry;
+        EXPECT_TRUE(entry.isShortcutVisibleInContextMenu()) << e.entry;
+        EXPECT_EQ(entry.shortcutContext(), Qt::WidgetShortcut) << e.entry;
+    }
+}
+
+// A window whose engine is scripted, so the test sees what the keys ask of it.
+struct ScriptedWindow : Window {
+    FakeVideo* video = nullptr;
+    ScriptedWindow() {
+        form.PlayerControl()->SetVideoFactory([this] {
+            auto made = std::make_unique<FakeVideo>();
+            video = made.get();
+            return made;
+        });
+    }
+    // A key pressed on whatever has the focus, through the window's event handling.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(to, &press);
+    }
+};
+
+TEST(MainWindowPlayback, KeysSeekChangeTheVolumeMuteAndToggleFullScreen) {
+    ScriptedWindow w;
+    w.form.show();
+    w.Play();
+    ASSERT_NE(w.video, nullptr);
+    w.form.activateWindow();
+    w.form.PlayerControl()->setFocus();
+    QApplication::processEvents();
+    w.video->playhead = 30;
+    w.video->calls.clear();
+    w.log->clear();
+    w.Key(Qt::Key_Right);
+    w.Key(Qt::Key_Right, Qt::ShiftModifier);
+    w.Key(Qt::Key_Left);
+    w.Key(Qt::Key_Left, Qt::ShiftModifier);
+    w.Key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(w.video->calls, (QStringList{"seek 35", "seek 95", "seek 90", "seek 30", "seek 0"}));
+    // Each jump shows where it went, in the player's overlay.
+    EXPECT_TRUE(w.log->contains("cmdOsd=0:35 / 1:40")) << w.log->join('|').toStdString();
+
+    w.video->calls.clear();
+    w.log->clear();
+    w.Key(Qt::Key_Up);
+    w.Key(Qt::Key_9, Qt::NoModifier, "9");
+    w.Key(Qt::Key_9, Qt::NoModifier, "9");
+    w.Key(Qt::Key_0, Qt::NoModifier, "0");
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_M, Qt::NoModifier, "m");
+    w.Key(Qt::Key_M, Qt::NoModifier, "m");
+    EXPECT_EQ(w.video->calls, (QStringList{"volume 105", "volume 100", "volume 95", "volume 100", "volume 95",
+                                           "volume 95 muted", "volume 95"}));
+    EXPECT_EQ(w.log->filter("cmdOsd="), (QStringList{"cmdOsd=Volume 105%", "cmdOsd=Volume 100%", "cmdOsd=Volume 95%",
+                                                     "cmdOsd=Volume 100%", "cmdOsd=Volume 95%", "cmdOsd=Mute",
+                                                     "cmdOsd=Volume 95%"}));
+    // The full-screen bar's slider draws from what the movie was told.
+    EXPECT_EQ(w.form.PlayerControl()->GetVariable("volume"), "95");
+
+    // f, F11 and Enter on the video toggle full screen; Esc leaves it.
+    w.Key(Qt::Key_F, Qt::NoModifier, "f");
+    EXPECT_TRUE(w.form.IsFullscreen());
+    w.Key(Qt::Key_Escape);
+    EXPECT_FALSE(w.form.IsFullscreen());
+    w.Key(Qt::Key_F11);
+    EXPECT_TRUE(w.form.IsFullscreen());
+    w.form.PlayerControl()->setFocus();
+    w.Key(Qt::Key_Return);
+    EXPECT_FALSE(w.form.IsFullscreen());
+
+    // Ctrl+Q ends the program in order.
+    ASSERT_TRUE(QFile::exists(w.home.File("player.swf")));
+    w.Key(Qt::Key_Q, Qt::ControlModifier, "\x11");
+    EXPECT_FALSE(QFile::exists(w.home.File("player.swf")));
+}
+
+TEST(MainWindowPlayback, VolumeMuteAndAspectAreKeptAcrossStarts) {
+    TempHome home;
+    {
+        MainWindow form({}, home.Dir());
+        form.PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+        form.Playback().StepVolume(-8);
+        form.Playback().ToggleMute();
+        Part<QAction>(form, "force4x3Action").trigger();
+    }
+    const QByteArray settings = home.Read("settings.ini");
+    EXPECT_TRUE(settings.contains("volume=60\nmute=1\nkeepaspect=0\n")) << settings.toStdString();
+    MainWindow form({}, home.Dir());
+    auto video = std::make_unique<FakeVideo>();
+    FakeVideo* engine = video.get();
+    form.PlayerControl()->SetVideoFactory([&video] { return std::move(video); });
+    EXPECT_EQ(form.Playback().volume.Level(), 60);
+    EXPECT_TRUE(form.Playback().volume.Muted());
+    EXPECT_FALSE(Part<QAction>(form, "keepAspectAction").isChecked());
+    // The engine made at the first play starts at that volume.
+    const auto log = SpyOn(*form.PlayerControl());
+    form.Playback().PlayItem(home.File("clip.flv"));
+    ASSERT_EQ(form.PlayerControl()->Video(), engine);
+    EXPECT_EQ(engine->calls.first(), "volume 60 muted");
+    EXPECT_TRUE(log->contains("cmdAspect="));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QTcpServer>
+#include <cmath>
 #include <ostream>
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ struct FakeHost : PlaybackHost {
     bool loaded = false;
     bool userStarted = true;
     bool logo = true, info = true, next = true;
-    int playingItem = 0, firstShown = 0;
+    int playingItem = 0, itemCount = 10;
+    double position = 0;
     QStringList calls;
     QMap<QString, QString> movie;  // variables written, and status fields read
     StartupVariables loadedVars;
@@ -49,9 +51,14 @@ struct FakeHost : PlaybackHost {
     bool InfoDisplay() const override { return info; }
     bool PlayNextFile() const override { return next; }
     int PlayingItem() const override { return playingItem; }
-    void SetPlayingItem(int item) override { playingItem = item; }
-    int FirstShown() const override { return firstShown; }
-    void SelectRow(int row, bool play) override { calls << QString("select %1 %2").arg(row).arg(play); }
+    int PlayingItemCount() const override { return itemCount; }
+    void PlayListItem(int item) override {
+        calls << QString("play item %1").arg(item);
+        playingItem = item;
+    }
+    double Position() const override { return position; }
+    void SeekTo(double seconds) override { calls << QString("seek %1").arg(seconds); }
+    void SetVolumeLevel(int percent) override { calls << QString("volume %1").arg(percent); }
     void ShowPlayerMenu(QPoint p) override { calls << QString("menu %1,%2").arg(p.x()).arg(p.y()); }
     void EnterFullscreen() override { calls << "enter fullscreen"; }
     void LeaveFullscreen() override { calls << "leave fullscreen"; }
@@ -181,31 +188,35 @@ TEST(PlaybackControl, MovieEvents) {
     const struct {
         const char* command;
         bool userStarted, playNext;
-        int playingItem, firstShown;
+        int playingItem, itemCount;
         QStringList calls;
         int playingAfter;
     } cases[] = {
-        {"end", false, true, 8, 5, {"select 4 1"}, 9},
-        {"end", false, true, 0, 0, {"select 1 1"}, 1},
-        {"end", false, false, 3, 0, {}, 3},
-        {"end", true, true, 3, 0, {}, 3},  // right after the menu or exit button
-        {"openfs", false, true, 0, 0, {"enter fullscreen"}, 0},
-        {"closefs", false, true, 0, 0, {"leave fullscreen"}, 0},
-        {"End", false, true, 0, 0, {}, 0},
-        {"playerclick", false, true, 0, 0, {"menu 12,34"}, 0},
+        {"end", false, true, 8, 10, {"play item 9"}, 9},
+        {"end", false, true, 0, 10, {"play item 1"}, 1},
+        // After the last item, nothing plays: the player stays stopped.
+        {"end", false, true, 9, 10, {}, 9},
+        // What plays is no item of the list.
+        {"end", false, true, -1, 0, {}, -1},
+        {"end", false, false, 3, 10, {}, 3},
+        {"end", true, true, 3, 10, {}, 3},  // right after the menu or exit button
+        {"openfs", false, true, 0, 10, {"enter fullscreen"}, 0},
+        {"closefs", false, true, 0, 10, {"leave fullscreen"}, 0},
+        {"End", false, true, 0, 10, {}, 0},
+        {"playerclick", false, true, 0, 10, {"menu 12,34"}, 0},
     };
     for (const auto& c : cases) {
         Rig rig;
         rig.host.userStarted = c.userStarted;
         rig.host.next = c.playNext;
         rig.host.playingItem = c.playingItem;
-        rig.host.firstShown = c.firstShown;
+        rig.host.itemCount = c.itemCount;
         rig.host.movie["controls.mousex.text"] = "12";
         rig.host.movie["controls.mousey.text"] = "34";
         rig.control.PlayerFSCommand(c.command, "true");
         EXPECT_EQ(rig.host.calls, c.calls) << c.command;
         EXPECT_EQ(rig.host.playingItem, c.playingAfter) << c.command;
-        if (!c.calls.isEmpty() && c.calls[0].startsWith("select")) {
+        if (!c.calls.isEmpty() && c.calls[0].startsWith("play item")) {
             EXPECT_FALSE(rig.host.userStarted);
         }
     }
@@ -233,12 +244,12 @@ TEST(PlaybackControl, ASitePageTheEngineCannotPlayEitherEndsInAMessage) {
 
     // Said once; the next end moves on as any end does, as does one of a page that played.
     rig.control.PlayerFSCommand("end", "true");
-    EXPECT_EQ(rig.host.calls, QStringList{"select 1 1"});
+    EXPECT_EQ(rig.host.calls, QStringList{"play item 1"});
     rig.Play(site.Url("/youtube/watch?v=1"));
     rig.host.movie["statuslbl.text"] = "";
     rig.host.calls.clear();
     rig.control.PlayerFSCommand("end", "true");
-    EXPECT_EQ(rig.host.calls, QStringList{"select 2 1"});
+    EXPECT_EQ(rig.host.calls, QStringList{"play item 2"});
 }
 
 TEST(PlaybackControl, APlayerClickWithoutNumbersOpensNoMenu) {
@@ -257,6 +268,53 @@ TEST(PlaybackControl, PlayAndStopActOnlyOnThePlayerMovie) {
         rig.control.StopCommand();
         EXPECT_EQ(rig.host.calls, mode == "swf" ? QStringList({"cmdPlay=1", "cmdStop=1"}) : QStringList()) << mode.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaybackControl, PreviousGoesBackEarlyAndRestartsLater) {
+    const struct {
+        int playingItem, itemCount;
+        double position;
+        QStringList calls;
+    } cases[] = {
+        {4, 10, 1.5, {"play item 3"}},
+        {4, 10, 3.5, {"seek 0"}},
+        {0, 10, 1.0, {"seek 0"}},  // nothing before the first: it starts again
+        {-1, 0, 1.0, {"seek 0"}},  // no item of the list plays
+        {4, 10, std::nan(""), {"play item 3"}},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.control.playerLoaded = true;
+        rig.host.playingItem = c.playingItem;
+        rig.host.itemCount = c.itemCount;
+        rig.host.position = c.position;
+        rig.control.PlayPreviousItem();
+        EXPECT_EQ(rig.host.calls, c.calls) << c.playingItem << " at " << c.position;
+    }
+    Rig idle;  // nothing played yet: nothing to go back in
+    idle.control.PlayPreviousItem();
+    EXPECT_TRUE(idle.host.calls.isEmpty());
+}
+
+TEST(PlaybackControl, SeeksByKeysAreHeldAtTheStart) {
+    Rig rig;
+    rig.control.SeekBy(5);
+    EXPECT_TRUE(rig.host.calls.isEmpty());  // nothing loaded
+    rig.control.playerLoaded = true;
+    rig.host.position = 42;
+    for (double by : {5.0, -5.0, 60.0, -60.0}) rig.control.SeekBy(by);
+    EXPECT_EQ(rig.host.calls, (QStringList{"seek 47", "seek 37", "seek 102", "seek 0"}));
+}
+
+TEST(PlaybackControl, TheBarsVolumeSliderSetsTheVolume) {
+    Rig rig;
+    rig.control.PlayerFSCommand("volume", "35");
+    rig.control.PlayerFSCommand("volume", "loud");
+    EXPECT_EQ(rig.host.calls, QStringList{"volume 35"});
 }
 
 }  // namespace

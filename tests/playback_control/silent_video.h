@@ -12,6 +12,7 @@ public:
     void Pause() override {}
     void Stop() override {}
     void Seek(double) override {}
+    void SetVolume(int, bool) override {}
     double Playhead() const override { return 0; }
     double TotalTime() const override { return 0; }
     double BytesLoaded() const override { return 0; }

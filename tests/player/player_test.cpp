@@ -45,7 +45,8 @@ TEST(Player, LoadsThePlayerMovieWithItsStartVariables) {
     EXPECT_EQ(h.player.PercentLoaded(), 0);
     h.Load("url=http://127.0.0.1/a%26b.flv&titel=A%20%26%20B&informatie=x&host=guba");
     ASSERT_TRUE(h.video);
-    EXPECT_EQ(h.video->calls, QStringList{"load http://127.0.0.1/a&b.flv"});
+    // The engine starts at the player's volume, then loads the address.
+    EXPECT_EQ(h.video->calls, (QStringList{"volume 100", "load http://127.0.0.1/a&b.flv"}));
     EXPECT_EQ(h.player.PercentLoaded(), 100);
     EXPECT_EQ(h.player.GetVariable("titel"), "A & B");
     EXPECT_EQ(h.player.GetVariable("controls.timelbl.text"), "00:00:00 / 00:00:00");
@@ -80,7 +81,10 @@ TEST(Player, WhatMovieNames) {
         h.player.SetMovie(c.movie);
         EXPECT_EQ(h.player.Movie(), c.movie);
         EXPECT_EQ(h.player.PercentLoaded(), c.percentLoaded);
-        const QString first = h.video ? h.video->calls.value(0) : QString();
+        QStringList calls = h.video ? h.video->calls : QStringList();
+        // The volume is set once, when the engine is made.
+        calls.removeIf([](const QString& call) { return call.startsWith("volume "); });
+        const QString first = calls.value(0);
         if (c.handedToEngine == "load ")
             EXPECT_EQ(first, "load ");
         else
@@ -89,6 +93,16 @@ TEST(Player, WhatMovieNames) {
         EXPECT_EQ(h.player.GetVariable("controls.pctlbl.text").isEmpty(),
                   c.handedToEngine != "load ");
     }
+}
+
+TEST(Player, TheVolumeHoldsForTheEngineNowAndAnyMadeLater) {
+    Host h;
+    h.player.SetVolume(40, true);
+    h.Load("url=http://127.0.0.1/a.flv");
+    ASSERT_TRUE(h.video);
+    EXPECT_EQ(h.video->calls.value(0), "volume 40 muted");
+    h.player.SetVolume(125, false);
+    EXPECT_EQ(h.video->calls.last(), "volume 125");
 }
 
 TEST(Player, DroppingTheMovieStopsTheVideo) {

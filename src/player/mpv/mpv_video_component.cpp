@@ -35,6 +35,7 @@ public:
     void Pause() override;
     void Stop() override;
     void Seek(double seconds) override;
+    void SetVolume(int percent, bool muted) override;
     double Playhead() const override { return timePos_; }
     double TotalTime() const override { return duration_; }
     double BytesLoaded() const override;
@@ -97,7 +98,7 @@ MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
     if (!mpv_) throw AppError("The video engine could not be started.");
     const std::pair<const char*, const char*> settings[] = {
         {"vo", "libmpv"},     {"idle", "yes"},          {"keep-open", "yes"},
-        {"keepaspect", "no"}, {"volume", "100"},        {"cache", "yes"},
+        {"keepaspect", "no"}, {"volume", "100"},    {"volume-max", "130"},        {"cache", "yes"},
         {"cache-pause-wait", "0.1"}, {"hwdec", "no"},
         {"osc", "no"},        {"load-scripts", "no"},   {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"sub-auto", "no"},
@@ -198,6 +199,12 @@ void MpvVideoComponent::Seek(double seconds) {
     if (!restarted_) seekBeforeStart_ = true;
     const char* seek[] = {"seek", target.constData(), "absolute", nullptr};
     api_.command_async(mpv_, 0, seek);
+}
+
+void MpvVideoComponent::SetVolume(int percent, bool muted) {
+    double volume = percent;
+    api_.set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
+    SetFlag("mute", muted);
 }
 
 double MpvVideoComponent::BytesLoaded() const {

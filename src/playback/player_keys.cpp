@@ -1,0 +1,71 @@
+#include "playback/player_keys.h"
+
+namespace {
+
+struct Binding {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    PlayerCommand command;
+};
+
+// The keypad's modifier never changes what a key means.
+constexpr Qt::KeyboardModifiers kIgnored = Qt::KeypadModifier;
+
+const Binding kPlayerKeys[] = {
+    {Qt::Key_Space, Qt::NoModifier, PlayerCommand::PlayPause},
+    {Qt::Key_MediaTogglePlayPause, Qt::NoModifier, PlayerCommand::PlayPause},
+    {Qt::Key_MediaPlay, Qt::NoModifier, PlayerCommand::PlayPause},
+    {Qt::Key_Comma, Qt::NoModifier, PlayerCommand::SkipBack10},
+    {Qt::Key_Period, Qt::NoModifier, PlayerCommand::SkipForward5},
+    {Qt::Key_Left, Qt::NoModifier, PlayerCommand::SeekBack5},
+    {Qt::Key_Right, Qt::NoModifier, PlayerCommand::SeekForward5},
+    {Qt::Key_Left, Qt::ShiftModifier, PlayerCommand::SeekBack60},
+    {Qt::Key_Right, Qt::ShiftModifier, PlayerCommand::SeekForward60},
+    {Qt::Key_Up, Qt::NoModifier, PlayerCommand::VolumeUp},
+    {Qt::Key_0, Qt::NoModifier, PlayerCommand::VolumeUp},
+    {Qt::Key_Down, Qt::NoModifier, PlayerCommand::VolumeDown},
+    {Qt::Key_9, Qt::NoModifier, PlayerCommand::VolumeDown},
+    {Qt::Key_M, Qt::NoModifier, PlayerCommand::Mute},
+    {Qt::Key_F, Qt::NoModifier, PlayerCommand::ToggleFullscreen},
+    {Qt::Key_F11, Qt::NoModifier, PlayerCommand::ToggleFullscreen},
+    {Qt::Key_Escape, Qt::NoModifier, PlayerCommand::LeaveFullscreen},
+    {Qt::Key_Q, Qt::ControlModifier, PlayerCommand::Quit},
+    {Qt::Key_N, Qt::NoModifier, PlayerCommand::Next},
+    {Qt::Key_MediaNext, Qt::NoModifier, PlayerCommand::Next},
+    {Qt::Key_P, Qt::NoModifier, PlayerCommand::Previous},
+    {Qt::Key_MediaPrevious, Qt::NoModifier, PlayerCommand::Previous},
+};
+
+}  // namespace
+
+PlayerCommand PlayerKey(int key, Qt::KeyboardModifiers modifiers, bool onVideo) {
+    modifiers &= ~kIgnored;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier)
+        return onVideo ? PlayerCommand::ToggleFullscreen : PlayerCommand::None;
+    for (const Binding& b : kPlayerKeys)
+        if (b.key == key && b.modifiers == modifiers) return b.command;
+    return PlayerCommand::None;
+}
+
+ListCommand ListKey(int key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & ~kIgnored) != Qt::NoModifier) return ListCommand::None;
+    switch (key) {
+        case Qt::Key_Up: return ListCommand::Up;
+        case Qt::Key_Down: return ListCommand::Down;
+        case Qt::Key_PageUp: return ListCommand::PageUp;
+        case Qt::Key_PageDown: return ListCommand::PageDown;
+        case Qt::Key_Home: return ListCommand::First;
+        case Qt::Key_End: return ListCommand::Last;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return ListCommand::Open;
+        case Qt::Key_Backspace: return ListCommand::Back;
+        case Qt::Key_Delete: return ListCommand::Delete;
+        default: return ListCommand::None;
+    }
+}
+
+QKeySequence KeyOf(PlayerCommand command) {
+    for (const Binding& b : kPlayerKeys)
+        if (b.command == command) return QKeySequence(QKeyCombination(b.modifiers, Qt::Key(b.key)));
+    return {};
+}

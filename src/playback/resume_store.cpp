@@ -1,0 +1,65 @@
+#include "playback/resume_store.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtGlobal>
+#include <cmath>
+
+namespace {
+
+// An address that would break its line is never kept.
+bool Storable(const QString& address) {
+    return !address.isEmpty() && !address.contains('\n') && !address.contains('\r');
+}
+
+}  // namespace
+
+ResumeStore::ResumeStore(QString file) : file_(std::move(file)) { Read(); }
+
+void ResumeStore::Read() {
+    QFile in(file_);
+    if (!in.open(QIODevice::ReadOnly)) return;
+    // "<seconds> <address>" per line; anything else is skipped.
+    while (!in.atEnd()) {
+        QString line = QString::fromUtf8(in.readLine());
+        if (line.endsWith('\n')) line.chop(1);
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0) continue;
+        bool ok = false;
+        const double position = line.left(space).toDouble(&ok);
+        const QString address = line.mid(space + 1);
+        if (!ok || !std::isfinite(position) || position <= 0 || address.isEmpty()) continue;
+        places_.append({address, position});
+    }
+    while (places_.size() > kLimit) places_.removeFirst();
+}
+
+double ResumeStore::StartAt(const QString& address) const {
+    for (qsizetype i = places_.size() - 1; i >= 0; --i)
+        if (places_[i].address == address) return places_[i].position;
+    return 0;
+}
+
+void ResumeStore::Remember(const QString& address, double position, double duration) {
+    if (!Storable(address)) return;
+    const qsizetype before = places_.size();
+    places_.removeIf([&](const Place& place) { return place.address == address; });
+    const bool keep = std::isfinite(position) && std::isfinite(duration) && duration > kMinimumLength &&
+                      position >= 1 && position < duration * (1 - kEndShare);
+    if (keep) {
+        places_.append({address, std::floor(position)});
+        while (places_.size() > kLimit) places_.removeFirst();
+    }
+    if (keep || places_.size() != before) Save();
+}
+
+void ResumeStore::Save() const {
+    QByteArray text;
+    for (const Place& place : places_)
+        text += QByteArray::number(place.position, 'f', 0) + ' ' + place.address.toUtf8() + '\n';
+    // Only a convenience: a folder that cannot take the file costs the places,
+    // never the previous file.
+    QSaveFile out(file_);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        qWarning("could not write %s", qPrintable(file_));
+}

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QStandardPaths>
+#include <utility>
 
 MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir) {
     // 1. The window and its designed controls.
@@ -61,6 +62,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackState.SetShowLogo(settings.logo);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
+    startRequests_ = files.later;
     // 13-16. The update check waits until the window is up (CheckForUpdate).
     LoadStartSkin(files.skinPath);
     BuildSkinMenu();
@@ -234,7 +236,14 @@ void MainWindow::BuildRows() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) BuildRows();
+    if (event->spontaneous()) return;
+    BuildRows();
+    // The rest of the command line opens once the window is there to show it.
+    if (!startRequests_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QStringList requests = std::exchange(startRequests_, {});
+            RunGuarded([&] { OpenRequests(requests); });
+        });
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) { mainMenu->popup(event->globalPos()); }
@@ -248,6 +257,7 @@ void MainWindow::SaveSettings() {
     if (destroyed_) return;
     destroyed_ = true;
     model.ClearListTables();
+    if (settingsReadOnly_) return;
     Settings settings;
     settings.left = x();
     settings.top = y();

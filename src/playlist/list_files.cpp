@@ -3,9 +3,11 @@
 #include "platform/app_error.h"
 #include "playlist/list_model.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -38,9 +40,13 @@ QString FreeListPath(const QString& folder, const QString& name) {
     base = base.trimmed();
     if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) base = QStringLiteral("Playlist");
     const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    QString path = dir + base + QStringLiteral(".tvr");
-    for (int n = 2; QFileInfo::exists(path); ++n) path = dir + QStringLiteral("%1 (%2).tvr").arg(base).arg(n);
-    return path;
+    // Names are compared without regard to case: "My.TVR" holds the name "My".
+    QSet<QString> taken;
+    for (const QString& entry : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        taken.insert(entry.toLower());
+    QString file = base + QStringLiteral(".tvr");
+    for (int n = 2; taken.contains(file.toLower()); ++n) file = QStringLiteral("%1 (%2).tvr").arg(base).arg(n);
+    return dir + file;
 }
 
 QString TakeListInto(const QString& source, const QString& folder) {

@@ -11,7 +11,7 @@ class ListModel;
 // playlist, and one sub-category handed out as a playlist.
 
 // "<name>.tvr" in `folder`, or "<name> (2).tvr", "<name> (3).tvr" … whichever no
-// file holds yet. Folder separators are left out of `name`, control characters
+// file holds yet, in any case. Folder separators are left out of `name`, control characters
 // become blanks.
 QString FreeListPath(const QString& folder, const QString& name);
 

@@ -55,7 +55,9 @@ protected:
             << first->readAllStandardError().toStdString();
     }
     void TearDown() override {
-        if (first) EXPECT_TRUE(End(*first));
+        if (first) {
+            EXPECT_TRUE(End(*first));
+        }
     }
 
     TempHome home;

@@ -327,8 +327,9 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     Window w;
     QMenu& mainMenu = Part<QMenu>(w.form, "mainMenu");
     QMenu& playerMenu = Part<QMenu>(w.form, "playerMenu");
-    EXPECT_EQ(Captions(&mainMenu), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
-                                 "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
+    EXPECT_EQ(Captions(&mainMenu), (QStringList{"Open File...", "Open URL...", "Add URL Wizzard...", "List", "  &New List",
+                                 "  &Load List", "  List Options...", "  Load Online List...", "  Import Playlist...",
+                                 "  Export as...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
                                  "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                                  "About...", "-", "Exit", "test"}));
     EXPECT_EQ(Captions(&playerMenu),

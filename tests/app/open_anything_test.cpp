@@ -11,6 +11,7 @@
 #include "playlist/list_files.h"
 #include "playback_control/silent_video.h"
 #include "support/process_events_until.h"
+#include "support/skin_fixture.h"
 #include "desktop/message_box.h"
 #include "playlist/playlist_formats.h"
 #include "support/temp_home.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMimeData>
@@ -292,6 +294,25 @@ TEST_F(OpenAnythingTest, ThePlaylistEntriesOfTheListMenuImportAndExport) {
     const Playlist back = ReadPlaylistFile(home.File("out.xspf"));
     EXPECT_EQ(back.name, "Concerts");
     EXPECT_EQ(back.entries, (QList<PlaylistEntry>{{"First", "http://a/1"}, {"One", "http://e.org/1"}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenAnythingTest, ASkinPackageIsInstalledAndAppliedAndABrokenOneIsNotKept) {
+    QDir().mkpath(home.File("elsewhere"));
+    ASSERT_TRUE(SkinFixture().Write(home.File("elsewhere/Bright.tsz")));
+    home.Write("elsewhere/Broken.tsz", "not a zip");
+    const SkinLoader& skins = Part<SkinLoader>(*form, "skinLoader");
+    form->OpenRequests({home.File("elsewhere/Bright.tsz")});
+    EXPECT_EQ(skins.skinPath, home.File("skins/Bright.tsz"));
+    EXPECT_TRUE(QFileInfo::exists(home.File("skins/Bright.tsz")));
+    testing::internal::CaptureStderr();
+    form->OpenRequests({home.File("elsewhere/Broken.tsz")});
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(skins.skinPath, home.File("skins/Bright.tsz"));
+    EXPECT_FALSE(QFileInfo::exists(home.File("skins/Broken.tsz")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
 #include "player/player.h"
+#include "desktop/guarded.h"
 #include "desktop/screensaver.h"
 
 #include <QEvent>
@@ -165,4 +166,8 @@ void DesktopIntegration::SeekTo(qint64 positionUs) {
     form_.Playback().SetMovieVariable("cmdSeek", QString::number(percent, 'g', 12));
 }
 
-void DesktopIntegration::OpenUri(const QString& uri) { form_.Playback().PlayAddress(uri); }
+void DesktopIntegration::OpenUri(const QString& uri) {
+    // Answered on the bus first: opening may have something to tell the user.
+    QMetaObject::invokeMethod(
+        &form_, [this, uri] { RunGuarded([&] { form_.OpenRequests({uri}); }); }, Qt::QueuedConnection);
+}

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QStandardPaths>
+#include <utility>
 
 MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir) {
     // 1. The window and its designed controls.
@@ -66,6 +67,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackWiring->SetKeepAspect(settings.keepAspect);
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
+    startRequests_ = files.later;
     // 13-16. The update check waits until the window is up (CheckForUpdate).
     LoadStartSkin(files.skinPath);
     BuildSkinMenu();
@@ -252,7 +254,14 @@ void MainWindow::BuildRows() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) BuildRows();
+    if (event->spontaneous()) return;
+    BuildRows();
+    // The rest of the command line opens once the window is there to show it.
+    if (!startRequests_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QStringList requests = std::exchange(startRequests_, {});
+            RunGuarded([&] { OpenRequests(requests); });
+        });
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) { mainMenu->popup(event->globalPos()); }
@@ -269,6 +278,7 @@ void MainWindow::SaveSettings() {
     // However the program ends, the video playing keeps its place.
     playbackWiring->RememberPosition();
     model.ClearListTables();
+    if (settingsReadOnly_) return;
     Settings settings;
     settings.left = x();
     settings.top = y();

@@ -70,6 +70,22 @@ public:
     void ShowListManager();
     void ShowOnlineLists();
     void ShowAddUrlWizard();
+
+    // Opening what comes from outside the list (main_window_open.cpp): videos and
+    // addresses play at once and are kept under "Opened" / "Opened"; lists open,
+    // skin packages apply, other players' playlists become lists. What cannot be
+    // opened is told in one message and changes nothing.
+    void OpenRequests(const QStringList& requests);
+    // From a second start: the window comes to the front first.
+    void OpenFromOutside(const QStringList& requests);
+    void ShowOpenFileDialog();
+    void ShowOpenUrlDialog();
+    // The list menu: a playlist into a new list or a chosen sub-category, and a
+    // sub-category out as M3U8 or XSPF.
+    void ShowImportPlaylistDialog();
+    void ShowExportDialog();
+    // A second copy of the program leaves the settings file to the first.
+    void KeepSettingsReadOnly() { settingsReadOnly_ = true; }
     void PlayerFSCommand(const QString& command, const QString& args);
     // Keys that drive the player, from the application-wide event filter;
     // true when the key was used.
@@ -94,6 +110,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -140,6 +158,25 @@ private:
     // full screen, the skinned buttons and the main menu's playback entries.
     // Defined in main_window_playback.cpp.
     void WirePlayback();
+
+    // Opening (main_window_open.cpp).
+    void AddOpenEntries(QMenu* menu);
+    void AddPlaylistEntries(QMenu* list);
+    struct SortedRequests;
+    // Opens lists and skins at once; videos (and, with `playlistEntries`, the
+    // entries of playlists) are handed back as items.
+    SortedRequests Sort(const QStringList& requests, bool playlistEntries);
+    void OpenSkin(const QString& path);
+    void ImportPlaylistAsList(const QString& path);
+    void AddToOpened(const QList<NewItem>& items);
+    void AddToTitle(const QList<NewItem>& items, int titleSection);
+    void AddDroppedToList(const QStringList& requests);
+    // Asks which sub-category, without waiting; `chosen` gets its section number,
+    // or -1 for `newListChoice` when that is given (it comes first).
+    void AskForTitle(const QString& question, const QString& newListChoice,
+                     const std::function<void(int)>& chosen);
+    QStringList startRequests_;
+    bool settingsReadOnly_ = false;
 
     // Shell state.
     QString programDir;

@@ -2,6 +2,7 @@
 #include "app/main_window_playback.h"
 
 #include "options/list_page.h"
+#include "playlist/list_files.h"
 #include "platform/app_error.h"
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
@@ -34,6 +35,7 @@ void MainWindow::CreateListMenus() {
     listOptions1->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListSubAction");
     listOptions1->addAction("New List", this, [this] { RunGuarded([this] { CreateNewList(); }); })
         ->setObjectName("newListSubAction");
+    AddPlaylistEntries(listOptions1);
     listMenu->addAction("Edit Item...", this, &MainWindow::ShowListManager)->setObjectName("editItemAction");
     listMenu->addAction("Add Item...", this, &MainWindow::ShowListManager)->setObjectName("addItemAction");
 
@@ -170,10 +172,7 @@ void MainWindow::CreateNewList() {
                                                             "Tavrimo Files (*.tvr)", nullptr);
     if (path.isEmpty()) return;
     const QString file = path.endsWith(".tvr", Qt::CaseInsensitive) ? path : path + ".tvr";
-    QSaveFile out(file);
-    const QByteArray text = "[main]\nname0=New Folder\n";
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw AppError("Cannot create file " + file);
+    WriteListFile(file, "[main]\nname0=New Folder\n");
     model.ClearListTables();
     model.OpenList(file);
     ShowListManager();

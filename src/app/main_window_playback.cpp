@@ -105,6 +105,7 @@ void MainWindow::BuildMainMenu() {
     menu->clear();
     auto page = [this](OptionsPage which) { return [this, which] { emit optionsPageRequested(int(which)); }; };
 
+    AddOpenEntries(menu);
     menu->addAction("Add URL Wizzard...", this, &MainWindow::ShowAddUrlWizard)->setObjectName("addUrlWizardAction");
     QMenu* list = mainListMenu;
     list->clear();
@@ -114,6 +115,7 @@ void MainWindow::BuildMainMenu() {
     list->addMenu(mainListFilesMenu);
     list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");
     list->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListAction");
+    AddPlaylistEntries(list);
 
     QMenu* playerEntries = menu->addMenu("Player");
     playerEntries->setObjectName("playerSubmenu");

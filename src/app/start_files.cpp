@@ -1,26 +1,40 @@
 #include "app/start_files.h"
 
+#include "platform/app_error.h"
+#include "playlist/list_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
 QString CopyInto(const QString& source, const QString& folder) {
     const QString target = folder + QFileInfo(source).fileName();
     // The result is not looked at: a file of that name already there is used.
     if (!QFileInfo::exists(target)) QFile::copy(source, target);
     return target;
 }
-}  // namespace
 
 StartFiles ApplyCommandLine(const QStringList& arguments, const QString& programDir,
                             const QString& storedList, const QString& storedSkin) {
-    StartFiles files{storedList, storedSkin};
-    if (arguments.isEmpty()) return files;
-    const QString& arg = arguments.first();
-    const QString lower = arg.toLower();
-    if (lower.endsWith(".tvr")) files.listPath = CopyInto(arg, programDir + "data/");
-    else if (lower.endsWith(".tsz")) files.skinPath = CopyInto(arg, programDir + "skins/");
+    StartFiles files{storedList, storedSkin, {}};
+    bool listTaken = false, skinTaken = false;
+    for (const QString& arg : arguments) {
+        const QString lower = arg.toLower();
+        if (!listTaken && lower.endsWith(".tvr")) {
+            try {
+                files.listPath = TakeListInto(arg, programDir + "data/");
+                listTaken = true;
+                continue;
+            } catch (const AppError&) {
+                // Opened again later, where the reason is told.
+            }
+        } else if (!skinTaken && lower.endsWith(".tsz") && QFileInfo(arg).isFile()) {
+            files.skinPath = CopyInto(arg, programDir + "skins/");
+            skinTaken = true;
+            continue;
+        }
+        files.later << arg;
+    }
     return files;
 }
 

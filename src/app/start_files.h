@@ -7,13 +7,22 @@
 struct StartFiles {
     QString listPath;
     QString skinPath;
+    // What opens once the window is up: videos, playlists, further lists and
+    // packages, and whatever could not be taken here (it is told then).
+    QStringList later;
 };
 
-// Only the first argument counts. A ".tvr" or ".tsz" file (extension in any case)
-// is copied into "data" or "skins" under its own name, never over a file already
-// there, and the copy is what opens. Anything else leaves the stored choices.
+// The first ".tvr" and the first ".tsz" argument (extension in any case) are what
+// the window starts with. A list is taken into "data" (a different list of the
+// same name there stays, the new one gets a free name); a package is copied into
+// "skins" under its own name, never over one already there. The copies are what
+// open. Every other argument is left for later.
 StartFiles ApplyCommandLine(const QStringList& arguments, const QString& programDir,
                             const QString& storedList, const QString& storedSkin);
+
+// Copies a file into `folder` (ending with '/') under its own name unless a file
+// of that name is there already, which is then used; the path in the folder.
+QString CopyInto(const QString& source, const QString& folder);
 
 // The package or list files of a folder with the given extension, sorted by name
 // without regard to case, at most `limit` of them; file names only.

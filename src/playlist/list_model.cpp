@@ -1,5 +1,8 @@
 #include "playlist/list_model.h"
 
+#include "platform/app_error.h"
+
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -216,6 +219,19 @@ int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
     LoadMainLevel();
     LoadTitleLevel(selectedMain);
     LoadItemLevel();
+    const int added = AppendItems(items, titleSection);
+    if (added <= 0) return 0;
+    try {
+        WriteImage();
+    } catch (...) {
+        LoadItemLevel();
+        throw;
+    }
+    itemCount += added;
+    return added;
+}
+
+int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
     // Items past the limit would never be read back.
     const int added = int(std::min<qsizetype>(items.size(), kMaxEntries - itemCount));
     if (added <= 0) return 0;
@@ -231,12 +247,51 @@ int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
     itemNames.append(endName);
     itemUrls.append(endUrl);
     itemTitleIds.append(endId);
+    return added;
+}
+
+ListModel::Added ListModel::AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items) {
+    LoadMainLevel();
+    LoadTitleLevel(selectedMain);
+    LoadItemLevel();
+    int main = int(mainNames.indexOf(category));
+    const bool newMain = main < 0;
+    if (newMain && mainCount >= kMaxEntries) throw AppError("The list has no room for another category.");
+    if (newMain) main = int(mainNames.size());
+    const QString mainId = QString::number(main);
+    int section = -1;
+    for (qsizetype n = 0; n + 1 < titleNames.size() && section < 0; ++n)
+        if (titleNames[n] == title && titleMainIds[n] == mainId) section = int(n);
+    const bool newTitle = section < 0;
+    if (newTitle && titleCount >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
+    if (newTitle) section = titleCount;
+    // An address the sub-category holds already is not added again.
+    QSet<QString> known;
+    for (qsizetype n = 0; n + 1 < itemUrls.size(); ++n)
+        if (itemTitleIds[n] == QString::number(section)) known.insert(itemUrls[n]);
+    QList<NewItem> fresh;
+    for (const NewItem& item : items)
+        if (!known.contains(item.url)) {
+            known.insert(item.url);
+            fresh.append(item);
+        }
+    if (fresh.isEmpty() && !newMain && !newTitle) return {section, 0};
+    if (newMain) mainNames.append(category);
+    if (newTitle) {
+        titleNames.insert(titleNames.size() - 1, title);
+        titleMainIds.insert(titleMainIds.size() - 1, mainId);
+    }
+    const int added = AppendItems(fresh, section);
     try {
         WriteImage();
     } catch (...) {
+        LoadMainLevel();
+        LoadTitleLevel(selectedMain);
         LoadItemLevel();
         throw;
     }
+    if (newMain) mainCount = int(mainNames.size());
+    if (newTitle) ++titleCount;
     itemCount += added;
-    return added;
+    return {section, added};
 }

@@ -60,6 +60,14 @@ public:
     // the result is how many. A failed write raises and leaves the file and the
     // item tables as they were.
     int AddItems(const QList<NewItem>& items, int titleSection);
+    // Adds items to the sub-category `title` of the category `category`, made when
+    // missing, in one save as AddItems does. An address that sub-category holds
+    // already (or that came earlier in `items`) is left out.
+    struct Added {
+        int titleSection;  // the sub-category's section number
+        int items;         // how many went in
+    };
+    Added AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items);
     // Deleting: the tables change, the save writes them.
     void DeleteCategory(int category);
     void DeleteTitlesOfCategory(int category);
@@ -105,6 +113,8 @@ public:
     int playingItem = 0;
 
 private:
+    // Puts items before the item level's end marker, as many as fit; how many.
+    int AppendItems(const QList<NewItem>& items, int titleSection);
     // The new content replaces the old file whole; a failed write leaves it as it was.
     void WriteImage();
 

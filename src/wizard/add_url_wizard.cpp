@@ -1,5 +1,7 @@
 #include "wizard/add_url_wizard.h"
 
+#include "playlist/playlist_formats.h"
+
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
 #include "playlist/list_model.h"
@@ -10,6 +12,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,7 +197,13 @@ void AddUrlWizard::BuildItemPage() {
     QLabel* caption2 = WrappedLabel("URL or path to file (Youtube Googlevid and dailymotion only)", itemPage);
     caption2->setBuddy(itemAddress);
     layout->addWidget(caption2);
-    layout->addWidget(itemAddress);
+    browseButton = new QPushButton("&Browse...", itemPage);
+    browseButton->setObjectName("browseButton");
+    connect(browseButton, &QPushButton::clicked, this, &AddUrlWizard::BrowseForFile);
+    auto* addressRow = new QHBoxLayout;
+    addressRow->addWidget(itemAddress, 1);
+    addressRow->addWidget(browseButton);
+    layout->addLayout(addressRow);
     layout->addSpacing(6);
 
     layout->addWidget(BoldLabel("Please Note:", itemPage));
@@ -401,3 +411,18 @@ void AddUrlWizard::Back() {
 }
 
 void AddUrlWizard::Cancel() { close(); }
+
+void AddUrlWizard::BrowseForFile() {
+    auto* dialog = new QFileDialog(this, "Choose a video file", QString(),
+                                   MediaFileFilter() + QStringLiteral(";;All files (*)"));
+    dialog->setObjectName("browseDialog");
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &AddUrlWizard::FileChosen);
+    dialog->open();
+}
+
+void AddUrlWizard::FileChosen(const QString& path) {
+    itemAddress->setText(path);
+    if (itemTitle->text().trimmed().isEmpty()) itemTitle->setText(TitleForAddress(path));
+}

@@ -37,6 +37,10 @@ public:
     void Next();  // "&Next" / "Finish"
     void Back();  // "&Back"
     void Cancel();  // "&Cancel"
+    // "&Browse...": a file dialog for the item's address; a chosen file fills it,
+    // and the title too while that is empty.
+    void BrowseForFile();
+    void FileChosen(const QString& path);
 
     QLabel* sidePicture = nullptr;
     QStackedWidget* pages = nullptr;
@@ -57,6 +61,7 @@ public:
 
     QLineEdit* itemTitle = nullptr;  // item title
     QLineEdit* itemAddress = nullptr;  // item address
+    QPushButton* browseButton = nullptr;
 
     QPushButton* nextButton = nullptr;  // Next
     QPushButton* backButton = nullptr;  // Back

@@ -20,6 +20,10 @@ TEST(RuntimePieces, FileTypesAreRegisteredForTheRunningExecutable) {
     const QByteArray entry = data.Read("share/applications/tvrplayer.desktop");
     EXPECT_TRUE(entry.contains("\nExec=\"/opt/My Player/TVRPlayer\" %f\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("MimeType=application/x-tavrimo;application/x-tavrimoskin;"));
+    // "Open with" offers the player for videos and playlists, yet it does not take over web addresses.
+    for (const char* type : {"video/mp4;", "video/x-matroska;", "video/webm;", "audio/x-mpegurl;", "application/xspf+xml;"})
+        EXPECT_TRUE(entry.contains(type)) << type;
+    EXPECT_FALSE(entry.contains("x-scheme-handler"));
     const QByteArray mime = data.Read("share/mime/packages/tvrplayer.xml");
     EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-tavrimo\">"));
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.tvr\"/>"));

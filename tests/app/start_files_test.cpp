@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(CommandLine, OnlyTheFirstArgumentCountsAndListsAndSkinsAreCopied) {
+TEST(CommandLine, ListsAndSkinsAreCopiedWhereverTheyStand) {
     TempHome outside;
     outside.Write("My.TVR", "[main]\nname0=mine\n");
     outside.Write("Look.TsZ", "zip");
@@ -22,7 +22,7 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndListsAndSkinsAreCopied) {
         {"list in capitals", {outside.File("My.TVR")}, "data/My.TVR", "stored"},
         {"skin package", {outside.File("Look.TsZ")}, "stored", "skins/Look.TsZ"},
         {"other file", {outside.File("notes.txt")}, "stored", "stored"},
-        {"second argument ignored", {outside.File("notes.txt"), outside.File("My.TVR")}, "stored", "stored"},
+        {"list after another argument", {outside.File("notes.txt"), outside.File("My.TVR")}, "data/My.TVR", "stored"},
     };
     for (const auto& c : cases) {
         TempHome home;
@@ -46,10 +46,17 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndListsAndSkinsAreCopied) {
 TEST(CommandLine, AListAlreadyInTheDataFolderIsNotReplaced) {
     TempHome outside, home;
     outside.Write("My.TVR", "[main]\nname0=new\n");
+    outside.Write("same/My.TVR", "[main]\nname0=old\n");
     home.Write("data/My.TVR", "[main]\nname0=old\n");
-    const StartFiles f = ApplyCommandLine({outside.File("My.TVR")}, home.Dir(), "/s.tvr", "/s.tsz");
-    EXPECT_EQ(f.listPath, home.File("data/My.TVR"));
+    // Other content: the list there stays, the given one opens under a free name.
+    StartFiles f = ApplyCommandLine({outside.File("My.TVR")}, home.Dir(), "/s.tvr", "/s.tsz");
+    EXPECT_EQ(f.listPath, home.File("data/My (2).tvr"));
     EXPECT_EQ(home.Read("data/My.TVR"), "[main]\nname0=old\n");
+    EXPECT_EQ(home.Read("data/My (2).tvr"), "[main]\nname0=new\n");
+    // The same content: that list just opens.
+    f = ApplyCommandLine({outside.File("same/My.TVR")}, home.Dir(), "/s.tvr", "/s.tsz");
+    EXPECT_EQ(f.listPath, home.File("data/My.TVR"));
+    EXPECT_FALSE(QFileInfo::exists(home.File("data/My (3).tvr")));
 }
 
 TEST(Menus, FirstNinetyNineByNameWithoutRegardToCase) {

@@ -273,6 +273,23 @@ TEST_F(DesktopIntegrationTest, VolumeOverTheBusIsTheEnginesAndIsAnnounced) {
     EXPECT_DOUBLE_EQ(client.Property(kName, kPlayer, "Volume").toDouble(), 0);
 }
 
+TEST_F(DesktopIntegrationTest, OpenUriOpensAListAndTellsOfAMissingFile) {
+    home.Write("elsewhere/mine.tvr", "[main]\nname0=Mine\n");
+    const QByteArray demo = home.Read("data/demo.tvr");
+    testing::internal::CaptureStderr();
+    QDBusMessage reply = CallPlayer("OpenUri", {"file://" + home.File("elsewhere/gone.tvr")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    reply = CallPlayer("OpenUri", {"file://" + home.File("elsewhere/mine.tvr")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return form->Model().listPath == home.File("data/mine.tvr"); }, 5000));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("\"" + home.File("elsewhere/gone.tvr").toStdString() + "\" does not exist"), std::string::npos)
+        << told;
+    EXPECT_EQ(form->Model().mainNames, QStringList{"Mine"});
+    EXPECT_EQ(Status(), "Stopped");
+    EXPECT_EQ(home.Read("data/demo.tvr"), demo);
+}
+
 TEST(DesktopIntegrationWithoutBus, TheProgramRunsAsBeforeAndSaysSoOnce) {
     TempHome home;
     RunningProgram program(TVRPLAYER_EXE, {},

@@ -4,6 +4,7 @@
 #include "wizard/add_url_wizard.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -319,6 +320,29 @@ TEST_F(WizardTest, ShowModalBlocksUntilTheWizardCloses) {
     wizard->ShowModal();
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(wizard->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardTest, BrowseFillsTheAddressWithAChosenFileAndAnEmptyTitle) {
+    Open(kList);
+    for (int page = 0; page < 3; ++page) Next();
+    ASSERT_EQ(Shown(), wizard->itemPage);
+    wizard->browseButton->click();
+    auto* dialog = wizard->findChild<QFileDialog*>("browseDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    emit dialog->fileSelected("/videos/Summer trip.mp4");
+    EXPECT_EQ(wizard->itemAddress->text(), "/videos/Summer trip.mp4");
+    EXPECT_EQ(wizard->itemTitle->text(), "Summer trip");
+    // A title the user typed stays.
+    wizard->itemTitle->setText("Mine");
+    wizard->FileChosen("/videos/other.webm");
+    EXPECT_EQ(wizard->itemAddress->text(), "/videos/other.webm");
+    EXPECT_EQ(wizard->itemTitle->text(), "Mine");
+    dialog->reject();
 }
 
 }  // namespace

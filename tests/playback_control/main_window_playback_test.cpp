@@ -331,8 +331,8 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     QMenu& playerMenu = Part<QMenu>(w.form, "playerMenu");
     // No "test" entry: it only emptied the list view.
     EXPECT_EQ(Captions(&mainMenu),
-              (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
-                           "  Load Online List...", "Player", "  Play", "  Stop", "  Next", "  Previous",
+              (QStringList{"Open File...", "Open URL...", "Add URL Wizzard...", "List", "  &New List", "  &Load List",
+                           "  List Options...", "  Load Online List...", "  Import Playlist...", "  Export as...", "Player", "  Play", "  Stop", "  Next", "  Previous",
                            "  Forward 5 s", "  Back 5 s", "  Volume Up", "  Volume Down", "  Mute", "  -",
                            "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                            "About...", "-", "Exit"}));

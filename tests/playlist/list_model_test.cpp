@@ -2,6 +2,7 @@
 #include "playlist/list_model.h"
 #include "support/temp_home.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,46 @@ TEST_F(ListModelTest, AddedItemsFollowWhatTheFileHoldsNowInOneSave) {
               "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Sketches\nmainid=1\n"
               "[Title2]\nname=Interviews\nmainid=0\n");
     EXPECT_EQ(m.AddItems({}, 1), 0);
+}
+
+TEST_F(ListModelTest, ItemsGoUnderANamedSubCategoryMadeWhenMissingWithoutRepeats) {
+    ListModel m = Open(kSample);
+    const ListModel::Added first =
+        m.AddToTitle("Opened", "Opened", {{"a", "/v/a.mp4"}, {"b", "http://e.org/b"}, {"a again", "/v/a.mp4"}});
+    EXPECT_EQ(first.titleSection, 3);
+    EXPECT_EQ(first.items, 2);
+    EXPECT_EQ(home.Read("data/l.tvr"),
+              "[URL0]\nname=Opening night\ntitelid=0\nurl=http://a/1\n"
+              "[URL1]\nname=The parrot\ntitelid=1\nurl=http://a/2.flv\n"
+              "[URL2]\nname=Backstage\ntitelid=0\nurl=http://a/3\n"
+              "[URL3]\nname=a\ntitelid=3\nurl=/v/a.mp4\n"
+              "[URL4]\nname=b\ntitelid=3\nurl=http://e.org/b\n"
+              "[main]\nname0=Music\nname1=Comedy\nname2=Opened\n"
+              "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Sketches\nmainid=1\n"
+              "[Title2]\nname=Interviews\nmainid=0\n[Title3]\nname=Opened\nmainid=2\n");
+    // Opened again: the same sub-category, and an address it holds is not added twice.
+    const ListModel::Added again = m.AddToTitle("Opened", "Opened", {{"b", "http://e.org/b"}, {"c", "/v/c.webm"}});
+    EXPECT_EQ(again.titleSection, 3);
+    EXPECT_EQ(again.items, 1);
+    EXPECT_EQ(m.mainCount, 3);
+    EXPECT_EQ(m.titleCount, 4);
+    EXPECT_EQ(m.itemCount, 6);
+    const QByteArray before = home.Read("data/l.tvr");
+    EXPECT_EQ(m.AddToTitle("Opened", "Opened", {{"c", "/v/c.webm"}}).items, 0);
+    EXPECT_EQ(home.Read("data/l.tvr"), before);
+    // An existing category gets the sub-category.
+    EXPECT_EQ(m.AddToTitle("Music", "Opened", {{"d", "/v/d.mp4"}}).titleSection, 4);
+    m.LoadTitleLevel(0);
+    EXPECT_EQ(m.shownTitleNames, (QStringList{"Concerts", "Interviews", "Opened"}));
+}
+
+TEST_F(ListModelTest, AFailedAddLeavesFileAndTablesAsTheyWere) {
+    ListModel m = Open(kSample);
+    QDir().mkpath(home.File("data/l.tvr.dir"));
+    m.SetListPath(home.File("data/l.tvr.dir"));
+    EXPECT_THROW(m.AddToTitle("Opened", "Opened", {{"a", "/v/a.mp4"}}), AppError);
+    EXPECT_EQ(m.mainNames.size(), m.mainCount);
+    EXPECT_FALSE(m.mainNames.contains("Opened"));
 }
 
 TEST_F(ListModelTest, SavingAnEmptyModelLeavesNoFile) {

@@ -1,0 +1,99 @@
+#include "playlist/list_files.h"
+
+#include "platform/app_error.h"
+#include "playlist/list_model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+QByteArray ReadWhole(const QString& path, qint64 limit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(limit);
+}
+
+// A list file is INI text: no NUL bytes, and some section unless it is empty.
+bool LooksLikeList(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return false;
+    if (bytes.trimmed().isEmpty()) return true;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.startsWith('[') && text.endsWith(']')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString FreeListPath(const QString& folder, const QString& name) {
+    QString base;
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) continue;
+        base += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+    }
+    base = base.trimmed();
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) base = QStringLiteral("Playlist");
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    // Names are compared without regard to case: "My.TVR" holds the name "My".
+    QSet<QString> taken;
+    for (const QString& entry : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        taken.insert(entry.toLower());
+    QString file = base + QStringLiteral(".tvr");
+    for (int n = 2; taken.contains(file.toLower()); ++n) file = QStringLiteral("%1 (%2).tvr").arg(base).arg(n);
+    return dir + file;
+}
+
+QString TakeListInto(const QString& source, const QString& folder) {
+    const QFileInfo info(source);
+    if (!info.isFile()) throw AppError(QStringLiteral("The list \"%1\" does not exist.").arg(source));
+    // Lists are small; one far larger than any list is not one.
+    constexpr qint64 kLimit = 256 * 1024 * 1024;
+    const QByteArray content = ReadWhole(source, kLimit);
+    if (!LooksLikeList(content) || info.size() >= kLimit)
+        throw AppError(QStringLiteral("\"%1\" is not a list file, or it is damaged.").arg(source));
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString sameName = dir + info.fileName();
+    if (QFileInfo(sameName).canonicalFilePath() == info.canonicalFilePath()) return sameName;
+    if (QFileInfo::exists(sameName) && ReadWhole(sameName, kLimit) == content) return sameName;
+    const QString target = QFileInfo::exists(sameName) ? FreeListPath(dir, info.completeBaseName()) : sameName;
+    WriteListFile(target, content);
+    return target;
+}
+
+void WriteListFile(const QString& path, const QByteArray& content) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+        throw AppError(QStringLiteral("Cannot create file %1").arg(path));
+}
+
+QByteArray ListFromPlaylist(const Playlist& playlist, const QString& name) {
+    ListModel list;
+    list.mainNames = {name};
+    list.titleNames = {name, QString()};
+    list.titleMainIds = {QStringLiteral("0"), QString()};
+    const qsizetype count = std::min<qsizetype>(playlist.entries.size(), ListModel::kMaxEntries);
+    for (const PlaylistEntry& entry : playlist.entries.first(count)) {
+        list.itemNames << entry.title;
+        list.itemUrls << entry.address;
+        list.itemTitleIds << QStringLiteral("0");
+    }
+    list.itemNames << QString();
+    list.itemUrls << QString();
+    list.itemTitleIds << QStringLiteral("-1");
+    return list.SaveImage();
+}
+
+Playlist TitleAsPlaylist(const ListModel& model, int titleSection) {
+    Playlist playlist;
+    playlist.name = model.titleNames.value(titleSection);
+    const QString id = QString::number(titleSection);
+    for (qsizetype n = 0; n + 1 < model.itemNames.size(); ++n)
+        if (model.itemTitleIds.value(n) == id) playlist.entries.append({model.itemNames[n], model.itemUrls.value(n)});
+    return playlist;
+}

@@ -59,6 +59,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackState.SetInfoDisplay(settings.display);
     playbackState.SetPlayNextFile(settings.next);
     playbackState.SetShowLogo(settings.logo);
+    playbackWiring->resolver.maxHeight = QualityHeight(settings.quality);
+    playbackWiring->resolver.cacheSeconds = settings.addressCacheSeconds;
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
     // 13-16. The update check waits until the window is up (CheckForUpdate).

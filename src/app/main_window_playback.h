@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMouseEvent;
 class ListBrowser;
@@ -73,6 +74,8 @@ public:
     void EnterFullscreen() override;
     void LeaveFullscreen() override;
     void ReportFailure(const QString& message) override;
+    void ClearFailure() override;
+    void VideoChosen(const PlayableVideo& video) override;
     void LoadPreview(const QString& resolvedAddress) override;
 
     // The window's handlers. A play request runs on while the page is fetched.
@@ -99,6 +102,8 @@ public:
     bool IsFullscreen() const { return fullscreen->IsOn(); }
     bool IsScrubbing() const { return isScrubbing_; }
     QMenu* PlayerMenu() const { return playerMenu_; }
+    // The sentence of a failed play, over the player panel (null until the first).
+    QLabel* FailureNotice() const { return failureNotice_; }
 
     HttpClient http;
     ServiceSettings services;
@@ -122,6 +127,8 @@ private:
     // The state's status, from the engine's last word and what was asked to play.
     void UpdateStatus();
     void EngineSpoke();
+    // While an item of the list plays, the one after it is resolved ahead.
+    void PrefetchNextItem();
     int FieldNumber(const QString& name) const;
 
     PlaybackWindow window_;
@@ -136,4 +143,6 @@ private:
     // second click follows.
     QTimer menuDelay_;
     QPoint menuAt_;
+    QLabel* failureNotice_ = nullptr;
+    RequestSlot prefetchRequest_;
 };

@@ -21,6 +21,7 @@ struct MediaTrack {
     QString title;
     QString url;
     qint64 lengthUs = -1;  // negative while unknown
+    QString artUrl;        // a picture of the video, when the page names one
     bool operator==(const MediaTrack&) const = default;
 };
 
@@ -48,7 +49,8 @@ public:
 
 // "Playing", "Paused" or "Stopped".
 QString MediaStatusName(MediaStatus status);
-// The MPRIS metadata of a track: trackid, title, url and, once known, length.
+// The MPRIS metadata of a track: trackid, title, url and, once known, length
+// and picture.
 QVariantMap MprisMetadata(const MediaTrack& track);
 // The address schemes OpenUri takes.
 const QStringList& MprisUriSchemes();

@@ -216,6 +216,31 @@ int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
     LoadMainLevel();
     LoadTitleLevel(selectedMain);
     LoadItemLevel();
+    return AppendItems(items, titleSection);
+}
+
+int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category) {
+    LoadMainLevel();
+    LoadTitleLevel(selectedMain);
+    LoadItemLevel();
+    if (titleCount >= kMaxEntries || items.isEmpty() || itemCount >= kMaxEntries) return 0;
+    // The new sub-category goes before the title level's end marker, and is
+    // written with its items or not at all.
+    const int section = titleCount;
+    titleNames.insert(section, titleName);
+    titleMainIds.insert(section, QString::number(category));
+    ++titleCount;
+    try {
+        return AppendItems(items, section);
+    } catch (...) {
+        LoadMainLevel();
+        LoadTitleLevel(selectedMain);
+        LoadItemLevel();
+        throw;
+    }
+}
+
+int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
     // Items past the limit would never be read back.
     const int added = int(std::min<qsizetype>(items.size(), kMaxEntries - itemCount));
     if (added <= 0) return 0;

@@ -60,6 +60,9 @@ public:
     // the result is how many. A failed write raises and leaves the file and the
     // item tables as they were.
     int AddItems(const QList<NewItem>& items, int titleSection);
+    // The same into a new sub-category `titleName` of main category `category`,
+    // made in the same save; nothing is written when no item finds room.
+    int AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category);
     // Deleting: the tables change, the save writes them.
     void DeleteCategory(int category);
     void DeleteTitlesOfCategory(int category);
@@ -107,6 +110,8 @@ public:
 private:
     // The new content replaces the old file whole; a failed write leaves it as it was.
     void WriteImage();
+    // AddItems on tables read fresh.
+    int AppendItems(const QList<NewItem>& items, int titleSection);
 
     ListView* view_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,6 +196,15 @@ void AddUrlWizard::BuildItemPage() {
     layout->addWidget(caption2);
     layout->addWidget(itemAddress);
     layout->addSpacing(6);
+    connect(itemAddress, &QLineEdit::editingFinished, this, [this] { NameFromPage(); });
+    auto* importWebPlaylist = new QPushButton("Import web playlist...", itemPage);
+    importWebPlaylist->setObjectName("importWebPlaylistButton");
+    // The wizard makes way: its modal run would keep the import from the user.
+    connect(importWebPlaylist, &QPushButton::clicked, this, [this] {
+        hide();
+        emit webPlaylistRequested();
+    });
+    layout->addWidget(importWebPlaylist, 0, Qt::AlignLeft);
 
     layout->addWidget(BoldLabel("Please Note:", itemPage));
     layout->addWidget(WrappedLabel("You can add an url from one of the sites below. You can also add a direct link to a "
@@ -401,3 +411,23 @@ void AddUrlWizard::Back() {
 }
 
 void AddUrlWizard::Cancel() { close(); }
+
+QCoro::Task<> AddUrlWizard::NameFromPage() {
+    const QString address = itemAddress->text().trimmed();
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (!lookUpTitle || !itemTitle->text().isEmpty() || address == titleAskedFor_ ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return;
+    titleAskedFor_ = address;
+    const CancelToken token = titleRequest_.Renew();
+    QString title;
+    try {
+        QCoro::Task<QString> lookUp = lookUpTitle(address, token);
+        title = co_await lookUp;
+    } catch (const RequestCanceled&) {
+        co_return;  // a newer address, or the wizard is gone
+    }
+    titleRequest_.Done(token);
+    // A name the user typed meanwhile wins, and so does another address.
+    if (itemTitle->text().isEmpty() && itemAddress->text().trimmed() == address) itemTitle->setText(title);
+}

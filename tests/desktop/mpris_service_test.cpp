@@ -47,7 +47,7 @@ class MprisServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_PRIVATE_BUS();
-        controls.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000};
+        controls.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000, {}};
         controls.position = 5'000'000;
         ASSERT_TRUE(service.Register(DesktopBusConnection()));
     }
@@ -80,6 +80,12 @@ TEST_F(MprisServiceTest, TheNameAndPropertiesShowThePlayer) {
     EXPECT_EQ(Player("Position").toLongLong(), 5'000'000);
     EXPECT_TRUE(Player("CanSeek").toBool());
     EXPECT_FALSE(Player("CanGoNext").toBool());
+}
+
+TEST_F(MprisServiceTest, APagesPictureIsTheArtAndNoneLeavesItOut) {
+    EXPECT_FALSE(Player("Metadata").toMap().contains("mpris:artUrl"));
+    controls.track.artUrl = "http://pictures.test/clip.jpg";
+    EXPECT_EQ(Player("Metadata").toMap().value("mpris:artUrl").toString(), "http://pictures.test/clip.jpg");
 }
 
 TEST_F(MprisServiceTest, NoLengthYetLeavesItOutOfTheMetadata) {

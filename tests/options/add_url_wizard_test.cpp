@@ -2,6 +2,11 @@
 
 #include "platform/app_error.h"
 #include "wizard/add_url_wizard.h"
+#include "fixture_server.h"
+#include "net/http_client.h"
+#include "sources/page_title.h"
+#include "support/process_events_until.h"
+#include "support/search_path.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -319,6 +324,33 @@ TEST_F(WizardTest, ShowModalBlocksUntilTheWizardCloses) {
     wizard->ShowModal();
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(wizard->isVisible());
+}
+
+TEST_F(WizardTest, LeavingTheAddressNamesTheItemFromItsPageWithoutHoldingTheWizardUp) {
+    const SearchPath noYtDlp(false);  // the page's own <title> then
+    FixtureServer site;
+    site.Route("/show", FixtureServer::Response{.body = "<html><head><title> Concert &amp;\n Co </title></head></html>",
+                                                .held = true});
+    HttpClient client;
+    ServiceSettings services;
+    for (const bool userTypes : {false, true}) {
+        SCOPED_TRACE(userTypes ? "the user names it meanwhile" : "the page names it");
+        Open(kList);
+        wizard->lookUpTitle = [&](QString address, CancelToken token) {
+            return LookUpPageTitle(client, services, std::move(address), std::move(token));
+        };
+        ToItemPage([] {}, [] {});
+        FillItem("", site.Url("/show"));
+        emit wizard->itemAddress->editingFinished();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+        // The wizard goes on meanwhile.
+        EXPECT_TRUE(wizard->itemTitle->text().isEmpty());
+        if (userTypes) wizard->itemTitle->setText("Mine");
+        site.Release();
+        ProcessEventsUntil([&] { return !wizard->itemTitle->text().isEmpty() && !client.Busy(); }, 5000);
+        ProcessEventsUntil([&] { return !client.Busy(); }, 5000);
+        EXPECT_EQ(wizard->itemTitle->text(), userTypes ? "Mine" : "Concert & Co");
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ struct Window {
     std::shared_ptr<QStringList> log;
 
     Window() {
+        home.Write("clip.flv", "played by a silent engine");
         form.PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
         log = SpyOn(*form.PlayerControl());
     }
@@ -328,7 +330,7 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     QMenu& mainMenu = Part<QMenu>(w.form, "mainMenu");
     QMenu& playerMenu = Part<QMenu>(w.form, "playerMenu");
     EXPECT_EQ(Captions(&mainMenu), (QStringList{"Add URL Wizzard...", "List", "  &New List", "  &Load List", "  List Options...",
-                                 "  Load Online List...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
+                                 "  Load Online List...", "  Import web playlist...", "Player", "  Play", "  Stop", "  -", "  Fullscreen",
                                  "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                                  "About...", "-", "Exit", "test"}));
     EXPECT_EQ(Captions(&playerMenu),
@@ -346,6 +348,28 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     // The modes whatever the player shows; the toggle enters full screen; "Close Menu" does nothing.
     EXPECT_EQ(w.log->mid(0, 3), (QStringList{"cmdMode=1", "cmdMode=2", "cmdMode=3"}));
     EXPECT_TRUE(w.form.IsFullscreen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowPlayback, AFailedPlaySaysWhyOverThePlayerForAWhileWithoutABox) {
+    Window w;
+    w.form.Playback().SetUserStartedPlay(true);
+    w.form.Playback().PlayItem(w.home.File("gone.flv"));
+    QLabel* notice = w.form.Playback().FailureNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), "The file " + w.home.File("gone.flv") + " does not exist.");
+    EXPECT_EQ(notice->parentWidget(), &Part<QWidget>(w.form, "playerPanel"));
+    EXPECT_TRUE(w.form.State().TrackUrl().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return notice->isHidden(); }, PlaybackControl::kFailureShowMs + 1000));
+    // A new play takes the sentence away at once.
+    w.form.Playback().PlayItem(w.home.File("gone.flv"));
+    EXPECT_FALSE(notice->isHidden());
+    w.Play();
+    EXPECT_TRUE(notice->isHidden());
 }
 
 }  // namespace

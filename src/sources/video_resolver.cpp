@@ -4,6 +4,7 @@
 #include "net/http_client.h"
 #include "sources/site_recipes.h"
 #include "sources/url_escaping.h"
+#include "platform/signal_awaiter.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -81,6 +82,25 @@ QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelT
 QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, CancelToken token) {
     if (Holds(address)) co_return cache_.value(address).video;
     cache_.remove(address);
+    if (resolving_.contains(address)) {
+        // Asked for ahead and not answered yet: its answer is this one's.
+        ResolveWaiter waiter;
+        waiting_[address].append(&waiter);
+        token->SetAbort([&waiter] { emit waiter.woken(); });
+        Emitted woken(&waiter, &ResolveWaiter::woken);
+        co_await woken;
+        token->SetAbort({});
+        if (const auto it = waiting_.find(address); it != waiting_.end()) it->removeAll(&waiter);
+        token->ThrowIfCanceled();
+        if (Holds(address)) co_return cache_.value(address).video;
+        // That one failed: this request tries for itself and tells its own failure.
+    }
+    resolving_.insert(address);
+    const auto wake = qScopeGuard([this, address] {
+        resolving_.remove(address);
+        for (const QPointer<ResolveWaiter>& waiter : waiting_.take(address))
+            if (waiter) emit waiter->woken();
+    });
     QCoro::Task<PlayableVideo> resolve = ResolveUncached(address, token);
     PlayableVideo video = co_await resolve;
     // Web answers are kept for a while (addresses expire); local files need no keeping.

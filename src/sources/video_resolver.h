@@ -8,6 +8,9 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -21,6 +24,13 @@ QString NoVideoAddressMessage(const QString& siteName);
 struct PlayableVideo {
     QString startupAddress;
     WebVideo web;  // web.address is empty when yt-dlp did not run
+};
+
+// A request waiting for a resolve of the same address already under way.
+class ResolveWaiter : public QObject {
+    Q_OBJECT
+signals:
+    void woken();
 };
 
 // The one sentence for a page yt-dlp could not read.
@@ -49,7 +59,8 @@ public:
     // yt-dlp at once while the address itself is fetched, and a direct video
     // (an answer that is not text) plays as it is without waiting for yt-dlp.
     // A recipe that finds no video in its page hands the page to yt-dlp too.
-    // Answers are kept for `cacheSeconds` per address (see Prefetch).
+    // Answers are kept for `cacheSeconds` per address (see Prefetch); a request
+    // for an address being resolved (ahead) waits for that answer.
     QCoro::Task<PlayableVideo> ResolvePlayable(QString address, CancelToken token);
     // Resolves an address ahead of its play and keeps the answer for a while;
     // a failure is forgotten.
@@ -86,6 +97,8 @@ private:
         QDeadlineTimer until;
     };
     QHash<QString, Kept> cache_;
+    QSet<QString> resolving_;
+    QHash<QString, QList<QPointer<ResolveWaiter>>> waiting_;
 
     HttpClient& client_;
     const ServiceSettings& settings_;

@@ -264,3 +264,21 @@ TEST_F(WebPageTest, TheRealYtDlpReadsAVideoTag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebPageTest, APlayOfAnAddressBeingResolvedAheadWaitsForThatAnswer) {
+    SearchPath path("echo x >> \"$(dirname \"$0\")/runs\"\nsleep 0.5\necho '{\"url\":\"http://v/1.mp4\"}'\n");
+    server.Route("/page", Response{.body = "<html></html>"});
+    QCoro::Task<> ahead = resolver.Prefetch(server.Url("/page"), std::make_shared<RequestCancel>());
+    // The play comes before the answer; a play called off meanwhile just ends.
+    RequestSlot play;
+    QCoro::Task<PlayableVideo> dropped = resolver.ResolvePlayable(server.Url("/page"), play.Renew());
+    QCoro::Task<PlayableVideo> now = resolver.ResolvePlayable(server.Url("/page"), play.Renew());
+    EXPECT_THROW(Await(dropped), RequestCanceled);
+    EXPECT_EQ(Await(now).web.address, "http://v/1.mp4");
+    Await(ahead);
+    EXPECT_EQ(ReadAll(path.File("runs")), "x\n");
+}
+
+}  // namespace

@@ -329,6 +329,14 @@ void PlaybackWiring::PlayItem(const QString& address) {
     Services();
     window_.state.StartTrack(address, SelectedTitle());
     playback.PlayItem(address);
+    // While the page is read, the engine gets ready; if it cannot, the play
+    // itself says so when it loads.
+    if (playback.Resolving()) {
+        try {
+            window_.player.PrepareVideo();
+        } catch (const AppError&) {
+        }
+    }
 }
 
 void PlaybackWiring::PlayAddress(const QString& address) {

@@ -31,6 +31,17 @@ QStringList LoadNumber(const QStringList& log, int n) {
     return out;
 }
 
+// The window on libmpv, shown: into the category, into the sub-category, and a
+// double click on the first item. The player's log.
+std::shared_ptr<QStringList> DoubleClickFirstItem(MainWindow& form) {
+    form.PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
+    auto log = SpyOn(*form.PlayerControl());
+    form.show();
+    ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
+    for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
+    return log;
+}
+
 TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     const QByteArray clip = MakeClip(1);
     if (clip.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the clips";
@@ -53,20 +64,11 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
                                 "\n[URL1]\nname=Two\ntitelid=0\nurl=" + site.Url("/watch/two").toUtf8() +
                                 "\n[URL2]\nname=Three\ntitelid=0\nurl=" + videos.Url("/three.flv").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
-    form.PlayerControl()->SetVideoFactory([] {
-        MpvOptions options;
-        options.audioOutput = "null";
-        return CreateMpvVideoComponent(options);
-    });
-    const auto log = SpyOn(*form.PlayerControl());
     QStringList events;
     QObject::connect(form.PlayerControl(), &Player::FSCommand, [&](const QString& c, const QString&) { events << c; });
-    form.show();
     ASSERT_TRUE(form.State().PlayNextFile());
-
-    // Into the category, into the sub-category, and a double click on the first item.
+    const auto log = DoubleClickFirstItem(form);
     ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
-    for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
     // The address is fetched first; the window goes on meanwhile.
     ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
     const QStringList first = LoadNumber(*log, 1);
@@ -140,12 +142,7 @@ TEST(EndToEnd, PagesPlayWhatYtDlpChoseAndTheNextIsReadAhead) {
                                 "[URL0]\nname=First page\ntitelid=0\nurl=" + site.Url("/one").toUtf8() +
                                 "\n[URL1]\nname=Second page\ntitelid=0\nurl=" + site.Url("/two").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
-    form.PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
-    const auto log = SpyOn(*form.PlayerControl());
-    form.show();
-    ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
-    for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
-
+    const auto log = DoubleClickFirstItem(form);
     ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
     const QStringList first = LoadNumber(*log, 1);
     EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();

@@ -165,15 +165,18 @@ double ImportMs(const QString& feed, double* saveMs) {
     clock.start();
     bool done = false;
     int added = 0;
+    double fetched = 0;
     auto run = [&]() -> QCoro::Task<> {
         QCoro::Task<WebPlaylist> fetch = FetchWebPlaylist(feed, std::make_shared<RequestCancel>());
         const WebPlaylist playlist = co_await fetch;
+        fetched = clock.nsecsElapsed() / 1e6;
         added = AddWebPlaylist(model, playlist.entries, {0, -1, "Feed"});
         done = true;
     };
     QCoro::Task<> task = run();
     Wait([&] { return done; }, 60000);
     const double ms = clock.nsecsElapsed() / 1e6;
+    std::fprintf(stderr, "import: yt-dlp answered after %.0f ms, added after %.0f ms\n", fetched, ms);
     if (added != 500) std::fprintf(stderr, "web_bench: %d entries added, not 500\n", added);
     // The baseline's save: the same list written once more.
     QElapsedTimer save;
@@ -220,9 +223,11 @@ int main(int argc, char** argv) {
         bare.push_back(BareFirstFrameMs(direct));
         window.push_back(DoubleClickMs(page));
         advance.push_back(AdvanceMs(page, next));
-        lists.push_back(YtDlpMs(YtDlpPlaylistArguments(site.Url("/feed.xml"))));
+        // Turn about, so that neither side always runs first.
         double save = 0;
+        if (i % 2) lists.push_back(YtDlpMs(YtDlpPlaylistArguments(site.Url("/feed.xml"))));
         imports.push_back(ImportMs(site.Url("/feed.xml"), &save));
+        if (i % 2 == 0) lists.push_back(YtDlpMs(YtDlpPlaylistArguments(site.Url("/feed.xml"))));
         saves.push_back(save);
     }
     const double y = Median(ytDlp), b = Median(bare), w = Median(window), a = Median(advance);

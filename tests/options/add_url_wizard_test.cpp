@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "wizard/add_url_wizard.h"
+#include "wizard/web_playlist_dialog.h"
 #include "fixture_server.h"
 #include "net/http_client.h"
 #include "sources/page_title.h"
@@ -9,6 +10,9 @@
 #include "support/search_path.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -351,6 +355,45 @@ TEST_F(WizardTest, LeavingTheAddressNamesTheItemFromItsPageWithoutHoldingTheWiza
         ProcessEventsUntil([&] { return !client.Busy(); }, 5000);
         EXPECT_EQ(wizard->itemTitle->text(), userTypes ? "Mine" : "Concert & Co");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "Import web playlist...": the dialog runs yt-dlp without holding the windows
+// up, shows that it works, and Cancel calls it off with the list untouched.
+TEST(WebPlaylistDialogTest, ImportsIntoANewSubCategoryOrIsCancelledWithTheListUntouched) {
+    ListFixture fixture(kList);
+    WebPlaylistDialog dialog(fixture.model);
+    dialog.Open();
+    dialog.mainCategory->setCurrentIndex(1);  // Drama
+    dialog.address->setText("http://feeds.test/slow");
+    {
+        const SearchPath ytDlp("echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n");
+        const QByteArray before = fixture.home.Read("data/data.tvr");
+        dialog.importButton->click();
+        EXPECT_TRUE(dialog.Importing());
+        EXPECT_FALSE(dialog.progress->isHidden());
+        EXPECT_FALSE(dialog.importButton->isEnabled());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(ytDlp.File("pid")); }, 5000));
+        dialog.cancelButton->click();
+        EXPECT_FALSE(dialog.Importing());
+        EXPECT_TRUE(dialog.progress->isHidden());
+        EXPECT_EQ(dialog.status->text(), "The import was cancelled; the list is as it was.");
+        EXPECT_EQ(fixture.home.Read("data/data.tvr"), before);
+    }
+    const SearchPath ytDlp(R"(echo '{"title":"Radio feed","entries":[{"url":"http://s/1","title":"One"}]}')");
+    bool ended = false;
+    QObject::connect(&dialog, &WebPlaylistDialog::importEnded, [&] { ended = true; });
+    const QString messages = StderrOf([&] {
+        dialog.importButton->click();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ended; }, 5000));
+    });
+    EXPECT_TRUE(messages.contains("1 entries have been added.")) << messages.toStdString();
+    const QStringList dump = fixture.Dump();
+    EXPECT_TRUE(dump.contains("Title6/name=Radio feed") && dump.contains("Title6/mainid=1")) << dump.join('\n').toStdString();
+    EXPECT_TRUE(dump.contains("URL1/titelid=6") && dump.contains("URL1/url=http://s/1"));
 }
 
 }  // namespace

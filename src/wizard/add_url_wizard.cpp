@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,7 +179,19 @@ void AddUrlWizard::BuildItemPage() {
     layout->setContentsMargins(12, 10, 12, 0);
     layout->setSpacing(2);
     layout->addWidget(NewPageHeading("File or URL", itemPage));
-    layout->addWidget(new QLabel("You can add a file or URL here:", itemPage));
+    // Many items at once: beside the line, where it takes no room from the note.
+    auto* importWebPlaylist = new QPushButton("Import web playlist...", itemPage);
+    importWebPlaylist->setObjectName("importWebPlaylistButton");
+    // The wizard makes way: its modal run would keep the import from the user.
+    connect(importWebPlaylist, &QPushButton::clicked, this, [this] {
+        hide();
+        emit webPlaylistRequested();
+    });
+    auto* firstLine = new QHBoxLayout;
+    firstLine->addWidget(new QLabel("You can add a file or URL here:", itemPage));
+    firstLine->addStretch(1);
+    firstLine->addWidget(importWebPlaylist);
+    layout->addLayout(firstLine);
     layout->addSpacing(4);
 
     itemTitle = new QLineEdit(itemPage);
@@ -197,14 +210,6 @@ void AddUrlWizard::BuildItemPage() {
     layout->addWidget(itemAddress);
     layout->addSpacing(6);
     connect(itemAddress, &QLineEdit::editingFinished, this, [this] { NameFromPage(); });
-    auto* importWebPlaylist = new QPushButton("Import web playlist...", itemPage);
-    importWebPlaylist->setObjectName("importWebPlaylistButton");
-    // The wizard makes way: its modal run would keep the import from the user.
-    connect(importWebPlaylist, &QPushButton::clicked, this, [this] {
-        hide();
-        emit webPlaylistRequested();
-    });
-    layout->addWidget(importWebPlaylist, 0, Qt::AlignLeft);
 
     layout->addWidget(BoldLabel("Please Note:", itemPage));
     layout->addWidget(WrappedLabel("You can add an url from one of the sites below. You can also add a direct link to a "

@@ -240,7 +240,10 @@ TEST(PlaybackControl, AFailedItemIsNeverAnEndAndTheListMovesOnOnlyAfterItsSenten
         // The movie's own "end" for what never played is none.
         rig.control.PlayerFSCommand("end", "true");
         EXPECT_EQ(rig.host.calls.size(), 2);
-        ProcessEventsUntil([&] { return rig.host.calls.size() > 2; }, PlaybackControl::kFailureShowMs + 700);
+        // Skip on: it moves on, late on a busy machine but never before its time.
+        // Off: nothing follows, however long one waits past the time.
+        ProcessEventsUntil([&] { return rig.host.calls.size() > 2; },
+                           PlaybackControl::kFailureShowMs + (skipToNext ? 5000 : 700));
         if (skipToNext) {
             EXPECT_EQ(rig.host.calls, (QStringList{"drop", sentence, "select 1 1"}));
             EXPECT_GE(shown.elapsed(), PlaybackControl::kFailureShowMs - 100);

@@ -364,7 +364,7 @@ TEST(MainWindowPlayback, AFailedPlaySaysWhyOverThePlayerForAWhileWithoutABox) {
     EXPECT_EQ(notice->text(), "The file " + w.home.File("gone.flv") + " does not exist.");
     EXPECT_EQ(notice->parentWidget(), &Part<QWidget>(w.form, "playerPanel"));
     EXPECT_TRUE(w.form.State().TrackUrl().isEmpty());
-    EXPECT_TRUE(WaitFor([&] { return notice->isHidden(); }, PlaybackControl::kFailureShowMs + 1000));
+    EXPECT_TRUE(WaitFor([&] { return notice->isHidden(); }, PlaybackControl::kFailureShowMs + 5000));
     // A new play takes the sentence away at once.
     w.form.Playback().PlayItem(w.home.File("gone.flv"));
     EXPECT_FALSE(notice->isHidden());

@@ -188,7 +188,10 @@ void AddUrlWizard::BuildItemPage() {
         emit webPlaylistRequested();
     });
     auto* firstLine = new QHBoxLayout;
-    firstLine->addWidget(new QLabel("You can add a file or URL here:", itemPage));
+    auto* firstText = new QLabel("You can add a file or URL here:", itemPage);
+    // No taller than the line: the page is full to its last example.
+    importWebPlaylist->setFixedHeight(firstText->sizeHint().height() + 4);
+    firstLine->addWidget(firstText);
     firstLine->addStretch(1);
     firstLine->addWidget(importWebPlaylist);
     layout->addLayout(firstLine);

@@ -31,7 +31,17 @@ DesktopIntegration::DesktopIntegration(MainWindow& form)
         track_ = state.TrackUrl().isEmpty()
                      ? MediaTrack{}
                      : MediaTrack{QStringLiteral("/org/tvrplayer/track/%1").arg(++plays_), state.TrackTitle(),
-                                  state.TrackUrl(), -1};
+                                  state.TrackUrl(), -1, {}};
+        Announce();
+    });
+    // The page's own title, length and picture, once yt-dlp has told them.
+    connect(&form.State(), &PlaybackState::trackDetailsChanged, this, [this] {
+        const PlaybackState& state = form_.State();
+        if (track_.id.isEmpty()) return;
+        track_.title = state.TrackTitle();
+        track_.artUrl = state.TrackArtUrl();
+        if (std::isfinite(state.TrackLength()) && state.TrackLength() > 0)
+            track_.lengthUs = Microseconds(state.TrackLength());
         Announce();
     });
     mpris_->Register(DesktopBusConnection());

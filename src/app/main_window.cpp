@@ -65,6 +65,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackWiring->volume.SetLevel(settings.volume);
     playbackWiring->volume.SetMuted(settings.mute);
     playbackWiring->SetKeepAspect(settings.keepAspect);
+    playbackWiring->resolver.maxHeight = QualityHeight(settings.quality);
+    playbackWiring->resolver.cacheSeconds = settings.addressCacheSeconds;
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
     startRequests_ = files.later;

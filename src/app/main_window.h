@@ -106,6 +106,8 @@ signals:
     // for; whoever makes those windows answers.
     void optionsPageRequested(int page);
     void wizardRequested();
+    // "Import web playlist..." was chosen.
+    void webPlaylistRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

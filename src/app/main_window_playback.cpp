@@ -5,11 +5,11 @@
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
 #include "desktop/guarded.h"
-#include "desktop/message_box.h"
 #include "player/mpv/mpv_video_component.h"
 #include "skin/accessible_parts.h"
 
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -116,6 +116,8 @@ void MainWindow::BuildMainMenu() {
     list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");
     list->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListAction");
     AddPlaylistEntries(list);
+    list->addAction("Import web playlist...", this, &MainWindow::webPlaylistRequested)
+        ->setObjectName("importWebPlaylistAction");
 
     QMenu* playerEntries = menu->addMenu("Player");
     playerEntries->setObjectName("playerSubmenu");
@@ -196,6 +198,12 @@ PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.w
     for (auto news : {&Player::metadataChanged, &Player::ended})
         connect(&window.player, news, this, &PlaybackWiring::EngineSpoke);
     connect(&window.player, &Player::error, this, &PlaybackWiring::EngineSpoke);
+    connect(&window.player, &Player::error, this, [this](const QString& reason) {
+        RunGuarded([&] { playback.EngineFailed(reason); });
+    });
+    connect(&window.player, &Player::stateChanged, this, [this](const QString& state) {
+        if (state == QLatin1String("playing")) PrefetchNextItem();
+    });
     // Stop pauses and rewinds: the rewind tells it from a pause.
     connect(&window.player, &Player::seeked, this, &PlaybackWiring::EngineSpoke);
     connect(&window.state, &PlaybackState::trackChanged, this, [this] {
@@ -204,12 +212,9 @@ PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.w
     });
     menuDelay_.setSingleShot(true);
     connect(&menuDelay_, &QTimer::timeout, this, [this] { playerMenu_->popup(menuAt_); });
-    // The engine is made at the first play, when the service settings are known.
-    window.player.SetVideoFactory([this] {
-        MpvOptions options;
-        options.ytdl = Services().ytdl;
-        return CreateMpvVideoComponent(options);
-    });
+    // The engine is made at the first play. It never hands pages to yt-dlp
+    // itself: the player runs yt-dlp at once and gives the engine its choice.
+    window.player.SetVideoFactory([] { return CreateMpvVideoComponent(MpvOptions{}); });
 
     // The skinned buttons; what the exit and menu buttons do is the window's.
     playButton = new SkinButton(p.play1, p.play2, p.play3);
@@ -423,6 +428,14 @@ void PlaybackWiring::PlayItem(const QString& address, std::optional<QString> tit
     const QString name = title ? *title : SelectedTitle();
     window_.state.StartTrack(address, name);
     playback.PlayItem(address, name);
+    // While the page is read, the engine gets ready; if it cannot, the play
+    // itself says so when it loads.
+    if (playback.Resolving()) {
+        try {
+            window_.player.PrepareVideo();
+        } catch (const AppError&) {
+        }
+    }
 }
 
 void PlaybackWiring::PlayAddress(const QString& address) {
@@ -450,7 +463,41 @@ void PlaybackWiring::PreviewItem(const QString& address) {
 
 void PlaybackWiring::ReportFailure(const QString& message) {
     window_.state.DropTrack();
-    MessageBox::Error(message);
+    QWidget* panel = window_.parts.playerPanel;
+    if (!failureNotice_) {
+        failureNotice_ = new QLabel(panel);
+        failureNotice_->setObjectName("failureNotice");
+        failureNotice_->setWordWrap(true);
+        failureNotice_->setAlignment(Qt::AlignCenter);
+        failureNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        failureNotice_->setStyleSheet(
+            "QLabel { background: rgba(6, 10, 16, 215); color: white; padding: 8px; border-radius: 6px; }");
+    }
+    failureNotice_->setText(message);
+    const int width = std::max(80, panel->width() - 24);
+    failureNotice_->setFixedWidth(width);
+    failureNotice_->adjustSize();
+    failureNotice_->move(12, std::max(0, panel->height() - failureNotice_->height() - 12));
+    failureNotice_->show();
+    failureNotice_->raise();
+}
+
+void PlaybackWiring::ClearFailure() {
+    if (failureNotice_) failureNotice_->hide();
+}
+
+void PlaybackWiring::VideoChosen(const PlayableVideo& video) {
+    if (video.web.address.isEmpty()) return;
+    window_.player.SetLoadExtras(video.web.address, video.web.extras);
+    window_.state.SetTrackDetails(video.web.title, video.web.duration, video.web.thumbnail);
+}
+
+void PlaybackWiring::PrefetchNextItem() {
+    const ListModel& model = window_.model;
+    if (playback.Failed() || model.currentLevel != ListModel::kItems || !window_.state.PlayNextFile()) return;
+    const QString next = model.shownItemUrls.value(model.playingItem + 1);
+    if (next.isEmpty() || resolver.Holds(next)) return;
+    resolver.Prefetch(next, prefetchRequest_.Renew());
 }
 
 void PlaybackWiring::LoadPreview(const QString& resolvedAddress) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QKeyEvent;
 class QMouseEvent;
@@ -82,6 +83,8 @@ public:
     void EnterFullscreen() override;
     void LeaveFullscreen() override;
     void ReportFailure(const QString& message) override;
+    void ClearFailure() override;
+    void VideoChosen(const PlayableVideo& video) override;
     void LoadPreview(const QString& resolvedAddress) override;
 
     // The window's handlers. A play request runs on while the page is fetched.
@@ -126,6 +129,8 @@ public:
     bool IsFullscreen() const { return fullscreen->IsOn(); }
     bool IsScrubbing() const { return isScrubbing_; }
     QMenu* PlayerMenu() const { return playerMenu_; }
+    // The sentence of a failed play, over the player panel (null until the first).
+    QLabel* FailureNotice() const { return failureNotice_; }
 
     VolumeControl volume;
     HttpClient http;
@@ -151,6 +156,8 @@ private:
     // The state's status, from the engine's last word and what was asked to play.
     void UpdateStatus();
     void EngineSpoke();
+    // While an item of the list plays, the one after it is resolved ahead.
+    void PrefetchNextItem();
     int FieldNumber(const QString& name) const;
     // A short word on the video, in the player's own overlay.
     void ShowOnScreen(const QString& text);
@@ -175,4 +182,6 @@ private:
     // second click follows.
     QTimer menuDelay_;
     QPoint menuAt_;
+    QLabel* failureNotice_ = nullptr;
+    RequestSlot prefetchRequest_;
 };

@@ -25,6 +25,8 @@ Settings Settings::Read(const IniFile& ini, const QString& programDir) {
     s.skin = doc->ReadString("main", "skin", QString());
     if (s.skin.isEmpty()) s.skin = DefaultSkin(programDir);
     s.list = doc->ReadString("main", "list", DefaultList(programDir));
+    s.quality = doc->ReadString("main", "quality", s.quality);
+    s.addressCacheSeconds = std::max(0, doc->ReadInteger("main", "addressCache", s.addressCacheSeconds));
     return s;
 }
 

@@ -20,6 +20,11 @@ struct Settings {
     bool keepAspect = true;
     QString skin;  // full path of the skin package
     QString list;  // full path of the list file
+    // Read only (a user's choice, written by hand): the tallest picture yt-dlp
+    // chooses ("best", "1080", "720" or "480") and how long a resolved page
+    // address is kept, in seconds (0: not kept).
+    QString quality = QStringLiteral("1080");
+    int addressCacheSeconds = 600;
 
     // Reads "left", "top", "display", "next", "logo", "volume", "mute",
     // "keepaspect", "skin" and then "list".

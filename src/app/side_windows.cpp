@@ -1,9 +1,12 @@
 #include "app/side_windows.h"
 
+#include "sources/page_title.h"
+
 #include "app/main_window.h"
 #include "options/list_page.h"
 #include "options/options_window.h"
 #include "wizard/add_url_wizard.h"
+#include "wizard/web_playlist_dialog.h"
 
 SideWindows::SideWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
     connections_ = {
@@ -11,6 +14,7 @@ SideWindows::SideWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
             Options().ShowPage(OptionsPage(page));
         }),
         QObject::connect(&mainWindow, &MainWindow::wizardRequested, [this] { Wizard().ShowModal(); }),
+        QObject::connect(&mainWindow, &MainWindow::webPlaylistRequested, [this] { WebPlaylist().Open(); }),
     };
 }
 
@@ -30,9 +34,18 @@ AddUrlWizard& SideWindows::Wizard() {
     return *wizard_;
 }
 
+WebPlaylistDialog& SideWindows::WebPlaylist() {
+    if (!webPlaylist_) webPlaylist_ = std::make_unique<WebPlaylistDialog>(mainWindow_.Model());
+    return *webPlaylist_;
+}
+
 void SideWindows::Make() {
     if (options_) return;
     wizard_ = std::make_unique<AddUrlWizard>(mainWindow_.Model());
+    wizard_->lookUpTitle = [this](QString address, CancelToken token) {
+        return LookUpPageTitle(mainWindow_.Http(), mainWindow_.Services(), std::move(address), std::move(token));
+    };
+    QObject::connect(wizard_.get(), &AddUrlWizard::webPlaylistRequested, [this] { WebPlaylist().Open(); });
     options_ = std::make_unique<OptionsWindow>(mainWindow_, *wizard_);
     mainWindow_.FollowListPage(options_->listPage);
 }

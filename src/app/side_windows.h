@@ -5,6 +5,7 @@
 #include <vector>
 
 class AddUrlWizard;
+class WebPlaylistDialog;
 class MainWindow;
 class OptionsWindow;
 
@@ -21,6 +22,7 @@ public:
     bool Made() const { return options_ != nullptr; }
     OptionsWindow& Options();
     AddUrlWizard& Wizard();
+    WebPlaylistDialog& WebPlaylist();
 
 private:
     void Make();
@@ -29,4 +31,5 @@ private:
     std::vector<QMetaObject::Connection> connections_;
     std::unique_ptr<AddUrlWizard> wizard_;
     std::unique_ptr<OptionsWindow> options_;
+    std::unique_ptr<WebPlaylistDialog> webPlaylist_;
 };

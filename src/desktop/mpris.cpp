@@ -49,6 +49,7 @@ QVariantMap MprisMetadata(const MediaTrack& track) {
     map.insert("xesam:title", track.title);
     map.insert("xesam:url", MprisUri(track.url));
     if (track.lengthUs >= 0) map.insert("mpris:length", qlonglong(track.lengthUs));
+    if (!track.artUrl.isEmpty()) map.insert("mpris:artUrl", track.artUrl);
     return map;
 }
 

@@ -21,6 +21,7 @@ struct MediaTrack {
     QString title;
     QString url;
     qint64 lengthUs = -1;  // negative while unknown
+    QString artUrl;        // a picture of the video, when the page names one
     bool operator==(const MediaTrack&) const = default;
 };
 
@@ -62,7 +63,7 @@ QString MediaStatusName(MediaStatus status);
 // An address as a URI: a path becomes a file:// address, a URI stays as it is.
 QString MprisUri(const QString& address);
 // The MPRIS metadata of a track: trackid, title, url (always a URI: a local
-// path becomes a file:// address) and, once known, length.
+// path becomes a file:// address) and, once known, length and picture.
 QVariantMap MprisMetadata(const MediaTrack& track);
 // The address schemes OpenUri takes.
 const QStringList& MprisUriSchemes();

@@ -9,6 +9,7 @@
 #include "net/http_client.h"
 #include "desktop/message_box.h"
 #include "playlist/list_model.h"
+#include "sources/yt_dlp.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -197,8 +198,9 @@ void SearchPage::YtDlpFinished() {
     process->deleteLater();
     const auto done = qScopeGuard([this] { emit SearchDone(); });
     if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
-        const QString message = QString::fromUtf8(process->readAllStandardError()).trimmed();
-        throw AppError("The yt-dlp search failed" + (message.isEmpty() ? QString(".") : ":\n" + message.right(2000)));
+        // Its reason only: yt-dlp's retries, warnings and tracebacks are no help here.
+        const QString reason = YtDlpErrorLine(process->readAllStandardError());
+        throw AppError("The yt-dlp search failed" + (reason.isEmpty() ? QString(".") : ": " + reason));
     }
     ShowResults(ReadYtDlpResults(process->readAllStandardOutput(), host_.Services().youtubeBase));
 }

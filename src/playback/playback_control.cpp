@@ -9,11 +9,28 @@
 #include <cmath>
 
 #include <QUrl>
+#include <cmath>
 #include <utility>
 
 namespace {
 
 QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+// "4:05" or "1:02:03".
+QString DurationText(double seconds) {
+    const qint64 total = std::llround(seconds);
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (total < 3600) return QString::number(total / 60) + ':' + two(total % 60);
+    return QString::number(total / 3600) + ':' + two(total / 60 % 60) + ':' + two(total % 60);
+}
+
+// What a failure sentence calls an item: its name, else its page's host or its file.
+QString ItemName(const QString& title, const QString& address) {
+    if (!title.trimmed().isEmpty()) return QStringLiteral("\u201c%1\u201d").arg(title.trimmed());
+    const QUrl url(address);
+    if (url.isLocalFile()) return url.toLocalFile();
+    return url.host().isEmpty() ? address : url.host();
+}
 
 }  // namespace
 
@@ -31,12 +48,41 @@ QString StartupText(const StartupVariables& vars) {
 }
 
 PlaybackControl::PlaybackControl(PlaybackHost& host, VideoResolver& resolver, const ServiceSettings& services)
-    : host_(host), resolver_(resolver), services_(services) {}
+    : host_(host), resolver_(resolver), services_(services) {
+    failureTimer_.setSingleShot(true);
+    failureTimer_.setInterval(kFailureShowMs);
+    QObject::connect(&failureTimer_, &QTimer::timeout, &failureTimer_, [this] {
+        host_.ClearFailure();
+        // Moving on goes the way the end of a video does; a failed item itself
+        // never counts as an end.
+        if (listItem_ && host_.PlayNextFile()) PlayNextItem();
+    });
+}
 
-QCoro::Task<std::optional<QString>> PlaybackControl::Resolve(QString address, CancelToken token) {
+void PlaybackControl::NewRequest() {
+    failureTimer_.stop();
+    host_.ClearFailure();
+    failed_ = false;
+    loadedAddress_.clear();
+}
+
+void PlaybackControl::Fail(const QString& message) {
+    failed_ = true;
+    host_.ReportFailure(message);
+    failureTimer_.start();
+}
+
+void PlaybackControl::EngineFailed(const QString& reason) {
+    if (failed_ || loadedAddress_.isEmpty() || Resolving()) return;
+    // A kept address that no longer opens is asked for afresh next time.
+    resolver_.Forget(loadedAddress_);
+    Fail(QStringLiteral("The video of %1 could not be opened (%2).").arg(itemName_, reason));
+}
+
+QCoro::Task<std::optional<PlayableVideo>> PlaybackControl::Resolve(QString address, CancelToken token) {
     try {
-        QCoro::Task<QString> resolve = resolver_.ResolveVideoAddress(std::move(address), token);
-        QString resolved = co_await resolve;
+        QCoro::Task<PlayableVideo> resolve = resolver_.ResolvePlayable(std::move(address), token);
+        PlayableVideo resolved = co_await resolve;
         playRequest_.Done(token);
         co_return resolved;
     } catch (const RequestCanceled&) {
@@ -45,7 +91,7 @@ QCoro::Task<std::optional<QString>> PlaybackControl::Resolve(QString address, Ca
         co_return std::nullopt;
     } catch (const AppError& e) {
         playRequest_.Done(token);
-        host_.ReportFailure(e.Message());
+        Fail(e.Message());
         co_return std::nullopt;
     }
 }
@@ -56,7 +102,8 @@ QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> 
     // Nobody waits for this task: a failure on the way (the engine cannot be
     // loaded, say) is told here.
     try {
-        pageSiteForEngine_.clear();
+        NewRequest();
+        listItem_ = !title.has_value();
         host_.DropMovie();
         if (!services_.ououMatch.isEmpty() && address.contains(services_.ououMatch)) {
             playRequest_.Done(token);
@@ -68,14 +115,20 @@ QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> 
             StartupVariables vars;
             vars.information = information ? *information : host_.InformationLine();
             vars.title = title ? *title : host_.SelectedTitle();
+            itemName_ = ItemName(vars.title, address);
             const bool user = host_.UserStartedPlay();
-            QCoro::Task<std::optional<QString>> resolve = Resolve(address, token);
-            const std::optional<QString> resolved = co_await resolve;
+            QCoro::Task<std::optional<PlayableVideo>> resolve = Resolve(address, token);
+            const std::optional<PlayableVideo> resolved = co_await resolve;
             if (!resolved) co_return;
-            vars.url = *resolved;
+            vars.url = resolved->startupAddress;
+            // The page's own title and length, where yt-dlp knows them.
+            if (!resolved->web.title.isEmpty()) vars.title = resolved->web.title;
+            if (std::isfinite(resolved->web.duration) && resolved->web.duration > 0)
+                vars.information += QStringLiteral(" \u00b7 ") + DurationText(resolved->web.duration);
             playerMode = QStringLiteral("swf");
-            pageSiteForEngine_ = resolver_.pageToEngine ? resolver_.siteName : QString();
             vars.host = resolver_.siteName;
+            loadedAddress_ = address;
+            host_.VideoChosen(*resolved);
             host_.LoadPlayer(vars);
             const QSize panel = host_.PanelSize();
             host_.SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel.width()));
@@ -89,23 +142,28 @@ QCoro::Task<> PlaybackControl::PlayItem(QString address, std::optional<QString> 
         host_.SetUserStartedPlay(false);
     } catch (const AppError& e) {
         playRequest_.Done(token);
-        host_.ReportFailure(e.Message());
+        Fail(e.Message());
     }
 }
 
 QCoro::Task<> PlaybackControl::PreviewItem(QString address) {
     const CancelToken token = playRequest_.Renew();
     try {
+        NewRequest();
+        listItem_ = false;
+        itemName_ = ItemName(QString(), address);
         playerMode = QStringLiteral("swf");
         host_.ClearPlayer();
-        QCoro::Task<std::optional<QString>> resolve = Resolve(std::move(address), token);
-        const std::optional<QString> resolved = co_await resolve;
+        QCoro::Task<std::optional<PlayableVideo>> resolve = Resolve(address, token);
+        const std::optional<PlayableVideo> resolved = co_await resolve;
         if (!resolved) co_return;
-        host_.LoadPreview(*resolved);
+        loadedAddress_ = address;
+        host_.VideoChosen(*resolved);
+        host_.LoadPreview(resolved->startupAddress);
         playerLoaded = true;
     } catch (const AppError& e) {
         playRequest_.Done(token);
-        host_.ReportFailure(e.Message());
+        Fail(e.Message());
     }
 }
 
@@ -141,9 +199,14 @@ void PlaybackControl::SeekBy(double seconds) {
 
 void PlaybackControl::PlayerFSCommand(const QString& command, const QString& args) {
     if (command == QLatin1String("end")) {
-        // The movie gives up on an address that never played with this status.
-        if (!pageSiteForEngine_.isEmpty() && host_.MovieVariable(QStringLiteral("statuslbl.text")) == "Playing next file...")
-            throw AppError(NoVideoAddressMessage(std::exchange(pageSiteForEngine_, QString())));
+        if (failed_) return;
+        // The movie gives up with this status on an address that never played:
+        // a failure, not an end.
+        if (host_.MovieVariable(QStringLiteral("statuslbl.text")) == QLatin1String("Playing next file...")) {
+            resolver_.Forget(loadedAddress_);
+            Fail(QStringLiteral("The video of %1 did not start within 10 seconds.").arg(itemName_));
+            return;
+        }
         if (!host_.UserStartedPlay() && host_.PlayNextFile()) PlayNextItem();
     } else if (command == QLatin1String("volume")) {
         bool ok = false;

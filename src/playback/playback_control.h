@@ -6,11 +6,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QPoint>
+#include <QTimer>
 #include <optional>
 #include <QSize>
 #include <QString>
 
 class VideoResolver;
+struct PlayableVideo;
 
 // What playback control needs of the main window beyond what the redirect
 // continuation needs: the player panel, the list browser and the window's
@@ -45,8 +47,14 @@ public:
     virtual void EnterFullscreen() = 0;
     virtual void LeaveFullscreen() = 0;
 
-    // A play request failed: the user is told why.
+    // A play request failed: the user is told why, in one sentence shown over
+    // the player (no box: an unattended list goes on).
     virtual void ReportFailure(const QString& message) = 0;
+    // The sentence has been shown long enough.
+    virtual void ClearFailure() {}
+    // What yt-dlp chose for the address about to load: the engine's extras for
+    // that address, and the title, length and picture for the desktop.
+    virtual void VideoChosen(const PlayableVideo&) {}
     // Loads the player movie with only a video's address (a preview).
     virtual void LoadPreview(const QString& resolvedAddress) = 0;
 };
@@ -65,6 +73,8 @@ QString StartupText(const StartupVariables& vars);
 class PlaybackControl {
 public:
     PlaybackControl(PlaybackHost& host, VideoResolver& resolver, const ServiceSettings& services);
+    PlaybackControl(const PlaybackControl&) = delete;
+    PlaybackControl& operator=(const PlaybackControl&) = delete;
 
     // Plays one address: a movie of the ouou site is loaded as it is, anything
     // else is resolved and played by the player movie. The window goes on while
@@ -92,9 +102,17 @@ public:
     bool CanGoPrevious() const;
     // A jump by `seconds` from where the video is (negative: back), held at the start.
     void SeekBy(double seconds);
-    // The movie's events. An "end" of a site page the engine was to resolve and
-    // never played raises AppError naming the site (and the list stays put).
+    // The movie's events. The "end" of an item that failed is no end: the
+    // failure decides what follows.
     void PlayerFSCommand(const QString& command, const QString& args);
+    // The engine could not open what the last play request loaded.
+    void EngineFailed(const QString& reason);
+    // Whether the request made last failed (and what follows is the failure's).
+    bool Failed() const { return failed_; }
+
+    // How long a failure's sentence shows before the list moves on (with
+    // "Skip to next" on) or stops.
+    static constexpr int kFailureShowMs = 3000;
 
     void PlayCommand();
     void StopCommand();
@@ -107,13 +125,21 @@ public:
     bool playerLoaded = false;
 
 private:
-    // The resolved address, or nothing when the request was called off (it
+    // The resolved video, or nothing when the request was called off (it
     // then touches nothing) or failed (the host was told).
-    QCoro::Task<std::optional<QString>> Resolve(QString address, CancelToken token);
+    QCoro::Task<std::optional<PlayableVideo>> Resolve(QString address, CancelToken token);
+    // Tells the failure; after kFailureShowMs a list item moves on to the next
+    // one when "Skip to next" is on.
+    void Fail(const QString& message);
+    void NewRequest();
 
     PlaybackHost& host_;
     VideoResolver& resolver_;
     const ServiceSettings& services_;
-    QString pageSiteForEngine_;  // the site of the page now playing, when the engine resolves it
     RequestSlot playRequest_;
+    bool failed_ = false;
+    bool listItem_ = false;  // the request made last plays an item of the list
+    QString itemName_;       // what the failure sentences call it
+    QString loadedAddress_;  // the item's address, once handed to the player
+    QTimer failureTimer_;
 };

@@ -24,12 +24,24 @@ void PlaybackState::SetStatus(Status status) {
 void PlaybackState::StartTrack(const QString& url, const QString& title) {
     trackUrl_ = url;
     trackTitle_ = title;
+    trackLength_ = std::numeric_limits<double>::quiet_NaN();
+    trackArtUrl_.clear();
     emit trackChanged();
+}
+
+void PlaybackState::SetTrackDetails(const QString& title, double lengthSeconds, const QString& artUrl) {
+    if (trackUrl_.isEmpty()) return;
+    if (!title.isEmpty()) trackTitle_ = title;
+    trackLength_ = lengthSeconds;
+    trackArtUrl_ = artUrl;
+    emit trackDetailsChanged();
 }
 
 void PlaybackState::DropTrack() {
     if (trackUrl_.isEmpty()) return;
     trackUrl_.clear();
     trackTitle_.clear();
+    trackLength_ = std::numeric_limits<double>::quiet_NaN();
+    trackArtUrl_.clear();
     emit trackChanged();
 }

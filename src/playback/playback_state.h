@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <limits>
 
 // What several parts of the program read about playing, in one place: the
 // options that shape a play, whether the user started the play now under way,
@@ -43,6 +44,11 @@ public:
     const QString& TrackTitle() const { return trackTitle_; }
     // A play request started; `title` is what the user knows the item by.
     void StartTrack(const QString& url, const QString& title);
+    // What the page itself says of the video: its title (empty keeps the one
+    // there is), its length in seconds (NaN while unknown) and its picture.
+    void SetTrackDetails(const QString& title, double lengthSeconds, const QString& artUrl);
+    double TrackLength() const { return trackLength_; }
+    const QString& TrackArtUrl() const { return trackArtUrl_; }
     // The request failed: nothing plays.
     void DropTrack();
 
@@ -53,6 +59,8 @@ signals:
     void statusChanged(PlaybackState::Status status);
     // A new play request started, or the last one was dropped (empty url).
     void trackChanged();
+    // The same track got its title, length or picture.
+    void trackDetailsChanged();
 
 private:
     bool infoDisplay_ = true;
@@ -62,4 +70,6 @@ private:
     Status status_ = Status::Stopped;
     QString trackUrl_;
     QString trackTitle_;
+    double trackLength_ = std::numeric_limits<double>::quiet_NaN();
+    QString trackArtUrl_;
 };

@@ -30,6 +30,12 @@ public:
     void SetFlashVars(const QString& text) { flashVars_ = text; }
     QString FlashVars() const { return flashVars_; }
 
+    // Makes the engine now, if not made yet (it takes a moment; a play that waits
+    // for its address can have it made meanwhile). Throws AppError as a load would.
+    void PrepareVideo() { EnsureVideo(); }
+    // The engine's extras for the next load of `address` (see VideoComponent).
+    void SetLoadExtras(const QString& address, const LoadExtras& extras) { EnsureVideo().SetLoadExtras(address, extras); }
+
     void SetVariable(const QString& name, const QString& value);
     QString GetVariable(const QString& name) const;
     // 100 while a movie or a video is loaded, else 0.

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "player/load_extras.h"
+
 // The video engine as the player movie sees it: one address at a time, a
 // playhead in seconds, download figures in bytes, and signals for its news.
 // Times and byte counts are NaN while unknown.
@@ -18,6 +20,13 @@ public:
 
     // Starts playing `address` as soon as it can (an empty address plays nothing).
     virtual void Load(const QString& address) = 0;
+    // What the next Load of exactly `address` opens it with (separate audio,
+    // HTTP headers); a Load of any other address goes without. An engine that
+    // knows no such extras ignores them.
+    virtual void SetLoadExtras(const QString& address, const LoadExtras& extras) {
+        Q_UNUSED(address);
+        Q_UNUSED(extras);
+    }
     virtual void Play() = 0;
     virtual void Pause() = 0;
     // Pauses and keeps the file; the caller seeks where it wants the playhead.

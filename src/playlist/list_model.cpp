@@ -231,6 +231,30 @@ int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
     return added;
 }
 
+int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category) {
+    LoadMainLevel();
+    LoadTitleLevel(selectedMain);
+    LoadItemLevel();
+    if (titleCount >= kMaxEntries || items.isEmpty() || itemCount >= kMaxEntries) return 0;
+    // The new sub-category goes before the title level's end marker, and is
+    // written with its items or not at all.
+    const int section = titleCount;
+    titleNames.insert(section, titleName);
+    titleMainIds.insert(section, QString::number(category));
+    const int added = AppendItems(items, section);
+    try {
+        WriteImage();
+    } catch (...) {
+        LoadMainLevel();
+        LoadTitleLevel(selectedMain);
+        LoadItemLevel();
+        throw;
+    }
+    ++titleCount;
+    itemCount += added;
+    return added;
+}
+
 int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
     // Items past the limit would never be read back.
     const int added = int(std::min<qsizetype>(items.size(), kMaxEntries - itemCount));

@@ -68,6 +68,9 @@ public:
         int items;         // how many went in
     };
     Added AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items);
+    // The same into a new sub-category `titleName` of main category `category`,
+    // made in the same save; nothing is written when no item finds room.
+    int AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category);
     // Deleting: the tables change, the save writes them.
     void DeleteCategory(int category);
     void DeleteTitlesOfCategory(int category);

@@ -175,6 +175,12 @@ std::span<const SiteRecipe> SiteRecipes() {
     return kRecipes;
 }
 
+bool RecipeClaims(const QByteArray& address, const ServiceSettings& settings) {
+    for (const SiteRecipe& recipe : SiteRecipes())
+        if (recipe.matches(address, settings)) return true;
+    return false;
+}
+
 QCoro::Task<> ApplySiteRecipes(RecipeRun& run) {
     int doneGroup = 0;
     for (const SiteRecipe& recipe : SiteRecipes()) {

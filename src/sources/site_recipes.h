@@ -40,5 +40,8 @@ struct SiteRecipe {
 
 std::span<const SiteRecipe> SiteRecipes();
 
+// Whether any recipe takes the address.
+bool RecipeClaims(const QByteArray& address, const ServiceSettings& settings);
+
 // Runs every recipe that matches over run.address, in table order.
 QCoro::Task<> ApplySiteRecipes(RecipeRun& run);

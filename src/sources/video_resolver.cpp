@@ -4,8 +4,12 @@
 #include "net/http_client.h"
 #include "sources/site_recipes.h"
 #include "sources/url_escaping.h"
+#include "platform/signal_awaiter.h"
 
-#include <QStandardPaths>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -13,6 +17,31 @@ QCoro::Task<QByteArray> BodyOf(HttpClient& client, QString address, CancelToken 
     QCoro::Task<HttpAnswer> get = client.Get(std::move(address), std::move(token), std::move(request));
     HttpAnswer answer = co_await get;
     co_return std::move(answer.body);
+}
+
+// An address in the form the start-up text needs: the text decodes it once and
+// gives it back whole.
+QString StartupForm(const QString& address) {
+    QByteArray text = address.toUtf8();
+    text.replace("%", "%25").replace("&", "%26").replace("=", "%3D");
+    return QString::fromUtf8(text);
+}
+
+QString HostOf(const QString& address) {
+    const QString host = QUrl(address).host();
+    return host.isEmpty() ? address : host;
+}
+
+bool IsWebAddress(const QString& address) {
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+AppError YtDlpUnavailable(const ServiceSettings& settings) {
+    if (!settings.ytdl)
+        return AppError(QStringLiteral("yt-dlp is turned off (ytdl=0 in services.ini): only the built-in sites and "
+                                       "direct video addresses play."));
+    return YtDlpMissing();
 }
 
 }  // namespace
@@ -24,27 +53,153 @@ QString NoVideoAddressMessage(const QString& siteName) {
     return QStringLiteral("The %1 page holds no video address the player knows.").arg(siteName);
 }
 
-bool VideoResolver::EngineResolvesPages(const ServiceSettings& settings) {
-    return settings.ytdl && !QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty();
+QString YtDlpFailureMessage(const QString& pageAddress, const QString& errorLine) {
+    const QString reason = YtDlpReason(errorLine);
+    if (reason.startsWith(QLatin1String("Unsupported URL"), Qt::CaseInsensitive))
+        return QStringLiteral("The page %1 holds no video that yt-dlp can read (%2).").arg(HostOf(pageAddress), reason);
+    return QStringLiteral("yt-dlp could not read the page %1 (%2).").arg(HostOf(pageAddress), reason);
+}
+
+bool VideoResolver::YtDlpReadsPages(const ServiceSettings& settings) {
+    return settings.ytdl && !YtDlpProgram().isEmpty();
 }
 
 bool VideoResolver::IsLocalAddress(const QString& address) {
     return address.startsWith('/') || address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelToken token) {
-    pageToEngine = false;
-    return Resolve(std::move(address), std::move(token), true);
+bool VideoResolver::Holds(const QString& address) const {
+    const auto kept = cache_.constFind(address);
+    return kept != cache_.cend() && !kept->until.hasExpired();
 }
 
-QCoro::Task<QString> VideoResolver::Resolve(QString address, CancelToken token, bool startRedirects) {
+QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelToken token) {
+    QCoro::Task<PlayableVideo> resolve = ResolvePlayable(std::move(address), std::move(token));
+    PlayableVideo video = co_await resolve;
+    co_return video.startupAddress;
+}
+
+QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, CancelToken token) {
+    if (Holds(address)) co_return cache_.value(address).video;
+    cache_.remove(address);
+    if (resolving_.contains(address)) {
+        // Asked for ahead and not answered yet: its answer is this one's.
+        ResolveWaiter waiter;
+        waiting_[address].append(&waiter);
+        token->SetAbort([&waiter] { emit waiter.woken(); });
+        Emitted woken(&waiter, &ResolveWaiter::woken);
+        co_await woken;
+        token->SetAbort({});
+        if (const auto it = waiting_.find(address); it != waiting_.end()) it->removeAll(&waiter);
+        token->ThrowIfCanceled();
+        if (Holds(address)) co_return cache_.value(address).video;
+        // That one failed: this request tries for itself and tells its own failure.
+    }
+    resolving_.insert(address);
+    const auto wake = qScopeGuard([this, address] {
+        resolving_.remove(address);
+        for (const QPointer<ResolveWaiter>& waiter : waiting_.take(address))
+            if (waiter) emit waiter->woken();
+    });
+    QCoro::Task<PlayableVideo> resolve = ResolveUncached(address, token);
+    PlayableVideo video = co_await resolve;
+    // Web answers are kept for a while (addresses expire); local files need no keeping.
+    if (IsWebAddress(address) && cacheSeconds > 0)
+        cache_.insert(address, {video, QDeadlineTimer(std::chrono::seconds(cacheSeconds))});
+    co_return video;
+}
+
+QCoro::Task<> VideoResolver::Prefetch(QString address, CancelToken token) {
+    try {
+        QCoro::Task<PlayableVideo> resolve = ResolvePlayable(std::move(address), std::move(token));
+        co_await resolve;
+    } catch (const std::exception&) {
+        // Nothing is kept; the play itself will meet the failure and tell it.
+    }
+}
+
+QCoro::Task<PlayableVideo> VideoResolver::ResolveUncached(QString address, CancelToken token) {
+    if (IsLocalAddress(address)) {
+        const QUrl url(address);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : address;
+        if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("The file %1 does not exist.").arg(path));
+    }
+    if (IsWebAddress(address) && !RecipeClaims(address.toUtf8(), settings_)) {
+        QCoro::Task<PlayableVideo> web = ResolveWebPage(address, token);
+        co_return co_await web;
+    }
+    QCoro::Task<std::optional<QString>> resolve = Resolve(address, token, true);
+    const std::optional<QString> cut = co_await resolve;
+    if (cut) co_return PlayableVideo{*cut, {}};
+    // The recipe no longer understands its site: yt-dlp may, never a cut-out
+    // of the wrong place.
+    if (!YtDlpReadsPages(settings_)) throw AppError(NoVideoAddressMessage(siteName));
+    QCoro::Task<PlayableVideo> ask = AskYtDlp(address, token);
+    co_return co_await ask;
+}
+
+QCoro::Task<PlayableVideo> VideoResolver::ResolveWebPage(QString address, CancelToken token) {
+    // yt-dlp starts at once; it is called off when the address turns out to be
+    // a video itself, or when this request is.
+    const CancelToken ytDlpToken = std::make_shared<RequestCancel>();
+    const auto stopYtDlp = qScopeGuard([ytDlpToken] { ytDlpToken->Cancel(); });
+    std::optional<QCoro::Task<QByteArray>> ytDlp;
+    if (YtDlpReadsPages(settings_))
+        ytDlp.emplace(RunYtDlp(YtDlpVideoArguments(address, maxHeight), ytDlpToken, ytDlpTimeoutMs));
+
+    bool direct = false;
+    std::optional<AppError> fetchError;
+    try {
+        QCoro::Task<HttpAnswer> get = client_.Get(address, token);
+        const HttpAnswer page = co_await get;
+        direct = page.skipped;
+    } catch (const AppError& e) {
+        // yt-dlp may still read it (it speaks to sites its own way).
+        fetchError = e;
+    }
+    token->ThrowIfCanceled();
+    if (direct) co_return PlayableVideo{QString::fromUtf8(DecodeForPlayer(address.toUtf8())), {}};
+    if (!ytDlp) {
+        if (fetchError) throw *fetchError;
+        throw YtDlpUnavailable(settings_);
+    }
+    token->SetAbort([ytDlpToken] { ytDlpToken->Cancel(); });
+    QByteArray json;
+    try {
+        json = co_await *ytDlp;
+    } catch (const YtDlpFailed& e) {
+        token->SetAbort({});
+        throw AppError(YtDlpFailureMessage(address, e.Message()));
+    } catch (const RequestCanceled&) {
+        token->SetAbort({});
+        token->ThrowIfCanceled();
+        throw;
+    }
+    token->SetAbort({});
+    token->ThrowIfCanceled();
+    PlayableVideo video{{}, ReadWebVideo(json)};
+    video.startupAddress = StartupForm(video.web.address);
+    siteName = HostOf(address);
+    co_return video;
+}
+
+QCoro::Task<PlayableVideo> VideoResolver::AskYtDlp(QString address, CancelToken token) {
+    QByteArray json;
+    try {
+        QCoro::Task<QByteArray> run = RunYtDlp(YtDlpVideoArguments(address, maxHeight), token, ytDlpTimeoutMs);
+        json = co_await run;
+    } catch (const YtDlpFailed& e) {
+        throw AppError(YtDlpFailureMessage(address, e.Message()));
+    }
+    PlayableVideo video{{}, ReadWebVideo(json)};
+    video.startupAddress = StartupForm(video.web.address);
+    co_return video;
+}
+
+QCoro::Task<std::optional<QString>> VideoResolver::Resolve(QString address, CancelToken token, bool startRedirects) {
     // Local files play as they are: only escaped so that the start-up text gives
     // the path back whole.
-    if (IsLocalAddress(address)) {
-        QByteArray path = address.toUtf8();
-        path.replace("%", "%25").replace("&", "%26").replace("=", "%3D");
-        co_return QString::fromUtf8(path);
-    }
+    if (IsLocalAddress(address)) co_return StartupForm(address);
 
     RecipeRun run(settings_, address.toUtf8());
     HttpClient::Request request;
@@ -63,10 +218,8 @@ QCoro::Task<QString> VideoResolver::Resolve(QString address, CancelToken token, 
     co_await recipes;
     token->ThrowIfCanceled();
     if (run.siteNamed) siteName = run.siteName;
-    // Never a cut-out of the wrong place: the page itself, to an engine that can
-    // read pages, or a message.
-    if (run.markerMissing && !EngineResolvesPages(settings_)) throw AppError(NoVideoAddressMessage(run.siteName));
-    pageToEngine = run.markerMissing;
+    // Never a cut-out of the wrong place: the caller hands the page to yt-dlp.
+    if (run.markerMissing) co_return std::nullopt;
     if (!run.leaveAsGiven) run.address = DecodeForPlayer(run.address);
     co_return QString::fromUtf8(run.address);
 }
@@ -77,8 +230,10 @@ QCoro::Task<> VideoResolver::ContinueAfterRedirect(QString target, CancelToken t
     StartupVariables vars;
     vars.information = host_->InformationLine();
     vars.title = host_->SelectedTitle();
-    QCoro::Task<QString> resolve = Resolve(std::move(target), token, false);
-    vars.url = co_await resolve;
+    QCoro::Task<std::optional<QString>> resolve = Resolve(std::move(target), token, false);
+    const std::optional<QString> cut = co_await resolve;
+    if (!cut) throw AppError(NoVideoAddressMessage(siteName));
+    vars.url = *cut;
     vars.host = siteName;
     host_->LoadPlayer(vars);
     host_->SetMovieVariable(QStringLiteral("cmdLogo"), host_->ShowLogo() ? "yes" : "no");

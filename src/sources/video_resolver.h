@@ -3,14 +3,38 @@
 #include "platform/request_slot.h"
 #include "sources/player_host.h"
 #include "sources/service_settings.h"
+#include "sources/yt_dlp.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
+#include <optional>
 
 class HttpClient;
 
 // The message for a site page that holds no video address the player knows.
 QString NoVideoAddressMessage(const QString& siteName);
+
+// What a play request hands the player: the address for the start-up text and,
+// for a page yt-dlp read, what yt-dlp chose (the engine's address, extras, title).
+struct PlayableVideo {
+    QString startupAddress;
+    WebVideo web;  // web.address is empty when yt-dlp did not run
+};
+
+// A request waiting for a resolve of the same address already under way.
+class ResolveWaiter : public QObject {
+    Q_OBJECT
+signals:
+    void woken();
+};
+
+// The one sentence for a page yt-dlp could not read.
+QString YtDlpFailureMessage(const QString& pageAddress, const QString& errorLine);
 
 // Turns an item's address into one the player can play: fetches the page and lets
 // the site recipes cut the video address out of it. Also plays the target of a
@@ -30,25 +54,51 @@ public:
     // starts its target in the player at once (with a host), before the request
     // follows it.
     QCoro::Task<QString> ResolveVideoAddress(QString address, CancelToken token);
+    // The same, with yt-dlp's choice. Order: a local file (which must exist);
+    // an address a site recipe claims, as above; any other web page goes to
+    // yt-dlp at once while the address itself is fetched, and a direct video
+    // (an answer that is not text) plays as it is without waiting for yt-dlp.
+    // A recipe that finds no video in its page hands the page to yt-dlp too.
+    // Answers are kept for `cacheSeconds` per address (see Prefetch); a request
+    // for an address being resolved (ahead) waits for that answer.
+    QCoro::Task<PlayableVideo> ResolvePlayable(QString address, CancelToken token);
+    // Resolves an address ahead of its play and keeps the answer for a while;
+    // a failure is forgotten.
+    QCoro::Task<> Prefetch(QString address, CancelToken token);
+    // Drops a kept answer (its address would not open).
+    void Forget(const QString& address) { cache_.remove(address); }
+    bool Holds(const QString& address) const;
 
     static bool IsLocalAddress(const QString& address);
-    // Whether the video engine may resolve a page itself: the ytdl setting is on
+    // Whether pages no recipe knows may go to yt-dlp: the ytdl setting is on
     // and yt-dlp is on PATH.
-    static bool EngineResolvesPages(const ServiceSettings& settings);
+    static bool YtDlpReadsPages(const ServiceSettings& settings);
+
+    // The tallest picture yt-dlp is to choose (0: the best there is).
+    int maxHeight = 1080;
+    int ytDlpTimeoutMs = 30000;
+    int cacheSeconds = 600;
 
     // Display name of the site resolved last; kept when no site recipe ran.
     QString siteName;
-    // True when the address resolved last is a site page that went on as given
-    // for the engine to resolve: if the engine cannot play it either, the user is
-    // told with NoVideoAddressMessage.
-    bool pageToEngine = false;
-
 private:
+    // Nothing when a recipe found no video address in its page.
     // `startRedirects`: redirects start their target in the player; a nested
     // resolve (of such a target) just follows them, or a loop A -> B -> A would
     // never end.
-    QCoro::Task<QString> Resolve(QString address, CancelToken token, bool startRedirects);
+    QCoro::Task<std::optional<QString>> Resolve(QString address, CancelToken token, bool startRedirects);
     QCoro::Task<> ContinueAfterRedirect(QString target, CancelToken token);
+    QCoro::Task<PlayableVideo> ResolveUncached(QString address, CancelToken token);
+    // A web page no recipe reads: yt-dlp, and meanwhile the page itself.
+    QCoro::Task<PlayableVideo> ResolveWebPage(QString address, CancelToken token);
+    QCoro::Task<PlayableVideo> AskYtDlp(QString address, CancelToken token);
+    struct Kept {
+        PlayableVideo video;
+        QDeadlineTimer until;
+    };
+    QHash<QString, Kept> cache_;
+    QSet<QString> resolving_;
+    QHash<QString, QList<QPointer<ResolveWaiter>>> waiting_;
 
     HttpClient& client_;
     const ServiceSettings& settings_;

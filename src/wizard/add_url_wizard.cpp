@@ -11,14 +11,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -181,7 +182,22 @@ void AddUrlWizard::BuildItemPage() {
     layout->setContentsMargins(12, 10, 12, 0);
     layout->setSpacing(2);
     layout->addWidget(NewPageHeading("File or URL", itemPage));
-    layout->addWidget(new QLabel("You can add a file or URL here:", itemPage));
+    // Many items at once: beside the line, where it takes no room from the note.
+    auto* importWebPlaylist = new QPushButton("Import web playlist...", itemPage);
+    importWebPlaylist->setObjectName("importWebPlaylistButton");
+    // The wizard makes way: its modal run would keep the import from the user.
+    connect(importWebPlaylist, &QPushButton::clicked, this, [this] {
+        hide();
+        emit webPlaylistRequested();
+    });
+    auto* firstLine = new QHBoxLayout;
+    auto* firstText = new QLabel("You can add a file or URL here:", itemPage);
+    // No taller than the line: the page is full to its last example.
+    importWebPlaylist->setFixedHeight(firstText->sizeHint().height() + 4);
+    firstLine->addWidget(firstText);
+    firstLine->addStretch(1);
+    firstLine->addWidget(importWebPlaylist);
+    layout->addLayout(firstLine);
     layout->addSpacing(4);
 
     itemTitle = new QLineEdit(itemPage);
@@ -205,6 +221,7 @@ void AddUrlWizard::BuildItemPage() {
     addressRow->addWidget(browseButton);
     layout->addLayout(addressRow);
     layout->addSpacing(6);
+    connect(itemAddress, &QLineEdit::editingFinished, this, [this] { NameFromPage(); });
 
     layout->addWidget(BoldLabel("Please Note:", itemPage));
     layout->addWidget(WrappedLabel("You can add an url from one of the sites below. You can also add a direct link to a "
@@ -425,4 +442,24 @@ void AddUrlWizard::BrowseForFile() {
 void AddUrlWizard::FileChosen(const QString& path) {
     itemAddress->setText(path);
     if (itemTitle->text().trimmed().isEmpty()) itemTitle->setText(TitleForAddress(path));
+}
+
+QCoro::Task<> AddUrlWizard::NameFromPage() {
+    const QString address = itemAddress->text().trimmed();
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (!lookUpTitle || !itemTitle->text().isEmpty() || address == titleAskedFor_ ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return;
+    titleAskedFor_ = address;
+    const CancelToken token = titleRequest_.Renew();
+    QString title;
+    try {
+        QCoro::Task<QString> lookUp = lookUpTitle(address, token);
+        title = co_await lookUp;
+    } catch (const RequestCanceled&) {
+        co_return;  // a newer address, or the wizard is gone
+    }
+    titleRequest_.Done(token);
+    // A name the user typed meanwhile wins, and so does another address.
+    if (itemTitle->text().isEmpty() && itemAddress->text().trimmed() == address) itemTitle->setText(title);
 }

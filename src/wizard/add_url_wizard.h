@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/request_slot.h"
+
+#include <QCoro/QCoroTask>
 #include <QDialog>
+#include <functional>
 
 class ListModel;
 class QComboBox;
@@ -41,6 +45,12 @@ public:
     // and the title too while that is empty.
     void BrowseForFile();
     void FileChosen(const QString& path);
+    // Leaving the address field: an empty name field gets the page's title,
+    // looked up without holding the wizard up (the user may type on).
+    QCoro::Task<> NameFromPage();
+
+    // Finds a name for an address (set by the window; none: no lookup).
+    std::function<QCoro::Task<QString>(QString address, CancelToken token)> lookUpTitle;
 
     QLabel* sidePicture = nullptr;
     QStackedWidget* pages = nullptr;
@@ -67,6 +77,10 @@ public:
     QPushButton* backButton = nullptr;  // Back
     QPushButton* cancelButton = nullptr;  // Cancel
 
+signals:
+    // "Import web playlist...": many items at once, from a page or feed.
+    void webPlaylistRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,4 +96,6 @@ private:
     bool Finish();
 
     ListModel& model_;
+    RequestSlot titleRequest_;
+    QString titleAskedFor_;
 };

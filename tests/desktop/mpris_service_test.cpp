@@ -56,7 +56,7 @@ class MprisServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_PRIVATE_BUS();
-        controls.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000};
+        controls.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000, {}};
         controls.position = 5'000'000;
         ASSERT_TRUE(service.Register(DesktopBusConnection()));
     }
@@ -127,6 +127,12 @@ TEST_F(MprisServiceTest, VolumeAndLoopStatusAreWritable) {
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(controls.log, *c.expected ? QStringList{c.expected} : QStringList{}) << c.name;
     }
+}
+
+TEST_F(MprisServiceTest, APagesPictureIsTheArtAndNoneLeavesItOut) {
+    EXPECT_FALSE(Player("Metadata").toMap().contains("mpris:artUrl"));
+    controls.track.artUrl = "http://pictures.test/clip.jpg";
+    EXPECT_EQ(Player("Metadata").toMap().value("mpris:artUrl").toString(), "http://pictures.test/clip.jpg");
 }
 
 TEST_F(MprisServiceTest, NoLengthYetLeavesItOutOfTheMetadata) {

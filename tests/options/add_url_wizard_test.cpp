@@ -2,9 +2,18 @@
 
 #include "platform/app_error.h"
 #include "wizard/add_url_wizard.h"
+#include "wizard/web_playlist_dialog.h"
+#include "fixture_server.h"
+#include "net/http_client.h"
+#include "sources/page_title.h"
+#include "support/process_events_until.h"
+#include "support/search_path.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -320,6 +329,72 @@ TEST_F(WizardTest, ShowModalBlocksUntilTheWizardCloses) {
     wizard->ShowModal();
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(wizard->isVisible());
+}
+
+TEST_F(WizardTest, LeavingTheAddressNamesTheItemFromItsPageWithoutHoldingTheWizardUp) {
+    const SearchPath noYtDlp(false);  // the page's own <title> then
+    FixtureServer site;
+    site.Route("/show", FixtureServer::Response{.body = "<html><head><title> Concert &amp;\n Co </title></head></html>",
+                                                .held = true});
+    HttpClient client;
+    ServiceSettings services;
+    for (const bool userTypes : {false, true}) {
+        SCOPED_TRACE(userTypes ? "the user names it meanwhile" : "the page names it");
+        Open(kList);
+        wizard->lookUpTitle = [&](QString address, CancelToken token) {
+            return LookUpPageTitle(client, services, std::move(address), std::move(token));
+        };
+        ToItemPage([] {}, [] {});
+        FillItem("", site.Url("/show"));
+        emit wizard->itemAddress->editingFinished();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+        // The wizard goes on meanwhile.
+        EXPECT_TRUE(wizard->itemTitle->text().isEmpty());
+        if (userTypes) wizard->itemTitle->setText("Mine");
+        site.Release();
+        ProcessEventsUntil([&] { return !wizard->itemTitle->text().isEmpty() && !client.Busy(); }, 5000);
+        ProcessEventsUntil([&] { return !client.Busy(); }, 5000);
+        EXPECT_EQ(wizard->itemTitle->text(), userTypes ? "Mine" : "Concert & Co");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "Import web playlist...": the dialog runs yt-dlp without holding the windows
+// up, shows that it works, and Cancel calls it off with the list untouched.
+TEST(WebPlaylistDialogTest, ImportsIntoANewSubCategoryOrIsCancelledWithTheListUntouched) {
+    ListFixture fixture(kList);
+    WebPlaylistDialog dialog(fixture.model);
+    dialog.Open();
+    dialog.mainCategory->setCurrentIndex(1);  // Drama
+    dialog.address->setText("http://feeds.test/slow");
+    {
+        const SearchPath ytDlp("echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n");
+        const QByteArray before = fixture.home.Read("data/data.tvr");
+        dialog.importButton->click();
+        EXPECT_TRUE(dialog.Importing());
+        EXPECT_FALSE(dialog.progress->isHidden());
+        EXPECT_FALSE(dialog.importButton->isEnabled());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(ytDlp.File("pid")); }, 5000));
+        dialog.cancelButton->click();
+        EXPECT_FALSE(dialog.Importing());
+        EXPECT_TRUE(dialog.progress->isHidden());
+        EXPECT_EQ(dialog.status->text(), "The import was cancelled; the list is as it was.");
+        EXPECT_EQ(fixture.home.Read("data/data.tvr"), before);
+    }
+    const SearchPath ytDlp(R"(echo '{"title":"Radio feed","entries":[{"url":"http://s/1","title":"One"}]}')");
+    bool ended = false;
+    QObject::connect(&dialog, &WebPlaylistDialog::importEnded, [&] { ended = true; });
+    const QString messages = StderrOf([&] {
+        dialog.importButton->click();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ended; }, 5000));
+    });
+    EXPECT_TRUE(messages.contains("1 entries have been added.")) << messages.toStdString();
+    const QStringList dump = fixture.Dump();
+    EXPECT_TRUE(dump.contains("Title6/name=Radio feed") && dump.contains("Title6/mainid=1")) << dump.join('\n').toStdString();
+    EXPECT_TRUE(dump.contains("URL1/titelid=6") && dump.contains("URL1/url=http://s/1"));
 }
 
 }  // namespace

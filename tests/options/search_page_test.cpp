@@ -263,7 +263,8 @@ struct YtDlpTest : SearchPageTest {
         fixture.home.Write("bin/yt-dlp", "#!/bin/sh\n"
                                          "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
                                          "case \"$3\" in\n"
-                                         "  *fail*) echo 'ERROR: no network' >&2; exit 1 ;;\n"
+                                         "  *fail*) echo 'WARNING: retrying (1/3)' >&2; echo 'Traceback (most "
+                                         "recent call last):' >&2; echo 'ERROR: no network' >&2; exit 1 ;;\n"
                                          "  *slow*) exec sleep 20 ;;\n"
                                          "esac\n"
                                          "cat \"$(dirname \"$0\")/answer.json\"\n");
@@ -305,11 +306,14 @@ TEST_F(YtDlpTest, ASearchFillsTheRowsWithTitlesAndWatchAddresses) {
               "--flat-playlist\n--dump-single-json\nytsearch20:cats; rm -rf \"$HOME\" & 'x'\n");
 }
 
-TEST_F(YtDlpTest, AFailingRunShowsWhatYtDlpSaid) {
+TEST_F(YtDlpTest, AFailingRunShowsYtDlpsErrorLineOnly) {
     RunYtDlp("first");
     ASSERT_EQ(Rows().size(), 2);
     const QString messages = RunYtDlp("fail");
-    EXPECT_TRUE(messages.contains("ERROR: no network")) << qPrintable(messages);
+    // Its reason, without the retries and the traceback around it.
+    EXPECT_TRUE(messages.contains("The yt-dlp search failed: no network")) << qPrintable(messages);
+    EXPECT_FALSE(messages.contains("WARNING") || messages.contains("Traceback") || messages.contains("ERROR:"))
+        << qPrintable(messages);
     EXPECT_TRUE(Rows().isEmpty());
 }
 

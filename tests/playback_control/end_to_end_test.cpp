@@ -7,9 +7,11 @@
 #include "player/test_clips.h"
 #include "playback_control/spy_movie.h"
 #include "sources/fixture_server.h"
+#include "support/search_path.h"
 #include "support/temp_home.h"
 #include "support/window_parts.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -27,6 +29,17 @@ QStringList LoadNumber(const QStringList& log, int n) {
         else if (seen == n) out << line;
     }
     return out;
+}
+
+// The window on libmpv, shown: into the category, into the sub-category, and a
+// double click on the first item. The player's log.
+std::shared_ptr<QStringList> DoubleClickFirstItem(MainWindow& form) {
+    form.PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
+    auto log = SpyOn(*form.PlayerControl());
+    form.show();
+    ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
+    for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
+    return log;
 }
 
 TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
@@ -51,20 +64,11 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
                                 "\n[URL1]\nname=Two\ntitelid=0\nurl=" + site.Url("/watch/two").toUtf8() +
                                 "\n[URL2]\nname=Three\ntitelid=0\nurl=" + videos.Url("/three.flv").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
-    form.PlayerControl()->SetVideoFactory([] {
-        MpvOptions options;
-        options.audioOutput = "null";
-        return CreateMpvVideoComponent(options);
-    });
-    const auto log = SpyOn(*form.PlayerControl());
     QStringList events;
     QObject::connect(form.PlayerControl(), &Player::FSCommand, [&](const QString& c, const QString&) { events << c; });
-    form.show();
     ASSERT_TRUE(form.State().PlayNextFile());
-
-    // Into the category, into the sub-category, and a double click on the first item.
+    const auto log = DoubleClickFirstItem(form);
     ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
-    for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
     // The address is fetched first; the window goes on meanwhile.
     ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
     const QStringList first = LoadNumber(*log, 1);
@@ -160,6 +164,59 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
     Run third(home);
     ASSERT_TRUE(WaitFor([&] { return third.Playing(); }, 10000));
     EXPECT_LT(third.Playhead(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Pages only yt-dlp reads (here a stand-in first on PATH): what it chose plays,
+// with its title and the site's headers, and while one page plays the next is
+// read ahead, so the move at its end asks yt-dlp nothing more.
+TEST(EndToEnd, PagesPlayWhatYtDlpChoseAndTheNextIsReadAhead) {
+    const QByteArray clip = MakeClip(1);
+    if (clip.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the clips";
+    LoopbackServer videos;
+    videos.Serve("/one.flv", clip);
+    videos.Serve("/two.flv", clip);
+    FixtureServer site;
+    site.Route("/one", FixtureServer::Response{.body = "<html>one</html>"});
+    site.Route("/two", FixtureServer::Response{.body = "<html>two</html>"});
+    const QByteArray answer = R"(echo '{"title":"Page %1","url":")" + videos.Url("/%1.flv").toUtf8() +
+                              R"(","http_headers":{"Referer":"http://referer.test/"}}')";
+    const SearchPath ytDlp("echo \"$7\" >> \"$(dirname \"$0\")/asked\"\ncase \"$7\" in\n  *one) " +
+                           QString::fromUtf8(answer).arg("one").toUtf8() + ";;\n  *two) " +
+                           QString::fromUtf8(answer).arg("two").toUtf8() + ";;\nesac\n");
+    const auto asked = [&] {
+        QFile file(ytDlp.File("asked"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    TempHome home;
+    home.Write("data/data.tvr", "[main]\nname0=Web\n[Title0]\nname=Pages\nmainid=0\n"
+                                "[URL0]\nname=First page\ntitelid=0\nurl=" + site.Url("/one").toUtf8() +
+                                "\n[URL1]\nname=Second page\ntitelid=0\nurl=" + site.Url("/two").toUtf8() + "\n");
+    MainWindow form({}, home.Dir());
+    const auto log = DoubleClickFirstItem(form);
+    ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
+    const QStringList first = LoadNumber(*log, 1);
+    EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
+    EXPECT_TRUE(first.contains("start titel=Page one"));
+    EXPECT_EQ(asked(), QStringList{site.Url("/one")});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return MpvProperty(*form.PlayerControl()->Video(), "http-header-fields").contains("Referer: http://referer.test/");
+        },
+        5000));
+
+    // Read ahead while the first plays, then played at its end without asking again.
+    ASSERT_TRUE(WaitFor([&] { return asked().size() == 2; }, 10000));
+    EXPECT_EQ(Loads(*log), 1);
+    ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 2; }, 20000));
+    const QStringList second = LoadNumber(*log, 2);
+    EXPECT_TRUE(second.contains("start url=" + videos.Url("/two.flv"))) << second.join('|').toStdString();
+    EXPECT_EQ(asked(), (QStringList{site.Url("/one"), site.Url("/two")}));
 }
 
 }  // namespace

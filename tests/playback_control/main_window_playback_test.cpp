@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct Window {
     std::shared_ptr<QStringList> log;
 
     Window() {
+        home.Write("clip.flv", "played by a silent engine");
         form.PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
         log = SpyOn(*form.PlayerControl());
     }
@@ -332,7 +334,8 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     // No "test" entry: it only emptied the list view.
     EXPECT_EQ(Captions(&mainMenu),
               (QStringList{"Open File...", "Open URL...", "Add URL Wizzard...", "List", "  &New List", "  &Load List",
-                           "  List Options...", "  Load Online List...", "  Import Playlist...", "  Export as...", "Player", "  Play", "  Stop", "  Next", "  Previous",
+                           "  List Options...", "  Load Online List...", "  Import Playlist...", "  Export as...",
+                           "  Import web playlist...", "Player", "  Play", "  Stop", "  Next", "  Previous",
                            "  Forward 5 s", "  Back 5 s", "  Volume Up", "  Volume Down", "  Mute", "  -",
                            "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                            "About...", "-", "Exit"}));
@@ -469,6 +472,28 @@ TEST(MainWindowPlayback, VolumeMuteAndAspectAreKeptAcrossStarts) {
     ASSERT_EQ(form.PlayerControl()->Video(), engine);
     EXPECT_EQ(engine->calls.first(), "volume 60 muted");
     EXPECT_TRUE(log->contains("cmdAspect="));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowPlayback, AFailedPlaySaysWhyOverThePlayerForAWhileWithoutABox) {
+    Window w;
+    w.form.Playback().SetUserStartedPlay(true);
+    w.form.Playback().PlayItem(w.home.File("gone.flv"));
+    QLabel* notice = w.form.Playback().FailureNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), "The file " + w.home.File("gone.flv") + " does not exist.");
+    EXPECT_EQ(notice->parentWidget(), &Part<QWidget>(w.form, "playerPanel"));
+    EXPECT_TRUE(w.form.State().TrackUrl().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return notice->isHidden(); }, PlaybackControl::kFailureShowMs + 5000));
+    // A new play takes the sentence away at once.
+    w.form.Playback().PlayItem(w.home.File("gone.flv"));
+    EXPECT_FALSE(notice->isHidden());
+    w.Play();
+    EXPECT_TRUE(notice->isHidden());
 }
 
 }  // namespace

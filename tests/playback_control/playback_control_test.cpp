@@ -6,6 +6,10 @@
 #include "sources/fixture_server.h"
 #include "sources/video_resolver.h"
 #include "support/search_path.h"
+#include "support/temp_home.h"
+
+#include <QElapsedTimer>
+#include <functional>
 
 #include <QCoro/QCoroTask>
 #include <QTcpServer>
@@ -85,16 +89,18 @@ TEST(PlaybackControl, PlayItemShowsIntroAndInfoOnlyForTheUsersOwnStart) {
         {true, true, true, "yes", "yes"},  {true, false, true, "no", "yes"}, {true, true, false, "yes", "no"},
         {false, true, true, "no", "no"},   {false, false, false, "no", "no"},
     };
+    TempHome home;
+    home.Write("a&b.flv", "FLV");
     for (const auto& c : cases) {
         Rig rig;
         rig.host.userStarted = c.userStarted;
         rig.host.logo = c.logo;
         rig.host.info = c.info;
-        rig.Play("/videos/a&b.flv");
+        rig.Play(home.File("a&b.flv"));
         EXPECT_EQ(rig.host.calls, (QStringList{"drop", "load player.swf", "cmdWidth=579", "cmdHeight=322",
                                                QString("cmdLogo=") + c.cmdLogo, QString("cmdInfo=") + c.cmdInfo}))
             << c.userStarted << c.logo << c.info;
-        EXPECT_EQ(rig.host.loadedVars.url, "/videos/a%26b.flv");
+        EXPECT_EQ(rig.host.loadedVars.url, home.File("a%26b.flv"));
         EXPECT_EQ(rig.host.loadedVars.information, "Cat // Sub");
         EXPECT_EQ(rig.host.loadedVars.title, "Title");
         EXPECT_EQ(rig.control.playerMode, "swf");
@@ -127,6 +133,7 @@ TEST(PlaybackControl, AFailedResolveLeavesTheStateAsItWas) {
     const quint16 port = closed.serverPort();
     closed.close();
 
+    const SearchPath noYtDlp(false);
     Rig rig;
     rig.control.playerMode = "swffile";
     rig.host.userStarted = true;
@@ -140,7 +147,7 @@ TEST(PlaybackControl, AFailedResolveLeavesTheStateAsItWas) {
 
 TEST(PlaybackControl, WhatTheUserDoesWhileAPageLoadsChangesNothingOfThatPlay) {
     FixtureServer site;
-    site.Route("/held", FixtureServer::Response{.body = "<html>page</html>", .held = true});
+    site.Route("/held", FixtureServer::Response{.contentType = "video/x-flv", .body = "FLV", .held = true});
     Rig rig;
     QCoro::Task<> play = rig.control.PlayItem(site.Url("/held"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
@@ -159,14 +166,16 @@ TEST(PlaybackControl, WhatTheUserDoesWhileAPageLoadsChangesNothingOfThatPlay) {
 
 TEST(PlaybackControl, ASecondPlayCallsTheFirstOffAndOnlyItPlays) {
     FixtureServer site;
-    site.Route("/first", FixtureServer::Response{.body = "first", .held = true});
+    site.Route("/first", FixtureServer::Response{.contentType = "video/x-flv", .body = "first", .held = true});
     Rig rig;
     QCoro::Task<> first = rig.control.PlayItem(site.Url("/first"));
-    QCoro::Task<> preview = rig.control.PreviewItem("/videos/second.flv");
+    TempHome home;
+    home.Write("second.flv", "FLV");
+    QCoro::Task<> preview = rig.control.PreviewItem(home.File("second.flv"));
     EXPECT_TRUE(first.isReady());  // called off at once
     site.Release();
     Await(preview);
-    EXPECT_EQ(rig.host.calls, (QStringList{"drop", "clear", "preview /videos/second.flv"}));
+    EXPECT_EQ(rig.host.calls, (QStringList{"drop", "clear", "preview " + home.File("second.flv")}));
     EXPECT_TRUE(rig.control.playerLoaded);
     EXPECT_TRUE(rig.host.loadedVars.url.isEmpty());
 }
@@ -222,34 +231,73 @@ TEST(PlaybackControl, MovieEvents) {
     }
 }
 
-TEST(PlaybackControl, ASitePageTheEngineCannotPlayEitherEndsInAMessage) {
-    const SearchPath path(true);  // yt-dlp present, ytdl on: the page goes to the engine
+TEST(PlaybackControl, AFailedItemIsNeverAnEndAndTheListMovesOnOnlyAfterItsSentence) {
+    const SearchPath noYtDlp(false);
     FixtureServer site;
-    site.Route("/youtube/watch?v=1", FixtureServer::Response{.body = "<html>no markers here</html>"});
-    Rig rig;
-    rig.host.userStarted = false;
-    rig.Play(site.Url("/youtube/watch?v=1"));
-    EXPECT_EQ(rig.host.loadedVars.url, site.Url("/youtube/watch?v=1"));
-    rig.host.calls.clear();
-
-    // Nothing ever played: the movie gives up with this status and raises "end".
-    rig.host.movie["statuslbl.text"] = "Playing next file...";
-    try {
+    site.Route("/page", FixtureServer::Response{.body = "<html>no video here</html>"});
+    const QString sentence =
+        "failure: yt-dlp is not installed: only the built-in sites and direct video addresses play. Install the "
+        "yt-dlp package to play other pages.";
+    for (const bool skipToNext : {true, false}) {
+        SCOPED_TRACE(skipToNext ? "Skip to next on" : "Skip to next off");
+        Rig rig;
+        rig.host.next = skipToNext;
+        rig.host.userStarted = false;
+        QElapsedTimer shown;
+        shown.start();
+        rig.Play(site.Url("/page"));
+        EXPECT_EQ(rig.host.calls, (QStringList{"drop", sentence}));
+        EXPECT_TRUE(rig.control.Failed());
+        // The movie's own "end" for what never played is none.
         rig.control.PlayerFSCommand("end", "true");
-        ADD_FAILURE() << "no message";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.Message(), "The Youtube page holds no video address the player knows.");
+        EXPECT_EQ(rig.host.calls.size(), 2);
+        // Skip on: it moves on, late on a busy machine but never before its time.
+        // Off: nothing follows, however long one waits past the time.
+        ProcessEventsUntil([&] { return rig.host.calls.size() > 2; },
+                           PlaybackControl::kFailureShowMs + (skipToNext ? 5000 : 700));
+        if (skipToNext) {
+            EXPECT_EQ(rig.host.calls, (QStringList{"drop", sentence, "play item 1"}));
+            EXPECT_GE(shown.elapsed(), PlaybackControl::kFailureShowMs - 100);
+        } else {
+            EXPECT_EQ(rig.host.calls, (QStringList{"drop", sentence}));
+        }
     }
-    EXPECT_TRUE(rig.host.calls.isEmpty());  // the list stays where it was
+}
 
-    // Said once; the next end moves on as any end does, as does one of a page that played.
-    rig.control.PlayerFSCommand("end", "true");
-    EXPECT_EQ(rig.host.calls, QStringList{"play item 1"});
-    rig.Play(site.Url("/youtube/watch?v=1"));
-    rig.host.movie["statuslbl.text"] = "";
-    rig.host.calls.clear();
-    rig.control.PlayerFSCommand("end", "true");
-    EXPECT_EQ(rig.host.calls, QStringList{"play item 2"});
+TEST(PlaybackControl, TheEnginesFailureAndTheWatchdogAreFailuresNamingTheItem) {
+    TempHome home;
+    home.Write("clip.flv", "not a video");
+    const struct {
+        const char* what;
+        std::function<void(Rig&)> fail;
+        QString sentence;
+    } cases[] = {
+        {"the engine cannot open it", [](Rig& rig) { rig.control.EngineFailed("loading failed"); },
+         "failure: The video of \u201cTitle\u201d could not be opened (loading failed)."},
+        {"nothing played for 10 s",
+         [](Rig& rig) {
+             rig.host.movie["statuslbl.text"] = "Playing next file...";
+             rig.control.PlayerFSCommand("end", "true");
+         },
+         "failure: The video of \u201cTitle\u201d did not start within 10 seconds."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.host.userStarted = false;
+        rig.Play(home.File("clip.flv"));
+        rig.host.calls.clear();
+        c.fail(rig);
+        EXPECT_EQ(rig.host.calls, QStringList{c.sentence});
+        // Told once; what the movie does next is no end.
+        rig.control.EngineFailed("again");
+        rig.control.PlayerFSCommand("end", "true");
+        EXPECT_EQ(rig.host.calls.size(), 1);
+    }
+    // A missing file says so before anything loads.
+    Rig rig;
+    rig.Play(home.File("gone.flv"));
+    EXPECT_EQ(rig.host.calls, (QStringList{"drop", "failure: The file " + home.File("gone.flv") + " does not exist."}));
 }
 
 TEST(PlaybackControl, APlayerClickWithoutNumbersOpensNoMenu) {

@@ -17,7 +17,10 @@ public:
             }
         });
     }
-    void Serve(const QString& path, const QByteArray& body) { files_.insert(path, body); }
+    void Serve(const QString& path, const QByteArray& body, const QByteArray& contentType = "video/x-flv") {
+        files_.insert(path, body);
+        types_.insert(path, contentType);
+    }
     QString Url(const QString& path) const {
         return QString("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
     }
@@ -49,7 +52,7 @@ private:
             return;
         }
         QByteArray head = from > 0 ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-        head += "Content-Type: video/x-flv\r\nAccept-Ranges: bytes\r\n";
+        head += "Content-Type: " + types_.value(path) + "\r\nAccept-Ranges: bytes\r\n";
         if (from > 0)
             head += "Content-Range: bytes " + QByteArray::number(from) + "-" +
                     QByteArray::number(body.size() - 1) + "/" + QByteArray::number(body.size()) +
@@ -60,5 +63,6 @@ private:
     }
 
     QHash<QString, QByteArray> files_;
+    QHash<QString, QByteArray> types_;
     QHash<QTcpSocket*, QByteArray> buffers_;
 };

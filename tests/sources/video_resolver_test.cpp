@@ -149,30 +149,28 @@ TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingNeverPlaysAWrongCut) {
         {"/dailymotion/flvplayer.swf?x=2", "so.addVariable(\"url\", \"a\");\nso.addVariable(\"prevURL\"", "Dailymotion"},
         {"/watch/9?x=2", "http://dl.test/download/original/9.mpg no query", "guba.test"},
     };
-    // The page goes to the engine only when the engine can read pages.
+    // The page goes to yt-dlp only where yt-dlp may read pages; its failure is
+    // then its own sentence.
     const struct {
         const char* what;
-        bool ytdl, onPath, toEngine;
-    } engines[] = {
+        bool ytdl, onPath, toYtDlp;
+    } readers[] = {
         {"ytdl on, yt-dlp present", true, true, true},
         {"ytdl on, no yt-dlp", true, false, false},
         {"ytdl off, yt-dlp present", false, true, false},
     };
-    for (const auto& engine : engines) {
-        const SearchPath path(engine.onPath);
-        settings.ytdl = engine.ytdl;
+    for (const auto& reader : readers) {
+        const SearchPath path(reader.onPath);
+        settings.ytdl = reader.ytdl;
         for (const auto& [target, page, site] : pages) {
-            SCOPED_TRACE(engine.what + (" " + target.toStdString()));
+            SCOPED_TRACE(reader.what + (" " + target.toStdString()));
             server.Route(target, Response{.body = page});
-            if (engine.toEngine) {
-                EXPECT_EQ(Resolve(QString::fromUtf8(target)), server.Url(QString::fromUtf8(target)).replace("&", "%26"));
-                continue;
-            }
             try {
                 Resolve(QString::fromUtf8(target));
                 ADD_FAILURE() << "no message";
             } catch (const AppError& e) {
-                EXPECT_EQ(e.Message(), "The " + site + " page holds no video address the player knows.");
+                EXPECT_EQ(e.Message(), reader.toYtDlp ? "yt-dlp could not read the page 127.0.0.1 (yt-dlp failed)."
+                                                      : "The " + site + " page holds no video address the player knows.");
             }
         }
     }
@@ -215,14 +213,18 @@ TEST_F(VideoResolverTest, RequestFailuresPassOutWithTheirMessage) {
 }
 
 TEST_F(VideoResolverTest, LocalFilesPlayAsTheyAreWithoutAFetch) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/home/me/clip.flv", "/home/me/clip.flv"},
-        {"file:///tmp/a%20b&c=d.flv", "file:///tmp/a%2520b%26c%3Dd.flv"},
-        {"FILE:///tmp/x.flv", "FILE:///tmp/x.flv"},
+    TempHome home;
+    home.Write("clip.flv", "x");
+    home.Write("a b&c=d.flv", "x");
+    const QString dir = home.Dir();
+    const std::pair<QString, QString> cases[] = {
+        {dir + "clip.flv", dir + "clip.flv"},
+        {"file://" + dir + "a%20b&c=d.flv", "file://" + dir + "a%2520b%26c%3Dd.flv"},
+        {"FILE://" + dir + "clip.flv", "FILE://" + dir + "clip.flv"},
     };
     for (const auto& [address, startupForm] : cases) {
-        SCOPED_TRACE(address);
-        EXPECT_EQ(ResolveWith(resolver, address), QString(startupForm));
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_EQ(ResolveWith(resolver, address), startupForm);
     }
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -3,6 +3,7 @@
 #include "app/main_window_playback.h"
 #include "player/mpv/mpv_video_component.h"
 #include "player/player.h"
+#include "support/process_events_until.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,14 @@ TEST(VideoEngineOptions, YtdlReachesLibmpv) {
     }
 }
 
-TEST(VideoEngineOptions, TheWindowsEngineFollowsTheServiceSetting) {
+// The player runs yt-dlp itself, at once; the engine's own hook (which tries
+// the page first and yt-dlp after) stays off whatever the service setting says.
+TEST(VideoEngineOptions, TheWindowsEngineNeverHandsPagesToYtDlpItself) {
     const struct {
         QByteArray services;
         QString expected;
     } cases[] = {
-        {"", "yes"},
+        {"", "no"},
         {"[services]\nytdl=0\n", "no"},
     };
     for (const auto& c : cases) {
@@ -35,6 +38,22 @@ TEST(VideoEngineOptions, TheWindowsEngineFollowsTheServiceSetting) {
         ASSERT_NE(form.PlayerControl()->Video(), nullptr);
         EXPECT_EQ(MpvProperty(*form.PlayerControl()->Video(), "ytdl"), c.expected);
     }
+}
+
+// What yt-dlp chose beside the address (split audio, the site's headers)
+// reaches libmpv for that address, commas and colons whole, and no other.
+TEST(VideoEngineOptions, LoadExtrasReachLibmpvForTheirAddressOnly) {
+    const auto engine = CreateMpvVideoComponent({.audioOutput = "null"});
+    const QString video = "http://127.0.0.1:9/v.mp4";
+    engine->SetLoadExtras(video, {{"http://127.0.0.1:9/a,b:c.m4a"}, {"Referer: http://r/", "Cookie: a=1, b=2"}});
+    engine->Load(video);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !MpvProperty(*engine, "audio-files").isEmpty(); }, 5000));
+    EXPECT_TRUE(MpvProperty(*engine, "audio-files").contains("a,b:c.m4a"));
+    const QString headers = MpvProperty(*engine, "http-header-fields");
+    EXPECT_TRUE(headers.contains("Referer: http://r/") && headers.contains("Cookie: a=1, b=2")) << headers.toStdString();
+    engine->Load("http://127.0.0.1:9/other.mp4");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return MpvProperty(*engine, "audio-files").isEmpty(); }, 5000));
+    EXPECT_TRUE(MpvProperty(*engine, "http-header-fields").isEmpty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/app_error.h"
 #include "player/mpv/mpv_library.h"
@@ -31,6 +32,10 @@ public:
     ~MpvVideoComponent() override;
 
     void Load(const QString& address) override;
+    void SetLoadExtras(const QString& address, const LoadExtras& extras) override {
+        extrasAddress_ = address;
+        extras_ = extras;
+    }
     void Play() override;
     void Pause() override;
     void Stop() override;
@@ -59,6 +64,7 @@ private:
     void SetState(const QString& state);
     void Render(QSize size);
     void SetFlag(const char* name, bool value);
+    void SetList(const char* name, const QStringList& values);
 
     const MpvLibrary& api_;
     mpv_handle* mpv_ = nullptr;
@@ -88,6 +94,8 @@ private:
     bool frameDirty_ = false;
     QImage frame_;
     QSize renderSize_{64, 36};
+    QString extrasAddress_;
+    LoadExtras extras_;
 };
 
 MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
@@ -169,6 +177,10 @@ void MpvVideoComponent::Load(const QString& address) {
         return;
     }
     SetFlag("pause", false);
+    // The extras are options of the engine: set (or emptied) before every file.
+    const LoadExtras extras = address == extrasAddress_ ? extras_ : LoadExtras{};
+    SetList("audio-files", extras.audioFiles);
+    SetList("http-header-fields", extras.httpHeaders);
     const QByteArray url = address.toUtf8();
     const char* load[] = {"loadfile", url.constData(), "replace", nullptr};
     if (api_.command_async(mpv_, 0, load) >= 0) ++pendingStarts_;
@@ -177,6 +189,23 @@ void MpvVideoComponent::Load(const QString& address) {
 void MpvVideoComponent::SetFlag(const char* name, bool value) {
     int flag = value ? 1 : 0;
     api_.set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+// A list option as a node array: its values may hold the commas and colons
+// that the option's text form would split at.
+void MpvVideoComponent::SetList(const char* name, const QStringList& values) {
+    std::vector<QByteArray> texts;
+    for (const QString& value : values) texts.push_back(value.toUtf8());
+    std::vector<mpv_node> items(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        items[i].format = MPV_FORMAT_STRING;
+        items[i].u.string = texts[i].data();
+    }
+    mpv_node_list list{int(items.size()), items.data(), nullptr};
+    mpv_node node;
+    node.format = MPV_FORMAT_NODE_ARRAY;
+    node.u.list = &list;
+    api_.set_property_async(mpv_, 0, name, MPV_FORMAT_NODE, &node);
 }
 
 void MpvVideoComponent::Play() {

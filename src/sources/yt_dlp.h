@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/app_error.h"
+#include "platform/request_slot.h"
+#include "player/load_extras.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <limits>
+
+// yt-dlp, run by the player itself: the video behind any page no built-in
+// recipe knows, titles, and the entries of web playlists and feeds.
+
+// What yt-dlp chose for one page.
+struct WebVideo {
+    QString address;  // the direct address (or HLS/DASH manifest) the engine opens
+    LoadExtras extras;
+    QString title;
+    double duration = std::numeric_limits<double>::quiet_NaN();  // seconds
+    QString thumbnail;
+};
+
+// One entry of a web playlist or feed.
+struct WebPlaylistEntry {
+    QString title;
+    QString address;
+};
+
+struct WebPlaylist {
+    QString title;  // the playlist's, channel's or feed's own
+    QList<WebPlaylistEntry> entries;
+};
+
+// The picture heights the quality setting offers; 0 is "best".
+int QualityHeight(const QString& setting);
+// The format yt-dlp is to choose: the best video up to `maxHeight` (0: any)
+// with the best audio, or the best single file when there is no such pair.
+QString YtDlpFormat(int maxHeight);
+
+// The arguments for the video of one page, and for the flat entry list of a
+// playlist, channel or feed. No configuration file of the user's changes them;
+// the address comes after "--", so it is never read as an option.
+QStringList YtDlpVideoArguments(const QString& address, int maxHeight);
+QStringList YtDlpPlaylistArguments(const QString& address);
+
+// Reads what `yt-dlp -J` printed for one video. Raises AppError when the
+// document is not such an answer or names no address.
+WebVideo ReadWebVideo(const QByteArray& json);
+// Reads what `yt-dlp --flat-playlist -J` printed: the entries with an address,
+// in order (a single video is a list of one). Raises AppError as ReadWebVideo.
+WebPlaylist ReadWebPlaylist(const QByteArray& json);
+
+// yt-dlp's last "ERROR:" line without that word, or empty; its warnings, retries
+// and tracebacks are left out.
+QString YtDlpErrorLine(const QByteArray& standardError);
+// The reason in an error line, without the extractor's tag and a trailing
+// address: "[generic] Unsupported URL: http://x/" gives "Unsupported URL".
+QString YtDlpReason(const QString& errorLine);
+
+// The yt-dlp program the player runs: the first on PATH, so that a newer one
+// installed for the user comes before the distribution's. Empty when none.
+QString YtDlpProgram();
+
+// Raised when there is no yt-dlp to run.
+class YtDlpMissing : public AppError {
+public:
+    YtDlpMissing();
+};
+
+// Raised when yt-dlp ran and failed: `Message()` is the reason in one line.
+class YtDlpFailed : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Runs yt-dlp with `arguments` and returns what it printed on its standard
+// output. The process gets `timeoutMs`; it is killed when the token is called
+// off (RequestCanceled) or the time runs out (YtDlpFailed). A failed run raises
+// YtDlpFailed with its last ERROR: line; no yt-dlp raises YtDlpMissing.
+QCoro::Task<QByteArray> RunYtDlp(QStringList arguments, CancelToken token, int timeoutMs);

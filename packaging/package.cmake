@@ -55,7 +55,7 @@ endif()
 if(NOT mpv_linked)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS ${mpv_package})
 endif()
-# yt-dlp lets the engine play the pages the built-in recipes do not know;
+# yt-dlp reads the pages the built-in recipes do not know (the player runs it);
 # qt6-wayland lets the window run natively on Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "yt-dlp, qt6-wayland")
 include(CPack)

@@ -18,7 +18,7 @@ TEST(RuntimePieces, FileTypesAreRegisteredForTheRunningExecutable) {
     TempHome data;
     ASSERT_TRUE(RegisterFileTypes("/opt/My Player/TVRPlayer", data.Dir() + "share"));
     const QByteArray entry = data.Read("share/applications/tvrplayer.desktop");
-    EXPECT_TRUE(entry.contains("\nExec=\"/opt/My Player/TVRPlayer\" %f\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nExec=\"/opt/My Player/TVRPlayer\" %U\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("MimeType=application/x-tavrimo;application/x-tavrimoskin;"));
     // "Open with" offers the player for videos and playlists, yet it does not take over web addresses.
     for (const char* type : {"video/mp4;", "video/x-matroska;", "video/webm;", "audio/x-mpegurl;", "application/xspf+xml;"})

@@ -62,7 +62,7 @@ TEST(Install, PutsTheProgramAndItsDesktopFilesInPlace) {
     EXPECT_EQ(Tree(prefix.Dir()), kInstalledFiles);
     EXPECT_TRUE(QFileInfo(prefix.File("bin/TVRPlayer")).isExecutable());
     const QByteArray entry = prefix.Read("share/applications/tvrplayer.desktop");
-    EXPECT_TRUE(entry.contains("\nExec=TVRPlayer %f\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nExec=TVRPlayer %U\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nIcon=tvrplayer\n"));
     EXPECT_TRUE(entry.contains("\nStartupWMClass=tvrplayer\n"));
     EXPECT_TRUE(prefix.Read("share/mime/packages/tvrplayer.xml").contains("<glob pattern=\"*.tsz\"/>"));

@@ -459,6 +459,7 @@ TEST(MainWindowPlayback, VolumeMuteAndAspectAreKeptAcrossStarts) {
     }
     const QByteArray settings = home.Read("settings.ini");
     EXPECT_TRUE(settings.contains("volume=60\nmute=1\nkeepaspect=0\n")) << settings.toStdString();
+    home.Write("clip.flv", "not played");  // a file that is there: a missing one never reaches the engine
     MainWindow form({}, home.Dir());
     auto video = std::make_unique<FakeVideo>();
     FakeVideo* engine = video.get();

@@ -47,13 +47,17 @@ TEST(VideoEngineOptions, LoadExtrasReachLibmpvForTheirAddressOnly) {
     const QString video = "http://127.0.0.1:9/v.mp4";
     engine->SetLoadExtras(video, {{"http://127.0.0.1:9/a,b:c.m4a"}, {"Referer: http://r/", "Cookie: a=1, b=2"}});
     engine->Load(video);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !MpvProperty(*engine, "audio-files").isEmpty(); }, 5000));
-    EXPECT_TRUE(MpvProperty(*engine, "audio-files").contains("a,b:c.m4a"));
-    const QString headers = MpvProperty(*engine, "http-header-fields");
-    EXPECT_TRUE(headers.contains("Referer: http://r/") && headers.contains("Cookie: a=1, b=2")) << headers.toStdString();
+    // The engine takes its requests in order but answers later: both options
+    // are awaited, each on its own.
+    const auto headers = [&] { return MpvProperty(*engine, "http-header-fields"); };
+    EXPECT_TRUE(ProcessEventsUntil([&] { return MpvProperty(*engine, "audio-files").contains("a,b:c.m4a"); }, 5000))
+        << MpvProperty(*engine, "audio-files").toStdString();
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return headers().contains("Referer: http://r/") && headers().contains("Cookie: a=1, b=2"); }, 5000))
+        << headers().toStdString();
     engine->Load("http://127.0.0.1:9/other.mp4");
     EXPECT_TRUE(ProcessEventsUntil([&] { return MpvProperty(*engine, "audio-files").isEmpty(); }, 5000));
-    EXPECT_TRUE(MpvProperty(*engine, "http-header-fields").isEmpty());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return headers().isEmpty(); }, 5000)) << headers().toStdString();
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ PlaybackControl::PlaybackControl(PlaybackHost& host, VideoResolver& resolver, co
     : host_(host), resolver_(resolver), services_(services) {
     failureTimer_.setSingleShot(true);
     failureTimer_.setInterval(kFailureShowMs);
+    // The sentence shows its whole time: a coarse timer may end up to 5 % early.
+    failureTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&failureTimer_, &QTimer::timeout, &failureTimer_, [this] {
         host_.ClearFailure();
         // Moving on goes the way the end of a video does; a failed item itself

@@ -18,7 +18,10 @@ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launc
 cmake --build build-fuzz
 
 # Qt keeps a few allocations for the life of the process; they are not leaks of ours.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# A 16 MiB quarantine still holds every input's freed memory for its whole run,
+# so a use after free is found as before; the default 256 MiB makes each run
+# fault in fresh pages instead, and the list target then runs at half the rate.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:quarantine_size_mb=16}
 export QT_QPA_PLATFORM=offscreen
 mkdir -p build-fuzz/findings
 for t in "${targets[@]}"; do

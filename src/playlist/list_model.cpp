@@ -210,31 +210,37 @@ void ListModel::WriteImage() {
     else listIni->WriteAll(image);
 }
 
+void ListModel::ReloadLevels() {
+    LoadMainLevel();
+    LoadTitleLevel(selectedMain);
+    LoadItemLevel();
+}
+
+void ListModel::WriteOrReload() {
+    try {
+        WriteImage();
+    } catch (...) {
+        ReloadLevels();
+        throw;
+    }
+}
+
 void ListModel::SaveList() {
     WriteImage();
     if (view_) view_->ShowLevel();
 }
 
 int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
-    LoadMainLevel();
-    LoadTitleLevel(selectedMain);
-    LoadItemLevel();
+    ReloadLevels();
     const int added = AppendItems(items, titleSection);
     if (added <= 0) return 0;
-    try {
-        WriteImage();
-    } catch (...) {
-        LoadItemLevel();
-        throw;
-    }
+    WriteOrReload();
     itemCount += added;
     return added;
 }
 
 int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category) {
-    LoadMainLevel();
-    LoadTitleLevel(selectedMain);
-    LoadItemLevel();
+    ReloadLevels();
     if (titleCount >= kMaxEntries || items.isEmpty() || itemCount >= kMaxEntries) return 0;
     // The new sub-category goes before the title level's end marker, and is
     // written with its items or not at all.
@@ -242,14 +248,7 @@ int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& ti
     titleNames.insert(section, titleName);
     titleMainIds.insert(section, QString::number(category));
     const int added = AppendItems(items, section);
-    try {
-        WriteImage();
-    } catch (...) {
-        LoadMainLevel();
-        LoadTitleLevel(selectedMain);
-        LoadItemLevel();
-        throw;
-    }
+    WriteOrReload();
     ++titleCount;
     itemCount += added;
     return added;
@@ -275,9 +274,7 @@ int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
 }
 
 ListModel::Added ListModel::AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items) {
-    LoadMainLevel();
-    LoadTitleLevel(selectedMain);
-    LoadItemLevel();
+    ReloadLevels();
     int main = int(mainNames.indexOf(category));
     const bool newMain = main < 0;
     if (newMain && mainCount >= kMaxEntries) throw AppError("The list has no room for another category.");
@@ -306,14 +303,7 @@ ListModel::Added ListModel::AddToTitle(const QString& category, const QString& t
         titleMainIds.insert(titleMainIds.size() - 1, mainId);
     }
     const int added = AppendItems(fresh, section);
-    try {
-        WriteImage();
-    } catch (...) {
-        LoadMainLevel();
-        LoadTitleLevel(selectedMain);
-        LoadItemLevel();
-        throw;
-    }
+    WriteOrReload();
     if (newMain) mainCount = int(mainNames.size());
     if (newTitle) ++titleCount;
     itemCount += added;

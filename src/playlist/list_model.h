@@ -120,6 +120,11 @@ private:
     int AppendItems(const QList<NewItem>& items, int titleSection);
     // The new content replaces the old file whole; a failed write leaves it as it was.
     void WriteImage();
+    // The three levels read again from the file, as shown.
+    void ReloadLevels();
+    // WriteImage; when it fails, the tables are read back as the file has them
+    // and the failure goes on.
+    void WriteOrReload();
 
     ListView* view_ = nullptr;
 };

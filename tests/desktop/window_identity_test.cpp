@@ -22,19 +22,20 @@ public:
             problem_ = "Xvfb is not installed (package xvfb)";
             return;
         }
-        int number = 90 + QCoreApplication::applicationPid() % 200;
-        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-               QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            ++number;
-        display_ = QStringLiteral(":%1").arg(number);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(xvfb, {display_, "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        // Xvfb picks a free display itself and writes its number once it takes
+        // connections: no race with other servers started meanwhile.
+        process_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        QByteArray told;
         QElapsedTimer clock;
         clock.start();
-        while (!QFileInfo::exists(socket) && process_.state() != QProcess::NotRunning && clock.elapsed() < 10000)
-            process_.waitForFinished(50);
-        if (!QFileInfo::exists(socket)) problem_ = "Xvfb could not start: " + QString::fromUtf8(process_.readAll());
+        while (!told.contains('\n') && process_.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+            process_.waitForReadyRead(100);
+            told += process_.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int number = told.trimmed().toInt(&ok);
+        if (ok) display_ = QStringLiteral(":%1").arg(number);
+        else problem_ = "Xvfb could not start: " + QString::fromUtf8(process_.readAllStandardError());
     }
     ~VirtualScreen() {
         process_.terminate();

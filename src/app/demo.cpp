@@ -1,13 +1,12 @@
 #include "app/demo.h"
 
 #include "app/builtin_files.h"
-
+#include "platform/write_if_changed.h"
 #include "playlist/ini_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -22,8 +21,7 @@ bool WriteNew(const QString& path, const Bytes& bytes) {
     if (QFileInfo::exists(path)) return true;
     const QByteArray written = bytes();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(written) == written.size() && out.commit();
+    return WriteIfChanged(path, written) != Written::Failed;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -34,12 +33,7 @@ void WriteBuiltInSkins(const QString& skinsFolder) {
     QDir().mkpath(skinsFolder);
     for (const BuiltInFile& skin : BuiltInSkins()) {
         const QString target = skinsFolder + skin.name;
-        if (QFileInfo::exists(target)) continue;
-        QSaveFile out(target);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(skin.Bytes());
-            out.commit();
-        }
+        if (!QFileInfo::exists(target)) WriteIfChanged(target, skin.Bytes());
     }
 }
 

@@ -1,15 +1,14 @@
 #include "options/page_action.h"
 
 #include "platform/app_error.h"
+#include "platform/write_if_changed.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (WriteIfChanged(path, bytes) == Written::Failed)
         throw AppError("Unable to write to " + QDir::toNativeSeparators(path));
 }
 

@@ -1,7 +1,8 @@
 #include "playback/resume_store.h"
 
+#include "platform/write_if_changed.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtGlobal>
 #include <cmath>
 
@@ -59,7 +60,5 @@ void ResumeStore::Save() const {
         text += QByteArray::number(place.position, 'f', 0) + ' ' + place.address.toUtf8() + '\n';
     // Only a convenience: a folder that cannot take the file costs the places,
     // never the previous file.
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        qWarning("could not write %s", qPrintable(file_));
+    if (WriteIfChanged(file_, text) == Written::Failed) qWarning("could not write %s", qPrintable(file_));
 }

@@ -1,12 +1,12 @@
 #include "playlist/list_files.h"
 
 #include "platform/app_error.h"
+#include "platform/write_if_changed.h"
 #include "playlist/list_model.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 
@@ -67,8 +67,7 @@ QString TakeListInto(const QString& source, const QString& folder) {
 }
 
 void WriteListFile(const QString& path, const QByteArray& content) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+    if (WriteIfChanged(path, content) == Written::Failed)
         throw AppError(QStringLiteral("Cannot create file %1").arg(path));
 }
 

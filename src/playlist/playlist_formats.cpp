@@ -1,12 +1,12 @@
 #include "playlist/playlist_formats.h"
 
 #include "platform/app_error.h"
+#include "platform/write_if_changed.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
@@ -308,7 +308,6 @@ QByteArray WriteXspf(const Playlist& playlist) {
 void WritePlaylistFile(const QString& path, const Playlist& playlist) {
     const bool xspf = PlaylistFormatOf(path) == PlaylistFormat::Xspf;
     const QByteArray bytes = xspf ? WriteXspf(playlist) : WriteM3u8(playlist);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (WriteIfChanged(path, bytes) == Written::Failed)
         throw AppError(QStringLiteral("Unable to write to %1").arg(path));
 }

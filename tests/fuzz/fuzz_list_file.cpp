@@ -5,10 +5,13 @@
 #include "scratch.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 using Tables = std::vector<QStringList>;
+
+constexpr size_t kMaxInput = 4096;
 
 // The entries of each level; the end marker a table keeps last is no entry.
 Tables TablesOf(const ListModel& m) {
@@ -31,6 +34,9 @@ void Fail(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Longer lists repeat what shorter ones show; every input pays for two
+    // opens and a save, so the harness keeps to lists of a few KiB.
+    if (size > kMaxInput) return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {
         IniDocument doc(bytes);
@@ -46,11 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded.OpenList(path);
     const Tables expected = Written(TablesOf(loaded));
     loaded.SaveList();
-    const QByteArray first = QFile::exists(path) ? [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }() : QByteArray();
+    const QByteArray first = ReadScratch(path);
 
     ListModel reloaded;
     reloaded.OpenList(path);

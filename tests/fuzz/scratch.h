@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 // A folder of this fuzzing process, for the code that works on files.
@@ -21,10 +25,23 @@ inline const QString& ScratchFolder() {
     return folder.path;
 }
 
+// The harness's own file work goes straight to the system: it runs for every
+// input, and the code under test does its file work as it always does.
 inline QString WriteScratch(const QString& name, const uint8_t* data, size_t size) {
     const QString path = ScratchFolder() + '/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) abort();
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, data, size) != ssize_t(size)) abort();
+    ::close(fd);
     return path;
+}
+
+// The whole file, or an empty array when there is none.
+inline QByteArray ReadScratch(const QString& path) {
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[16384];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
 }

@@ -2,6 +2,7 @@
 #include "app/application_icon.h"
 #include "app/open_targets.h"
 #include "app/side_windows.h"
+#include "desktop/first_paint.h"
 #include "desktop/guarded.h"
 #include "desktop/mpris.h"
 #include "desktop/single_window.h"
@@ -40,8 +41,13 @@ int main(int argc, char** argv) {
         SideWindows sideWindows(mainWindow);
         // A signal during start-up has asked the program to end already.
         if (!Application::QuitRequested()) {
+            // The icon and the update check are not needed for the first
+            // picture: the window system takes the icon a moment later, and
+            // the check's network start-up no longer delays the window.
+            AfterFirstPaint(mainWindow, [&mainWindow] {
+                mainWindow.CheckForUpdate();
+            });
             mainWindow.show();
-            mainWindow.CheckForUpdate();
             QApplication::exec();
         }
     } catch (...) {

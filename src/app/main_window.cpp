@@ -31,6 +31,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     WirePlayback();
     MarkKeyboardFocus();
     BuildMainMenu();
+    StyleMenusWhenShown();
     connect(&skins, &SkinLoader::applied, this, [this] {
         if (browser.rowsBuilt) browser.RebuildRows();
     });
@@ -172,15 +173,32 @@ void MainWindow::MarkKeyboardFocus() {
 void MainWindow::SkinApplied() {
     const MenuColours colours = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
                                                       SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor));
-    const QString style = colours.StyleSheet();
-    // Submenus are children of their menus and take the sheet from them.
-    for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
-        if (menu) menu->setStyleSheet(style);
+    menuSheet = colours.StyleSheet();
+    // A style sheet gives its menu a style of its own, which costs memory and
+    // time on the way to the first picture: a closed menu takes the sheet when
+    // it is next shown (StyleMenusWhenShown), an open one at once.
+    for (QMenu* menu : SkinnedMenus())
+        if (menu->isVisible()) menu->setStyleSheet(menuSheet);
     CheckCurrentSkin();
     // The mark on the part the keyboard reached is the skin's highlight, as a
     // highlighted row and a menu entry are.
     if (focusMark) focusMark->SetColor(colours.highlight);
     if (playbackWiring) playbackWiring->PanelResized();
+}
+
+QList<QMenu*> MainWindow::SkinnedMenus() const {
+    // Submenus are children of their menus and take the sheet from them.
+    QList<QMenu*> menus;
+    for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
+        if (menu) menus << menu;
+    return menus;
+}
+
+void MainWindow::StyleMenusWhenShown() {
+    for (QMenu* menu : SkinnedMenus())
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            if (menu->styleSheet() != menuSheet) menu->setStyleSheet(menuSheet);
+        });
 }
 
 void MainWindow::CheckCurrentSkin() {

@@ -132,6 +132,10 @@ private:
     // What follows the skin outside its pictures: the menus' colours, the
     // skin menu's check mark and the player's idea of its size.
     void SkinApplied();
+    // The menus drawn in the skin's colours, and their sheet.
+    QList<QMenu*> SkinnedMenus() const;
+    void StyleMenusWhenShown();
+    QString menuSheet;
     // Marks the skin in use in the skin menu.
     void CheckCurrentSkin();
     void BuildListMenus();

@@ -115,7 +115,14 @@ TEST(MainWindow, ExitDeletesThePlayerMovieAndEndsTheLoop) {
 TEST(MainWindow, MenusTakeTheSkinsColoursAndTheSkinMenuChecksTheSkinInUse) {
     TempHome home;
     MainWindow form({}, home.Dir());
-    const QMenu& mainMenu = Part<QMenu>(form, "mainMenu");
+    // A menu takes the skin's colours when it is shown.
+    const auto shownSheet = [&](const char* name) {
+        QMenu& menu = Part<QMenu>(form, name);
+        menu.popup(QPoint(0, 0));
+        const QString sheet = menu.styleSheet();
+        menu.hide();
+        return sheet;
+    };
     const auto checked = [&] {
         QStringList paths;
         for (QAction* a : Part<QMenu>(form, "skinMenu").actions())
@@ -123,20 +130,23 @@ TEST(MainWindow, MenusTakeTheSkinsColoursAndTheSkinMenuChecksTheSkinInUse) {
         return paths;
     };
     const auto menusAlike = [&] {
+        const QString main = shownSheet("mainMenu");
         for (const char* menu : {"playerMenu", "listMenu"})
-            if (Part<QMenu>(form, menu).styleSheet() != mainMenu.styleSheet()) return false;
-        return !mainMenu.styleSheet().isEmpty();
+            if (shownSheet(menu) != main) return false;
+        return !main.isEmpty();
     };
     EXPECT_EQ(checked(), QStringList{home.File("skins/metal.tsz")});
+    // Nothing is styled before it is shown.
+    EXPECT_TRUE(Part<QMenu>(form, "listMenu").styleSheet().isEmpty());
     EXPECT_TRUE(menusAlike());
-    const QString metal = mainMenu.styleSheet();
+    const QString metal = shownSheet("mainMenu");
     // The metal skin's rows are light grey with dark text.
     EXPECT_TRUE(metal.contains("color: #3c3c3c")) << metal.toStdString();
 
     form.LoadSkin(home.File("skins/default.tsz"));
     EXPECT_EQ(checked(), QStringList{home.File("skins/default.tsz")});
     EXPECT_TRUE(menusAlike());
-    EXPECT_NE(mainMenu.styleSheet(), metal);
+    EXPECT_NE(shownSheet("mainMenu"), metal);
     // A skin that fails leaves the look and the check as they were.
     home.Write("skins/broken.tsz", "not a zip");
     EXPECT_ANY_THROW(form.LoadSkin(home.File("skins/broken.tsz")));

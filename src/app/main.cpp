@@ -41,12 +41,9 @@ int main(int argc, char** argv) {
         SideWindows sideWindows(mainWindow);
         // A signal during start-up has asked the program to end already.
         if (!Application::QuitRequested()) {
-            // The icon and the update check are not needed for the first
-            // picture: the window system takes the icon a moment later, and
-            // the check's network start-up no longer delays the window.
-            AfterFirstPaint(mainWindow, [&mainWindow] {
-                mainWindow.CheckForUpdate();
-            });
+            // The update check is not needed for the first picture: its
+            // network start-up waits until the window is up.
+            AfterFirstPaint(mainWindow, [&mainWindow] { mainWindow.CheckForUpdate(); });
             mainWindow.show();
             QApplication::exec();
         }

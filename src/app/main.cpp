@@ -2,6 +2,8 @@
 #include "app/application_icon.h"
 #include "app/open_targets.h"
 #include "app/side_windows.h"
+#include "app/skin_preload.h"
+#include "app/start_files.h"
 #include "desktop/first_paint.h"
 #include "desktop/guarded.h"
 #include "desktop/mpris.h"
@@ -13,6 +15,15 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The program folder and the start skin, worked out as the window does: the
+    // skin is read while the application connects to the display. The
+    // arguments are the raw ones, before the toolkit takes its own options out;
+    // any package among them leaves the reading to the window.
+    const QString executableDir = ExecutableDir();
+    const QString programDir = ResolveProgramDir(executableDir);
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+    SkinPreload skinPreload(PlannedStartSkin(rawArguments, programDir), programDir + "skins/~tmp");
     Application app(argc, argv);
     try {
         QStringList arguments = QCoreApplication::arguments();
@@ -21,13 +32,13 @@ int main(int argc, char** argv) {
         const bool newWindow = arguments.removeAll(QStringLiteral("--new-window")) > 0;
         QStringList requests;
         for (const QString& argument : arguments) requests << AbsoluteRequest(argument, QDir::currentPath());
-        const QString busName = SingleWindowBusName(ResolveProgramDir(QCoreApplication::applicationDirPath()));
+        const QString busName = SingleWindowBusName(programDir);
         // One window: the copy that runs opens what this start was given.
         if (!newWindow && HandOverToRunningCopy(DesktopBusConnection(), busName, requests)) return 0;
         SingleWindowService singleWindow;
         const SingleWindowService::Registration registration = singleWindow.Register(DesktopBusConnection(), busName);
         SetApplicationIcon();
-        MainWindow mainWindow(requests, QCoreApplication::applicationDirPath());
+        MainWindow mainWindow(requests, executableDir, &skinPreload);
         if (registration == SingleWindowService::Registration::HeldElsewhere) {
             mainWindow.KeepSettingsReadOnly();
             std::fprintf(stderr, "TVRPlayer: another copy runs in this program folder; this one keeps the settings "

@@ -4,6 +4,7 @@
 #include "app/desktop_integration.h"
 #include "app/main_window_playback.h"
 #include "app/settings.h"
+#include "app/skin_preload.h"
 #include "app/update_check.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
@@ -25,7 +26,7 @@
 #include <QStandardPaths>
 #include <utility>
 
-MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir) {
+MainWindow::MainWindow(const QStringList& arguments, const QString& executableDir, SkinPreload* preload) {
     // 1. The window and its designed controls.
     CreateControls();
     WirePlayback();
@@ -72,7 +73,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
     startRequests_ = files.later;
     // 13-16. The update check waits until the window is up (CheckForUpdate).
-    LoadStartSkin(files.skinPath);
+    LoadStartSkin(files.skinPath, preload);
     BuildSkinMenu();
     BuildListMenus();
     // 17. The list is opened but not read yet.
@@ -209,9 +210,14 @@ void MainWindow::CheckCurrentSkin() {
     }
 }
 
-void MainWindow::LoadStartSkin(const QString& path) {
+void MainWindow::LoadStartSkin(const QString& path, SkinPreload* preload) {
     try {
-        LoadSkin(path);
+        if (std::optional<SkinPackage> read = preload ? preload->Take(path) : std::nullopt) {
+            skins.Apply(*read);
+            SkinApplied();
+        } else {
+            LoadSkin(path);
+        }
         return;
     } catch (const AppError& e) {
         const QString metal = programDir + "skins/metal.tsz";

@@ -33,13 +33,16 @@ class UpdateCheck;
 // per subsystem and forwards its widgets' events to them. The player's side of
 // the window lives in PlaybackWiring (main_window_playback.h), which is handed
 // the parts it works with.
+class SkinPreload;
+
 class MainWindow : public QWidget, public OptionsHost {
     Q_OBJECT
 
 public:
     // `arguments` are the command-line arguments after the program name;
     // `executableDir` is where the executable lives.
-    MainWindow(const QStringList& arguments, const QString& executableDir);
+    // `preload`, when given, may hold the start skin already read.
+    MainWindow(const QStringList& arguments, const QString& executableDir, SkinPreload* preload = nullptr);
     ~MainWindow() override;
 
     // What the options window reaches of this window.
@@ -127,7 +130,7 @@ private:
     void RegisterFileTypes();
     // The start-up form: a stored skin that is missing or broken gives way to the
     // built-in metal skin, with a message; the program always starts.
-    void LoadStartSkin(const QString& path);
+    void LoadStartSkin(const QString& path, SkinPreload* preload);
     void BuildSkinMenu();
     // What follows the skin outside its pictures: the menus' colours, the
     // skin menu's check mark and the player's idea of its size.

@@ -20,6 +20,15 @@ struct StartFiles {
 StartFiles ApplyCommandLine(const QStringList& arguments, const QString& programDir,
                             const QString& storedList, const QString& storedSkin);
 
+// Whether an argument names a skin package (".tsz", in any case).
+bool IsSkinPackageName(const QString& argument);
+
+// The skin package a start with these arguments loads, unless reading it fails:
+// the one the settings in `programDir` name, as the window reads them. Empty
+// when an argument names a package: the window copies that one into "skins"
+// first and starts with the copy.
+QString PlannedStartSkin(const QStringList& arguments, const QString& programDir);
+
 // Copies a file into `folder` (ending with '/') under its own name unless a file
 // of that name is there already, which is then used; the path in the folder.
 QString CopyInto(const QString& source, const QString& folder);

@@ -12,6 +12,10 @@ QString WithSeparator(QString dir) {
 }
 }  // namespace
 
+QString ExecutableDir() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
 QString ResolveProgramDir(const QString& executableDir) {
     const QString home = qEnvironmentVariable("TVRPLAYER_HOME");
     if (!home.isEmpty()) {

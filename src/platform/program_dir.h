@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The folder of the running executable, as the application object gives it,
+// but known before that object exists.
+QString ExecutableDir();
+
 // The program folder: every file the player reads or writes lives under it.
 // TVRPLAYER_HOME wins; otherwise the executable's folder when it is writable
 // and no installed copy's, else $XDG_DATA_HOME/tvrplayer/ (default

@@ -1,12 +1,15 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
 #include "app/side_windows.h"
+#include "app/skin_preload.h"
+#include "app/start_files.h"
 #include "options/list_page.h"
 #include "support/skin_fixture.h"
 #include "support/temp_home.h"
 #include "support/window_parts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -74,6 +77,28 @@ TEST(MainWindow, SecondStartOpensWhereTheFirstEnded) {
     }
     MainWindow again({}, home.Dir());
     EXPECT_EQ(again.pos(), QPoint(100, 120));
+}
+
+TEST(MainWindow, TheStartSkinReadAheadIsTheOneTheWindowTakes) {
+    TempHome home;
+    QDir().mkpath(home.File("skins"));
+    ASSERT_TRUE(SkinFixture().Write(home.File("skins/metal.tsz")));
+    ASSERT_TRUE(SkinFixture().Write(home.File("skins/other.tsz")));
+    const QString planned = PlannedStartSkin({}, home.Dir());
+    ASSERT_EQ(planned, home.File("skins/metal.tsz"));
+    {
+        SkinPreload preload(planned, home.File("skins/~tmp"));
+        MainWindow form({}, home.Dir(), &preload);
+        EXPECT_EQ(Part<SkinLoader>(form, "skinLoader").skinPath, planned);
+        EXPECT_FALSE(Part<SkinPicture>(form, "skin").Image().isNull());
+        // The window took the package: nothing is left to take.
+        EXPECT_FALSE(preload.Take(planned));
+    }
+    // A package read for another path is left alone; the window reads its own.
+    SkinPreload elsewhere(home.File("skins/other.tsz"), home.File("skins/~tmp"));
+    MainWindow form({}, home.Dir(), &elsewhere);
+    EXPECT_EQ(Part<SkinLoader>(form, "skinLoader").skinPath, planned);
+    EXPECT_FALSE(Part<SkinPicture>(form, "skin").Image().isNull());
 }
 
 TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {

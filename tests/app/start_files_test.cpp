@@ -59,6 +59,26 @@ TEST(CommandLine, AListAlreadyInTheDataFolderIsNotReplaced) {
     EXPECT_FALSE(QFileInfo::exists(home.File("data/My (3).tvr")));
 }
 
+TEST(CommandLine, ThePlannedStartSkinIsTheStoredOneUnlessAnArgumentNamesAPackage) {
+    TempHome home;
+    const QString stored = home.File("skins/blue.tsz");
+    const struct {
+        const char* what;
+        QByteArray settings;
+        QStringList args;
+        QString skin;
+    } cases[] = {
+        {"no settings", "", {}, home.File("skins/metal.tsz")},
+        {"stored skin", "[main]\nskin=" + stored.toUtf8() + "\n", {}, stored},
+        {"a list and a video", "[main]\nskin=" + stored.toUtf8() + "\n", {"/x/a.tvr", "/x/v.mp4"}, stored},
+        {"a package in capitals", "[main]\nskin=" + stored.toUtf8() + "\n", {"/x/v.mp4", "/x/Look.TSZ"}, QString()},
+    };
+    for (const auto& c : cases) {
+        home.Write("settings.ini", c.settings);
+        EXPECT_EQ(PlannedStartSkin(c.args, home.Dir()), c.skin) << c.what;
+    }
+}
+
 TEST(Menus, FirstNinetyNineByNameWithoutRegardToCase) {
     TempHome home;
     for (int i = 0; i < 120; ++i) home.Write(QString("skins/p%1.tsz").arg(i, 3, 10, QChar('0')), "z");

@@ -27,14 +27,13 @@ class FocusMark;
 class HttpClient;
 class PlaybackControl;
 class PlaybackWiring;
+class SkinPreload;
 class UpdateCheck;
 
 // The main window: frameless, its whole look from the skin. It owns one object
 // per subsystem and forwards its widgets' events to them. The player's side of
 // the window lives in PlaybackWiring (main_window_playback.h), which is handed
 // the parts it works with.
-class SkinPreload;
-
 class MainWindow : public QWidget, public OptionsHost {
     Q_OBJECT
 

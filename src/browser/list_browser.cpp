@@ -4,6 +4,7 @@
 #include "playback/playback_state.h"
 #include "skin/accessible_parts.h"
 
+#include "browser/link_hint.h"
 #include "browser/scroll_math.h"
 
 #include <QAction>
@@ -26,16 +27,10 @@ ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
     levelName_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     levelName_->hide();
     // An empty list says what to do instead of showing a blank drawer.
-    emptyHint_ = new QLabel(parts_.window);
+    emptyHint_ = new LinkHint(parts_.window);
     emptyHint_->setObjectName("emptyListHint");
-    emptyHint_->setWordWrap(true);
-    emptyHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    emptyHint_->setTextFormat(Qt::RichText);
-    emptyHint_->setCursor(Qt::PointingHandCursor);
     emptyHint_->hide();
-    connect(emptyHint_, &QLabel::linkActivated, this, [this] {
-        emit demoListRequested();
-    });
+    connect(emptyHint_, &LinkHint::linkActivated, this, &ListBrowser::demoListRequested);
 }
 
 int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight, int extraRows) {
@@ -246,14 +241,11 @@ bool ListBrowser::PlayHighlightedOrFirst() {
 void ListBrowser::ShowEmptyListHint() {
     const bool empty = rowsBuilt && model_.currentLevel == ListModel::kMain && entryCount == 0;
     if (empty) {
-        // In the rows' own type and colour, below the list head; the link bold.
-        const QColor text = SkinColor(skin_.rowTextColor);
+        // In the rows' own type and colour, below the list head.
         emptyHint_->setFont(parts_.catname->font());
-        SetTextColor(emptyHint_, text);
-        emptyHint_->setText(QStringLiteral("No videos yet. Use the menu: Add URL Wizzard..., or "
-                                           "<a href=\"demo\" style=\"color: %1; font-weight: bold\">open the demo "
-                                           "list</a>.")
-                                .arg(text.name()));
+        SetTextColor(emptyHint_, SkinColor(skin_.rowTextColor));
+        emptyHint_->SetText(QStringLiteral("No videos yet. Use the menu: Add URL Wizzard..., or "),
+                            QStringLiteral("open the demo list"), QStringLiteral("."));
         emptyHint_->setGeometry(parts_.Main->geometry().adjusted(6, kLevelOffset + 6, -6, -6));
         emptyHint_->raise();
     }

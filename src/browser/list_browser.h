@@ -9,6 +9,7 @@
 #include <QObject>
 #include <array>
 
+class LinkHint;
 class PlaybackState;
 class QAction;
 class QLabel;
@@ -100,7 +101,7 @@ public:
 
     // What the list area says beside the rows.
     RowLabel* LevelName() const { return levelName_; }
-    QLabel* EmptyListHint() const { return emptyHint_; }
+    LinkHint* EmptyListHint() const { return emptyHint_; }
 
     int rowCount = 0;
     int entryCount = 0;
@@ -167,7 +168,7 @@ private:
     QStringList playingUrls_, playingNames_;
     ItemPlace lastPlayed_;  // remembered; also the one a returned-to place names
     RowLabel* levelName_ = nullptr;
-    QLabel* emptyHint_ = nullptr;
+    LinkHint* emptyHint_ = nullptr;
     SkinParts& parts_;
     SkinLoader& skin_;
 };

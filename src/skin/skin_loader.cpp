@@ -36,7 +36,7 @@ void FitText(QLabel* label) {
 
 }  // namespace
 
-void SetTextColor(QLabel* label, QColor color) {
+void SetTextColor(QWidget* label, QColor color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

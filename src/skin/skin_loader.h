@@ -43,8 +43,8 @@ struct SkinParts {
     QLabel* timeLabel;  // time
 };
 
-// Sets a label's text colour (skins give each label its own).
-void SetTextColor(QLabel* label, QColor color);
+// Sets the text colour of a label or hint (skins give each label its own).
+void SetTextColor(QWidget* label, QColor color);
 
 // Applies skin packages to the main window and keeps what the rest of the window
 // needs from the skin.

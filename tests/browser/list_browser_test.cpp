@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
+#include "browser/link_hint.h"
 #include "player/player.h"
 #include "fixture_server.h"
 #include "desktop/message_box.h"
@@ -69,8 +70,15 @@ protected:
     void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = form->findChild<QWidget*>(control);
         ASSERT_NE(w, nullptr) << control;
-        QMouseEvent event(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), button, button, Qt::NoModifier);
+        Send(w, type, QPointF(2, 2), button);
+    }
+    static void Send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &event);
+    }
+    static void ClickAt(QWidget* w, QPointF at) {
+        Send(w, QEvent::MouseButtonPress, at);
+        Send(w, QEvent::MouseButtonRelease, at);
     }
     void Press(const char* control, Qt::MouseButton button = Qt::LeftButton) {
         Send(control, QEvent::MouseButtonPress, button);
@@ -618,11 +626,18 @@ TEST_F(BrowserTest, TheLevelHeadSaysWhereTheUserIs) {
 }
 
 TEST_F(BrowserTest, AnEmptyListShowsAHintWithTheDemoListOneClickAway) {
-    Start("");
-    QLabel* hint = Rows().EmptyListHint();
+    Start("", WideSkin());
+    LinkHint* hint = Rows().EmptyListHint();
     EXPECT_TRUE(hint->isVisible());
-    EXPECT_TRUE(hint->text().startsWith("No videos yet. Use the menu: Add URL Wizzard..., or "));
-    emit hint->linkActivated("demo");
+    EXPECT_EQ(hint->Text(), "No videos yet. Use the menu: Add URL Wizzard..., or open the demo list.");
+    // A click on the plain words before the link does nothing.
+    ASSERT_FALSE(hint->LinkArea().empty());
+    const QRect link = hint->LinkArea().front().toAlignedRect();
+    const QString listBefore = form->Model().listPath;
+    ClickAt(hint, QPointF(1, link.height() / 2));
+    EXPECT_EQ(form->Model().listPath, listBefore);
+    EXPECT_TRUE(hint->isVisible());
+    ClickAt(hint, link.center());
     EXPECT_EQ(form->Model().listPath, home.File("data/demo.tvr"));
     EXPECT_FALSE(hint->isVisible());
     EXPECT_FALSE(Shown().isEmpty());

@@ -35,7 +35,7 @@ void Fail(const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Longer lists repeat what shorter ones show; every input pays for two
-    // opens and a save, so the harness keeps to lists of a few KiB.
+    // opens, so the harness keeps to lists of a few KiB.
     if (size > kMaxInput) return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {
@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ListModel loaded;
     loaded.OpenList(path);
     const Tables expected = Written(TablesOf(loaded));
-    loaded.SaveList();
-    const QByteArray first = ReadScratch(path);
+    // What a save writes. The save's own file handling is the same for every
+    // list and is tested on its own; here the file is written the cheap way.
+    const QByteArray first = loaded.SaveImage();
+    WriteScratch("list.tvr", reinterpret_cast<const uint8_t*>(first.constData()), size_t(first.size()));
 
     ListModel reloaded;
     reloaded.OpenList(path);

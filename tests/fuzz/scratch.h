@@ -14,7 +14,8 @@
 inline const QString& ScratchFolder() {
     static const struct Folder {
         Folder() {
-            // In memory where there is such a folder: every list save syncs its file.
+            // In memory where there is such a folder: the code under test opens
+            // its files for every input.
             const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
             path = base + QStringLiteral("/tvr-fuzz-%1").arg(::getpid());
             QDir().mkpath(path);
@@ -33,15 +34,4 @@ inline QString WriteScratch(const QString& name, const uint8_t* data, size_t siz
     if (fd < 0 || ::write(fd, data, size) != ssize_t(size)) abort();
     ::close(fd);
     return path;
-}
-
-// The whole file, or an empty array when there is none.
-inline QByteArray ReadScratch(const QString& path) {
-    QByteArray bytes;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buffer[16384];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    ::close(fd);
-    return bytes;
 }

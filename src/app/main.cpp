@@ -8,6 +8,7 @@
 #include "desktop/guarded.h"
 #include "desktop/mpris.h"
 #include "desktop/single_window.h"
+#include "formats/bmp_reader.h"
 #include "platform/application.h"
 #include "platform/program_dir.h"
 
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     const QString programDir = ResolveProgramDir(executableDir);
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+    // Set before the worker starts: the image readers' limit is one setting
+    // for the whole process.
+    LimitImageAllocations();
     SkinPreload skinPreload(PlannedStartSkin(rawArguments, programDir), programDir + "skins/~tmp");
     Application app(argc, argv);
     try {

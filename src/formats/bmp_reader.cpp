@@ -92,14 +92,18 @@ QImage DecodeGeneral(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    // The largest picture the side limit lets through, as 32-bit pixels, in
-    // MiB; the limit holds for every image reader of the program.
-    QImageReader::setAllocationLimit(int(qint64(kMaxBitmapSide) * kMaxBitmapSide * 4 >> 20));
+    LimitImageAllocations();
     QImageReader reader(&buffer, "BMP");
     return reader.read();
 }
 
 }  // namespace
+
+void LimitImageAllocations() {
+    // The largest picture the side limit lets through, in MiB.
+    constexpr int kLimitMiB = int(qint64(kMaxBitmapSide) * kMaxBitmapSide * 4 >> 20);
+    if (QImageReader::allocationLimit() != kLimitMiB) QImageReader::setAllocationLimit(kLimitMiB);
+}
 
 bool DecodeBmp(const QByteArray& bytes, QImage* image) {
     const std::optional<BmpHeader> header = ReadBmpHeader(bytes);

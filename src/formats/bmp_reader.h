@@ -16,3 +16,9 @@ inline constexpr int kMaxBitmapSide = 8192;
 // masks, is several times slower on the large window pictures met at every
 // start. It reads every other form.
 bool DecodeBmp(const QByteArray& bytes, QImage* image);
+
+// Makes every image reader of the program refuse a picture larger than the
+// side limit allows, as 32-bit pixels. The limit is one setting for the whole
+// process: a program sets it before it starts other threads, and DecodeBmp
+// then only reads it.
+void LimitImageAllocations();

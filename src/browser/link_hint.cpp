@@ -70,8 +70,10 @@ void LinkHint::mouseMoveEvent(QMouseEvent* event) {
     else unsetCursor();
 }
 
+// Presses beside the link go on to what lies beneath, as on a label.
 void LinkHint::mousePressEvent(QMouseEvent* event) {
     pressedOnLink_ = event->button() == Qt::LeftButton && OnLink(event->position());
+    if (!pressedOnLink_) event->ignore();
 }
 
 void LinkHint::mouseReleaseEvent(QMouseEvent* event) {
@@ -79,4 +81,5 @@ void LinkHint::mouseReleaseEvent(QMouseEvent* event) {
     const bool clicked = pressedOnLink_ && event->button() == Qt::LeftButton && OnLink(event->position());
     pressedOnLink_ = false;
     if (clicked) emit linkActivated();
+    else event->ignore();
 }

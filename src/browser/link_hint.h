@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <vector>
 
-// A few wrapped lines of plain text that end in one link, drawn in the widget's
-// font and text colour, the link underlined. It is laid out with a bare text
-// layout: a rich-text label would bring in the whole text-document engine for
-// one link, and a bold link a second font face, which an empty list would pay
-// at every start.
+// A few wrapped lines of plain text with one link in them, drawn in the
+// widget's font and text colour, the link underlined. It is laid out with a
+// bare text layout: a rich-text label would bring in the whole text-document
+// engine for one link, and a bold link a second font face, which an empty
+// list would pay at every start.
 class LinkHint : public QWidget {
     Q_OBJECT
 public:

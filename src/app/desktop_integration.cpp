@@ -109,11 +109,11 @@ qint64 DesktopIntegration::PositionUs() const {
 }
 
 bool DesktopIntegration::CanGoNext() const {
-    return !track_.id.isEmpty() && form_.Playback().playback.CanGoNext();
+    return !track_.id.isEmpty() && form_.Playback().session.CanGoNext();
 }
 
 bool DesktopIntegration::CanGoPrevious() const {
-    return !track_.id.isEmpty() && form_.Playback().playback.CanGoPrevious();
+    return !track_.id.isEmpty() && form_.Playback().session.CanGoPrevious();
 }
 
 double DesktopIntegration::Volume() const {
@@ -160,20 +160,18 @@ void DesktopIntegration::Pause() {
 void DesktopIntegration::Stop() { form_.Playback().StopCommand(); }
 
 void DesktopIntegration::Next() {
-    if (CanGoNext()) form_.Playback().playback.PlayNextItem();
+    if (CanGoNext()) form_.Playback().session.Next();
 }
 
 void DesktopIntegration::Previous() {
-    if (CanGoPrevious()) form_.Playback().playback.PlayPreviousItem();
+    if (CanGoPrevious()) form_.Playback().session.Previous();
 }
 
 void DesktopIntegration::SeekTo(qint64 positionUs) {
     const MediaTrack track = Track();
-    if (track.lengthUs <= 0 || !form_.Playback().playback.ShowsPlayerMovie()) return;
-    // The progress bar's seek command, in finer steps than whole percents; the
-    // movie takes only positive percentages, so the start is the smallest one.
-    const double percent = std::max(1e-6, 100.0 * double(positionUs) / double(track.lengthUs));
-    form_.Playback().SetMovieVariable("cmdSeek", QString::number(percent, 'g', 12));
+    if (track.lengthUs <= 0) return;
+    // The progress bar's seek command, in finer steps than whole percents.
+    form_.Playback().session.SeekToPercent(100.0 * double(positionUs) / double(track.lengthUs));
 }
 
 void DesktopIntegration::OpenUri(const QString& uri) {

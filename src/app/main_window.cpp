@@ -52,7 +52,6 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     WritePlayerMovie();
     // 8.
     listFolded = 0;
-    playbackState.SetUserStartedPlay(true);
     // 9. The list tables start empty (the model is built empty).
     // 10. The desktop learns the file types once the window is up: it is not
     // needed for the first picture.

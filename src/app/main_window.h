@@ -25,7 +25,7 @@
 class DesktopIntegration;
 class FocusMark;
 class HttpClient;
-class PlaybackControl;
+class PlaybackSession;
 class PlaybackWiring;
 class SkinPreload;
 class UpdateCheck;
@@ -219,7 +219,7 @@ private:
     // window.
     PlaybackWiring* playbackWiring = nullptr;
     UpdateCheck* updateCheck = nullptr;  // once started
-    PlaybackControl* playback = nullptr;
+    PlaybackSession* session = nullptr;
     // The frame around the part the keyboard reached.
     FocusMark* focusMark = nullptr;
     // Media controls and the screen saver of the desktop.

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "options/options_window.h"
+#include "playback/clock_text.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
 #include "desktop/guarded.h"
@@ -36,14 +37,6 @@ bool TypingText() {
     return combo && combo->isEditable();
 }
 
-// "2:29", or "1:02:03" from an hour on.
-QString ClockText(double seconds) {
-    const qint64 total = std::isfinite(seconds) ? qint64(std::max(0.0, seconds)) : 0;
-    const qint64 hours = total / 3600, minutes = total / 60 % 60, rest = total % 60;
-    return hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QChar('0')).arg(rest, 2, 10, QChar('0'))
-                     : QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QChar('0'));
-}
-
 }  // namespace
 
 // The key itself is handled with the other keys of the window, so the entry
@@ -58,13 +51,13 @@ void ShowKey(QAction* entry, QKeySequence key) {
 
 void MainWindow::WirePlayback() {
     playbackWiring = new PlaybackWiring({*this, parts, skins, *player, model, browser, playbackState, programDir});
-    playback = &playbackWiring->playback;
+    session = &playbackWiring->session;
     playbackWiring->exitButton->action = [this] {
-        playbackState.SetUserStartedPlay(true);
+        session->HoldMoveOn();
         ExitProgram();
     };
     playbackWiring->menuButton->action = [this] {
-        playbackState.SetUserStartedPlay(true);
+        session->HoldMoveOn();
         QWidget* menuPlace = parts.menu;
         mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
     };
@@ -95,9 +88,7 @@ bool MainWindow::RunPlayerCommand(PlayerCommand command) {
     }
 }
 
-void MainWindow::PlayerFSCommand(const QString& command, const QString& args) {
-    playback->PlayerFSCommand(command, args);
-}
+void MainWindow::PlayerFSCommand(const QString& command, const QString& args) { emit player->FSCommand(command, args); }
 
 void MainWindow::BuildMainMenu() {
     QMenu* menu = mainMenu;
@@ -169,47 +160,29 @@ void MainWindow::BuildMainMenu() {
 
 // ---- PlaybackWiring ----
 
-PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.window), window_(window) {
+PlaybackWiring::PlaybackWiring(const PlaybackWindow& window)
+    : QObject(&window.window),
+      session(resolver, services, window.player, window.state, window.programDir),
+      window_(window) {
     setObjectName("playbackWiring");
     SkinParts& p = window.parts;
-    connect(&window.browser, &ListBrowser::playRequested, this,
-            [this](const QString& url, const QString& title) { PlayItem(url, title); });
-    connect(&volume, &VolumeControl::changed, this, &PlaybackWiring::VolumeChanged);
-    // A kept place is gone back to as soon as the engine has the file, before
-    // its first picture.
-    connect(&window.player, &Player::metadataChanged, this, &PlaybackWiring::ResumeIfKept);
-    // A video watched to its end starts from the beginning next time.
-    connect(&window.player, &Player::ended, this, [this] {
-        const VideoComponent* video = window_.player.Video();
-        if (video) Resume().Remember(window_.state.TrackUrl(), video->TotalTime(), video->TotalTime());
+    connect(&window.browser, &ListBrowser::playRequested, this, [this](const PlayQueue& queue) {
+        Services();
+        session.PlayQueue(queue, true);
     });
-    window.browser.playbackState = &window.state;
-    window.skins.playerShowsVideo = [this] { return playback.playerLoaded && playback.ShowsPlayerMovie(); };
+    connect(&session, &PlaybackSession::entryChanged, &window.browser, &ListBrowser::ShowPlaying);
+    connect(&session, &PlaybackSession::stateChanged, this, &PlaybackWiring::SessionStateChanged);
+    connect(&session, &PlaybackSession::failed, this,
+            [this](const QString& sentence) { ShowNotice(failureNotice_, "failureNotice", sentence); });
+    connect(&session, &PlaybackSession::failureShown, this, [this] {
+        if (failureNotice_) failureNotice_->hide();
+    });
+    connect(&volume, &VolumeControl::changed, this, &PlaybackWiring::VolumeChanged);
+    window.skins.playerShowsVideo = [this] { return session.ShowsPlayerMovie(); };
     connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
-        RunGuarded([&] { playback.PlayerFSCommand(command, args); });
+        RunGuarded([&] { MovieAsked(command, args); });
     });
     connect(&window.player, &Player::DoubleClicked, this, &PlaybackWiring::VideoDoubleClicked);
-    // What plays, from the engine's own news. A new request plays once the
-    // engine says something of its file; until then nothing does.
-    connect(&window.player, &Player::stateChanged, this, [this](const QString& state) {
-        engineState_ = state;
-        EngineSpoke();
-    });
-    for (auto news : {&Player::metadataChanged, &Player::ended})
-        connect(&window.player, news, this, &PlaybackWiring::EngineSpoke);
-    connect(&window.player, &Player::error, this, &PlaybackWiring::EngineSpoke);
-    connect(&window.player, &Player::error, this, [this](const QString& reason) {
-        RunGuarded([&] { playback.EngineFailed(reason); });
-    });
-    connect(&window.player, &Player::stateChanged, this, [this](const QString& state) {
-        if (state == QLatin1String("playing")) PrefetchNextItem();
-    });
-    // Stop pauses and rewinds: the rewind tells it from a pause.
-    connect(&window.player, &Player::seeked, this, &PlaybackWiring::EngineSpoke);
-    connect(&window.state, &PlaybackState::trackChanged, this, [this] {
-        engineSpoke_ = false;
-        UpdateStatus();
-    });
     menuDelay_.setSingleShot(true);
     connect(&menuDelay_, &QTimer::timeout, this, [this] { playerMenu_->popup(menuAt_); });
     // The engine is made at the first play. It never hands pages to yt-dlp
@@ -252,7 +225,7 @@ PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.w
     connect(&progressTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { UpdateProgress(); }); });
     progressTimer_.start();
 
-    fullscreen = std::make_unique<FullscreenControl>(&window.window, p.playerPanel, &window.player, playback,
+    fullscreen = std::make_unique<FullscreenControl>(&window.window, p.playerPanel, &window.player, session,
                                                      window.skins.playerBounds, window.skins.Outline());
     BuildPlayerMenu();
     fullscreen->toggleEntry = fullscreenToggle_;
@@ -260,24 +233,25 @@ PlaybackWiring::PlaybackWiring(const PlaybackWindow& window) : QObject(&window.w
 
 PlaybackWiring::~PlaybackWiring() = default;
 
-void PlaybackWiring::EngineSpoke() {
-    engineSpoke_ = true;
-    UpdateStatus();
-}
-
-void PlaybackWiring::UpdateStatus() {
-    using Status = PlaybackState::Status;
-    const VideoComponent* video = window_.player.Video();
-    Status status = Status::Stopped;
-    if (engineSpoke_ && playback.playerLoaded && video && !window_.state.TrackUrl().isEmpty()) {
-        const double playhead = video->Playhead();
-        // Stop and the end of a video both rewind and say "stopped"; a pause keeps
-        // its place (a file that has not played yet has none).
-        if (video->IsPlaying()) status = Status::Playing;
-        else if (engineState_ == QLatin1String("paused") && std::isfinite(playhead) && playhead > 0)
-            status = Status::Paused;
+void PlaybackWiring::SessionStateChanged(PlaybackSession::State state) {
+    using State = PlaybackSession::State;
+    if (state == State::Resolving) {
+        // A new play: the panel shows it from now on, with nothing of the last one.
+        ShowPlayerPanel();
+        if (failureNotice_) failureNotice_->hide();
+        window_.parts.timeLabel->clear();
+        const QSize bar = window_.parts.pbaroff->Image().size();
+        if (!bar.isEmpty()) DrawBar(0, 0);
+        const PlaybackSession::Track& track = session.CurrentTrack();
+        QString name = track.title.trimmed();
+        if (name.isEmpty()) {
+            const QUrl url(track.address);
+            name = url.isLocalFile() || url.host().isEmpty() ? url.fileName() : url.host();
+        }
+        ShowNotice(loadingNotice_, "loadingNotice", QStringLiteral("Loading %1...").arg(name));
+        return;
     }
-    window_.state.SetStatus(status);
+    if (loadingNotice_) loadingNotice_->hide();
 }
 
 const ServiceSettings& PlaybackWiring::Services() {
@@ -296,12 +270,12 @@ void PlaybackWiring::BuildPlayerMenu() {
     auto mode = [this](const char* value) {
         return [this, value] {
             SetKeepAspect(false);
-            SetMovieVariable("cmdMode", value);
+            session.TellMovie("cmdMode", value);
         };
     };
     keepAspectAction = menu->addAction("Keep aspect", this, [this] {
         SetKeepAspect(true);
-        SetMovieVariable("cmdMode", "4");
+        session.TellMovie("cmdMode", "4");
     });
     keepAspectAction->setObjectName("keepAspectAction");
     keepAspectAction->setCheckable(true);
@@ -320,81 +294,53 @@ void PlaybackWiring::BuildPlayerMenu() {
     closeMenuAction->setObjectName("closeMenuAction");
 }
 
-// ---- the player host ----
+// ---- the player panel ----
 
-void PlaybackWiring::SetPlayerMode(const QString& mode) { playback.playerMode = mode; }
-void PlaybackWiring::SetPlayerLoaded(bool loaded) { playback.playerLoaded = loaded; }
-void PlaybackWiring::SetUserStartedPlay(bool started) { window_.state.SetUserStartedPlay(started); }
-bool PlaybackWiring::UserStartedPlay() const { return window_.state.UserStartedPlay(); }
-
-void PlaybackWiring::ClearPlayer() {
-    ::Player* player = &window_.player;
-    window_.parts.playerPanel->show();
-    player->show();
-    player->SetMovie(window_.programDir + "leeg.swf");
-    player->BringToFront();
-    player->Repaint();
-    player->SetFlashVars(QString());
-    player->Stop();
-}
-
-void PlaybackWiring::DropMovie() {
+void PlaybackWiring::ShowPlayerPanel() {
     ::Player* player = &window_.player;
     QWidget* panel = window_.parts.playerPanel;
     panel->show();
     player->show();
-    player->SetMovie(window_.programDir + "fictionalswf.swf");
-    player->Repaint();
-    player->SetFlashVars(QString());
-    player->SetBounds(0, 0, panel->width(), panel->height());
+    player->setGeometry(0, 0, panel->width(), panel->height());
     player->SetFocus();
     player->BringToFront();
-    panel->show();
+    session.look.panel = panel->size();
 }
 
-QString PlaybackWiring::InformationLine() const {
-    return window_.model.openCategoryName + " // " + window_.model.openTitleName;
-}
-
-QString PlaybackWiring::SelectedTitle() const { return window_.model.shownItemNames.value(window_.model.selectedItem); }
-
-void PlaybackWiring::LoadPlayer(const StartupVariables& vars) {
-    ::Player* player = &window_.player;
+void PlaybackWiring::ShowNotice(QLabel*& notice, const char* name, const QString& text) {
     QWidget* panel = window_.parts.playerPanel;
-    player->SetFlashVars(StartupText(vars));
-    panel->show();
-    player->SetBounds(0, 0, panel->width(), panel->height());
-    player->SetFocus();
-    player->SetMovie(window_.programDir + "player.swf");
-    TellMovieSettings();
+    if (!notice) {
+        notice = new QLabel(panel);
+        notice->setObjectName(name);
+        notice->setWordWrap(true);
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice->setStyleSheet(
+            "QLabel { background: rgba(6, 10, 16, 215); color: white; padding: 8px; border-radius: 6px; }");
+    }
+    notice->setText(text);
+    const int width = std::max(80, panel->width() - 24);
+    notice->setFixedWidth(width);
+    notice->adjustSize();
+    notice->move(12, std::max(0, panel->height() - notice->height() - 12));
+    notice->show();
+    notice->raise();
 }
 
-void PlaybackWiring::LoadMovie(const QString& address) { window_.player.SetMovie(address); }
-
-void PlaybackWiring::SetMovieVariable(const QString& name, const QString& value) {
-    window_.player.SetVariable(name, value);
-}
-
-QString PlaybackWiring::MovieVariable(const QString& name) const { return window_.player.GetVariable(name); }
-QSize PlaybackWiring::PanelSize() const { return window_.parts.playerPanel->size(); }
-bool PlaybackWiring::ShowLogo() const { return window_.state.ShowLogo(); }
-bool PlaybackWiring::InfoDisplay() const { return window_.state.InfoDisplay(); }
-bool PlaybackWiring::PlayNextFile() const { return window_.state.PlayNextFile(); }
-int PlaybackWiring::PlayingItem() const { return window_.browser.PlayingEntry(); }
-int PlaybackWiring::PlayingItemCount() const { return window_.browser.PlayingCount(); }
-void PlaybackWiring::PlayListItem(int item) { window_.browser.PlayEntry(item); }
-
-double PlaybackWiring::Position() const {
-    const VideoComponent* video = window_.player.Video();
-    return video ? video->Playhead() : std::nan("");
-}
-
-void PlaybackWiring::SeekTo(double seconds) {
-    VideoComponent* video = window_.player.Video();
-    if (!video) return;
-    video->Seek(seconds);
-    const double total = video->TotalTime();
-    ShowOnScreen(ClockText(seconds) + (std::isfinite(total) && total > 0 ? " / " + ClockText(total) : QString()));
+void PlaybackWiring::MovieAsked(const QString& command, const QString& args) {
+    if (command == QLatin1String("volume")) {
+        bool ok = false;
+        const int level = args.toInt(&ok);
+        if (ok) SetVolumeLevel(level);
+    } else if (command == QLatin1String("closefs")) {
+        LeaveFullscreen();
+    } else if (command == QLatin1String("openfs")) {
+        EnterFullscreen();
+    } else if (command == QLatin1String("playerclick")) {
+        const int x = FieldNumber(QStringLiteral("controls.mousex.text"));
+        const int y = FieldNumber(QStringLiteral("controls.mousey.text"));
+        ShowPlayerMenu(QPoint(x, y));
+    }
 }
 
 void PlaybackWiring::SetVolumeLevel(int percent) {
@@ -413,7 +359,8 @@ void PlaybackWiring::VideoDoubleClicked() {
 }
 
 void PlaybackWiring::PanelResized() {
-    if (playback.playerLoaded && playback.ShowsPlayerMovie()) fullscreen->TellPanelSize();
+    session.look.panel = window_.parts.playerPanel->size();
+    if (session.ShowsPlayerMovie()) fullscreen->TellPanelSize();
 }
 
 void PlaybackWiring::EnterFullscreen() { fullscreen->Enter(); }
@@ -421,128 +368,49 @@ void PlaybackWiring::LeaveFullscreen() { fullscreen->Leave(); }
 
 // ---- commands ----
 
-void PlaybackWiring::PlayItem(const QString& address, std::optional<QString> title) {
-    Services();
-    RememberPosition();
-    resumeAt_ = Resume().StartAt(address);
-    const QString name = title ? *title : SelectedTitle();
-    window_.state.StartTrack(address, name);
-    playback.PlayItem(address, name);
-    // While the page is read, the engine gets ready; if it cannot, the play
-    // itself says so when it loads.
-    if (playback.Resolving()) {
-        try {
-            window_.player.PrepareVideo();
-        } catch (const AppError&) {
-        }
-    }
-}
-
 void PlaybackWiring::PlayAddress(const QString& address) {
     Services();
-    RememberPosition();
-    resumeAt_ = Resume().StartAt(address);
     // As a double click: the user asked for it, so the intro and the info panel
     // show as the settings say. It is no item of the list: the list's mark
     // leaves its rows, and the video is known by its file name and its folder
     // or site.
-    window_.browser.LeavePlaying();
     const QUrl url = QUrl::fromUserInput(address, QDir::currentPath(), QUrl::AssumeLocalFile);
     const QString fileName = url.fileName();
     const QString title = fileName.isEmpty() ? address : fileName;
     const QString place = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : url.host();
-    window_.state.StartTrack(address, title);
-    window_.state.SetUserStartedPlay(true);
-    playback.PlayItem(address, title, place);
+    session.PlayAddress(address, title, place, true);
 }
 
 void PlaybackWiring::PreviewItem(const QString& address) {
     Services();
-    playback.PreviewItem(address);
-}
-
-void PlaybackWiring::ReportFailure(const QString& message) {
-    window_.state.DropTrack();
-    QWidget* panel = window_.parts.playerPanel;
-    if (!failureNotice_) {
-        failureNotice_ = new QLabel(panel);
-        failureNotice_->setObjectName("failureNotice");
-        failureNotice_->setWordWrap(true);
-        failureNotice_->setAlignment(Qt::AlignCenter);
-        failureNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        failureNotice_->setStyleSheet(
-            "QLabel { background: rgba(6, 10, 16, 215); color: white; padding: 8px; border-radius: 6px; }");
-    }
-    failureNotice_->setText(message);
-    const int width = std::max(80, panel->width() - 24);
-    failureNotice_->setFixedWidth(width);
-    failureNotice_->adjustSize();
-    failureNotice_->move(12, std::max(0, panel->height() - failureNotice_->height() - 12));
-    failureNotice_->show();
-    failureNotice_->raise();
-}
-
-void PlaybackWiring::ClearFailure() {
-    if (failureNotice_) failureNotice_->hide();
-}
-
-void PlaybackWiring::VideoChosen(const PlayableVideo& video) {
-    if (video.web.address.isEmpty()) return;
-    window_.player.SetLoadExtras(video.web.address, video.web.extras);
-    window_.state.SetTrackDetails(video.web.title, video.web.duration, video.web.thumbnail);
-}
-
-void PlaybackWiring::PrefetchNextItem() {
-    const ListModel& model = window_.model;
-    if (playback.Failed() || model.currentLevel != ListModel::kItems || !window_.state.PlayNextFile()) return;
-    const QString next = model.shownItemUrls.value(model.playingItem + 1);
-    if (next.isEmpty() || resolver.Holds(next)) return;
-    resolver.Prefetch(next, prefetchRequest_.Renew());
-}
-
-void PlaybackWiring::LoadPreview(const QString& resolvedAddress) {
-    ::Player* player = &window_.player;
-    QWidget* panel = window_.parts.playerPanel;
-    player->SetFlashVars("url=" + resolvedAddress);
-    panel->show();
-    panel->raise();
-    player->SetBounds(0, 0, panel->width(), panel->height());
-    player->SetFocus();
-    // The size goes in before the movie loads, and the information display stays off.
-    SetMovieVariable(QStringLiteral("cmdWidth"), QString::number(panel->width()));
-    SetMovieVariable(QStringLiteral("cmdHeight"), QString::number(panel->height()));
-    player->SetMovie(window_.programDir + "player.swf");
-    TellMovieSettings();
-    SetMovieVariable(QStringLiteral("cmdInfo"), QStringLiteral("no"));
+    session.Preview(address);
 }
 
 void PlaybackWiring::PlayCommand() {
     playButton->BackToNormal();
-    // Nothing played yet: play is the list's highlighted item.
-    if (!playback.playerLoaded && !playback.Resolving() && window_.browser.PlayHighlightedOrFirst()) return;
-    playback.PlayCommand();
+    // Nothing to play again: play is the list's highlighted item.
+    if (!session.PlayPause()) window_.browser.PlayHighlightedOrFirst();
 }
 
 void PlaybackWiring::StopCommand() {
     stopButton->BackToNormal();
-    RememberPosition();
-    playback.StopCommand();
+    session.Stop();
 }
 
 bool PlaybackWiring::Run(PlayerCommand command) {
     switch (command) {
         case PlayerCommand::PlayPause: PlayCommand(); return true;
-        case PlayerCommand::SkipBack10: playback.SkipBack(); return true;
-        case PlayerCommand::SkipForward5: playback.SkipForward(); return true;
-        case PlayerCommand::SeekBack5: playback.SeekBy(-5); return true;
-        case PlayerCommand::SeekForward5: playback.SeekBy(5); return true;
-        case PlayerCommand::SeekBack60: playback.SeekBy(-60); return true;
-        case PlayerCommand::SeekForward60: playback.SeekBy(60); return true;
+        case PlayerCommand::SkipBack10: session.SkipBack(); return true;
+        case PlayerCommand::SkipForward5: session.SkipForward(); return true;
+        case PlayerCommand::SeekBack5: session.SeekBy(-5); return true;
+        case PlayerCommand::SeekForward5: session.SeekBy(5); return true;
+        case PlayerCommand::SeekBack60: session.SeekBy(-60); return true;
+        case PlayerCommand::SeekForward60: session.SeekBy(60); return true;
         case PlayerCommand::VolumeUp: StepVolume(1); return true;
         case PlayerCommand::VolumeDown: StepVolume(-1); return true;
         case PlayerCommand::Mute: ToggleMute(); return true;
-        case PlayerCommand::Next: playback.PlayNextItem(); return true;
-        case PlayerCommand::Previous: playback.PlayPreviousItem(); return true;
+        case PlayerCommand::Next: session.Next(); return true;
+        case PlayerCommand::Previous: session.Previous(); return true;
         default: return false;
     }
 }
@@ -564,55 +432,39 @@ void PlaybackWiring::ToggleMute() { volume.ToggleMute(); }
 
 void PlaybackWiring::VolumeChanged() {
     window_.player.SetVolume(volume.Level(), volume.Muted());
-    if (!playback.playerLoaded) return;
+    session.look.volume = volume.Level();
+    session.look.muted = volume.Muted();
+    if (!session.Loaded()) return;
     TellMovieSettings();
-    ShowOnScreen(volume.Muted() ? QStringLiteral("Mute") : QStringLiteral("Volume %1%").arg(volume.Level()));
+    session.ShowOnScreen(volume.Muted() ? QStringLiteral("Mute") : QStringLiteral("Volume %1%").arg(volume.Level()));
 }
 
 void PlaybackWiring::TellMovieSettings() {
-    SetMovieVariable(QStringLiteral("volume"), QString::number(volume.Level()));
-    SetMovieVariable(QStringLiteral("muted"), volume.Muted() ? QStringLiteral("true") : QStringLiteral("false"));
-    SetMovieVariable(QStringLiteral("cmdAspect"), keepAspect_ ? QStringLiteral("keep") : QString());
+    session.TellMovie(QStringLiteral("volume"), QString::number(volume.Level()));
+    session.TellMovie(QStringLiteral("muted"), volume.Muted() ? QStringLiteral("true") : QStringLiteral("false"));
+    session.TellMovie(QStringLiteral("cmdAspect"), keepAspect_ ? QStringLiteral("keep") : QString());
 }
 
 void PlaybackWiring::SetKeepAspect(bool on) {
     keepAspect_ = on;
+    session.look.keepAspect = on;
     if (keepAspectAction) keepAspectAction->setChecked(on);
-    SetMovieVariable(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
+    session.TellMovie(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
 }
 
-void PlaybackWiring::ShowOnScreen(const QString& text) { SetMovieVariable(QStringLiteral("cmdOsd"), text); }
-
-ResumeStore& PlaybackWiring::Resume() {
-    if (!resume_) resume_ = std::make_unique<ResumeStore>(window_.programDir + "resume.ini");
-    return *resume_;
-}
-
-void PlaybackWiring::RememberPosition() {
-    const VideoComponent* video = window_.player.Video();
-    // A stopped video was rewound (by the stop or at its end): its place was
-    // kept then.
-    if (!video || !playback.playerLoaded || window_.state.TrackUrl().isEmpty() ||
-        window_.state.PlayStatus() == PlaybackState::Status::Stopped)
-        return;
-    Resume().Remember(window_.state.TrackUrl(), video->Playhead(), video->TotalTime());
-}
-
-void PlaybackWiring::ResumeIfKept() {
-    VideoComponent* video = window_.player.Video();
-    const double at = std::exchange(resumeAt_, 0);
-    if (!video || at <= 0) return;
-    const double total = video->TotalTime();
-    if (std::isfinite(total) && at >= total * (1 - ResumeStore::kEndShare)) return;
-    video->Seek(at);
-    // Longer than a key's word: it comes while the intro may still cover the video.
-    SetMovieVariable(QStringLiteral("cmdOsdTime"), QStringLiteral("4"));
-    ShowOnScreen("Resumed at " + ClockText(at));
-}
+void PlaybackWiring::RememberPosition() { session.RememberPosition(); }
 
 // ---- progress bar and time ----
 
-int PlaybackWiring::FieldNumber(const QString& name) const { return MovieNumber(*this, name); }
+// A status field of the movie read as a whole number; anything else raises
+// AppError with a message for the user.
+int PlaybackWiring::FieldNumber(const QString& name) const {
+    const QString text = window_.player.GetVariable(name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
 
 void PlaybackWiring::DrawBar(int loadedPercent, int playedWidth) {
     const SkinParts& p = window_.parts;
@@ -621,9 +473,8 @@ void PlaybackWiring::DrawBar(int loadedPercent, int playedWidth) {
 }
 
 void PlaybackWiring::UpdateProgress() {
-    if (!playback.playerLoaded) return;
-    if (!playback.ShowsPlayerMovie() || window_.player.PercentLoaded() <= 0) return;
-    const QString time = MovieVariable("controls.timelbl.text");
+    if (!session.ShowsPlayerMovie() || window_.player.PercentLoaded() <= 0) return;
+    const QString time = window_.player.GetVariable("controls.timelbl.text");
     const int played = FieldNumber("controls.pctlbl.text");
     const int loaded = FieldNumber("controls.pctlbl2.text");
     window_.parts.timeLabel->setText(time);
@@ -633,7 +484,7 @@ void PlaybackWiring::UpdateProgress() {
 void PlaybackWiring::BeginScrub(QMouseEvent*) { isScrubbing_ = true; }
 
 void PlaybackWiring::Scrub(QMouseEvent* event) {
-    if (!isScrubbing_ || !playback.playerLoaded) return;
+    if (!isScrubbing_ || !session.Loaded()) return;
     const int loaded = window_.player.PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
     // The played part and the handle follow the pointer, two pixels to its left.
     DrawBar(loaded, int(event->position().x()) - 2);
@@ -641,8 +492,8 @@ void PlaybackWiring::Scrub(QMouseEvent* event) {
 
 void PlaybackWiring::EndScrub(QMouseEvent* event) {
     const int percent = SeekPercent(int(event->position().x()), window_.parts.pbaron->Image().width());
-    if (window_.player.PercentLoaded() > 0) SetMovieVariable("controls.pctlbl.text", QString::number(percent));
-    if (playback.ShowsPlayerMovie()) SetMovieVariable("cmdSeek", QString::number(percent));
+    if (window_.player.PercentLoaded() > 0) session.TellMovie("controls.pctlbl.text", QString::number(percent));
+    if (session.ShowsPlayerMovie()) session.TellMovie("cmdSeek", QString::number(percent));
     isScrubbing_ = false;
 }
 

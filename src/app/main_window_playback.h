@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/fullscreen.h"
-#include "playback/playback_control.h"
+#include "playback/playback_session.h"
 #include "playback/player_keys.h"
 #include "playback/resume_store.h"
 #include "playback/volume_control.h"
@@ -43,10 +43,11 @@ struct PlaybackWindow {
     const QString& programDir;
 };
 
-// The main window's player side: it is the player's host for playback control
-// and the redirect continuation, and it handles the skinned buttons, the
-// progress bar, window dragging, the list fold, full screen and the player menu.
-class PlaybackWiring : public QObject, public PlaybackHost {
+// The main window's player side: it shows what the play session tells (the
+// player panel, the notices, the progress bar and time) and handles the
+// skinned buttons, window dragging, the list fold, full screen and the player
+// menu. Plays go down to the session; its news comes back by signals.
+class PlaybackWiring : public QObject {
     Q_OBJECT
 public:
     explicit PlaybackWiring(const PlaybackWindow& window);
@@ -56,40 +57,15 @@ public:
     // start-up has found it; they are read on first use.
     const ServiceSettings& Services();
 
-    // PlayerHost and PlaybackHost.
-    void SetPlayerMode(const QString& mode) override;
-    void SetPlayerLoaded(bool loaded) override;
-    void SetUserStartedPlay(bool started) override;
-    bool UserStartedPlay() const override;
-    void ClearPlayer() override;
-    void DropMovie() override;
-    QString InformationLine() const override;
-    QString SelectedTitle() const override;
-    void LoadPlayer(const StartupVariables& vars) override;
-    void LoadMovie(const QString& address) override;
-    void SetMovieVariable(const QString& name, const QString& value) override;
-    QString MovieVariable(const QString& name) const override;
-    QSize PanelSize() const override;
-    bool ShowLogo() const override;
-    bool InfoDisplay() const override;
-    bool PlayNextFile() const override;
-    int PlayingItem() const override;
-    int PlayingItemCount() const override;
-    void PlayListItem(int item) override;
-    double Position() const override;
-    void SeekTo(double seconds) override;
-    void SetVolumeLevel(int percent) override;
-    void ShowPlayerMenu(QPoint panelPoint) override;
-    void EnterFullscreen() override;
-    void LeaveFullscreen() override;
-    void ReportFailure(const QString& message) override;
-    void ClearFailure() override;
-    void VideoChosen(const PlayableVideo& video) override;
-    void LoadPreview(const QString& resolvedAddress) override;
+    // The full-screen bar's volume slider or the desktop set the volume (percent).
+    void SetVolumeLevel(int percent);
+    // The player's popup menu at a point of the player panel, once it is clear
+    // that no second click follows.
+    void ShowPlayerMenu(QPoint panelPoint);
+    void EnterFullscreen();
+    void LeaveFullscreen();
 
     // The window's handlers. A play request runs on while the page is fetched.
-    // `title` is the item's name in the list (by default the selected item's).
-    void PlayItem(const QString& address, std::optional<QString> title = std::nullopt);
     // An address that is no item of the list (from the desktop).
     void PlayAddress(const QString& address);
     // A search result played from the options window: the player movie with
@@ -113,7 +89,7 @@ public:
     // The video keeps its own shape ("Keep aspect") or takes a picture mode.
     bool KeepAspect() const { return keepAspect_; }
     void SetKeepAspect(bool on);
-    ResumeStore& Resume();
+    ResumeStore& Resume() { return session.Resume(); }
     void UpdateProgress();
     void BeginScrub(QMouseEvent* event);
     void Scrub(QMouseEvent* event);
@@ -131,12 +107,14 @@ public:
     QMenu* PlayerMenu() const { return playerMenu_; }
     // The sentence of a failed play, over the player panel (null until the first).
     QLabel* FailureNotice() const { return failureNotice_; }
+    // "Loading <title or host>..." while a page is read (null until the first).
+    QLabel* LoadingNotice() const { return loadingNotice_; }
 
     VolumeControl volume;
     HttpClient http;
     ServiceSettings services;
     VideoResolver resolver{http, services, this};
-    PlaybackControl playback{*this, resolver, services};
+    PlaybackSession session;
     std::unique_ptr<FullscreenControl> fullscreen;
     std::unique_ptr<WindowDrag> drag;
     SkinButton* playButton = nullptr;
@@ -153,35 +131,29 @@ public:
 
 private:
     void BuildPlayerMenu();
-    // The state's status, from the engine's last word and what was asked to play.
-    void UpdateStatus();
-    void EngineSpoke();
-    // While an item of the list plays, the one after it is resolved ahead.
-    void PrefetchNextItem();
+    // The movie's requests of the window (its bar's volume and full-screen
+    // buttons, a click on the video).
+    void MovieAsked(const QString& command, const QString& args);
     int FieldNumber(const QString& name) const;
-    // A short word on the video, in the player's own overlay.
-    void ShowOnScreen(const QString& text);
     void VolumeChanged();
-    // The engine knows the new file: a kept place is gone back to.
-    void ResumeIfKept();
     // The movie learns the settings that outlive a load: volume and aspect.
     void TellMovieSettings();
+    void SessionStateChanged(PlaybackSession::State state);
+    // A failed play's sentence, or the loading hint, over the player panel.
+    void ShowNotice(QLabel*& notice, const char* name, const QString& text);
+    void ShowPlayerPanel();
 
     PlaybackWindow window_;
     QMenu* playerMenu_ = nullptr;
     QAction* fullscreenToggle_ = nullptr;  // the player menu's full-screen toggle
     QTimer progressTimer_;
     bool isScrubbing_ = false;
-    QString engineState_;
-    bool engineSpoke_ = false;  // of the file asked for last
     bool servicesRead_ = false;
     bool keepAspect_ = true;
-    std::unique_ptr<ResumeStore> resume_;
-    double resumeAt_ = 0;  // for the play asked last, once the engine has the file
     // A click on the video opens the player menu once it is clear that no
     // second click follows.
     QTimer menuDelay_;
     QPoint menuAt_;
     QLabel* failureNotice_ = nullptr;
-    RequestSlot prefetchRequest_;
+    QLabel* loadingNotice_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "browser/list_browser.h"
 
 #include "desktop/guarded.h"
-#include "playback/playback_state.h"
 #include "skin/accessible_parts.h"
 
 #include "browser/link_hint.h"
@@ -151,7 +150,7 @@ bool ListBrowser::Shows(const ItemPlace& item) const {
 
 bool ListBrowser::IsPlaying(int entry) const { return Shows(playing_) && entry == playing_.entry; }
 
-void ListBrowser::MarkPlaying(int entry) {
+void ListBrowser::PlayFromHere(int entry) {
     // A play from the rows shown starts their order; the items that follow are
     // the ones shown now.
     playingUrls_ = model_.shownItemUrls.mid(0, model_.shownItemCount);
@@ -160,6 +159,11 @@ void ListBrowser::MarkPlaying(int entry) {
     lastPlayed_ = playing_;
     UpdateMarks();
     RememberPlace();
+    PlayQueue queue;
+    for (int i = 0; i < playingUrls_.size(); ++i) queue.entries.append({playingUrls_.at(i), playingNames_.value(i)});
+    queue.current = entry;
+    queue.information = model_.openCategoryName + " // " + model_.openTitleName;
+    emit playRequested(queue);
 }
 
 void ListBrowser::UpdateMarks() {
@@ -174,12 +178,15 @@ void ListBrowser::LeavePlaying() {
     UpdateMarks();
 }
 
-void ListBrowser::PlayEntry(int entry) {
-    if (entry < 0 || entry >= PlayingCount()) return;
+void ListBrowser::ShowPlaying(int entry) {
+    if (entry < 0) {
+        LeavePlaying();
+        return;
+    }
+    if (entry >= PlayingCount() || entry == playing_.entry) return;
     playing_.entry = entry;
     lastPlayed_ = playing_;
     model_.playingItem = entry;
-    emit playRequested(playingUrls_.value(entry), playingNames_.value(entry));
     if (Shows(playing_)) {
         model_.selectedItem = entry;
         ShowEntry(entry);
@@ -231,7 +238,6 @@ void ListBrowser::OpenHighlighted() {
 
 bool ListBrowser::PlayHighlightedOrFirst() {
     if (model_.currentLevel != ListModel::kItems || filledRows == 0) return false;
-    if (playbackState) playbackState->SetUserStartedPlay(true);
     const int row = std::clamp(highlightedRow, 0, filledRows - 1);
     model_.playingItem = row + firstShown;
     SelectRow(row, true);
@@ -363,11 +369,8 @@ void ListBrowser::SelectRow(int row, bool play) {
                                    model_.shownItemUrls.value(model_.selectedItem));
     }
     if (play) {
-        const int entry = model_.selectedItem;
-        MarkPlaying(entry);
-        emit playRequested(model_.shownItemUrls.value(entry), model_.shownItemNames.value(entry));
+        PlayFromHere(model_.selectedItem);
     }
-    if (playbackState) playbackState->SetUserStartedPlay(false);
 }
 
 QWidget* ListBrowser::FocusWidget() const { return parts_.listimageback; }
@@ -406,13 +409,11 @@ void ListBrowser::DoubleClickRow(int row) {
     } else {
         model_.selectedItem = e;
         model_.playingItem = e;
-        if (playbackState) playbackState->SetUserStartedPlay(true);
         // The items are read again, and the rows stay where the user had them.
         model_.LoadItemLevel();
         firstShown = std::clamp(firstShown, 0, std::max(0, model_.shownItemCount - filledRows));
         FillRows(firstShown);
-        MarkPlaying(e);
-        emit playRequested(model_.shownItemUrls.value(e), model_.shownItemNames.value(e));
+        PlayFromHere(e);
         SelectRow(e - firstShown, false);
     }
 }

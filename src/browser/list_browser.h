@@ -3,6 +3,7 @@
 #include "browser/list_page_view.h"
 #include "browser/recent_places.h"
 #include "browser/row_label.h"
+#include "playback/play_queue.h"
 #include "playlist/list_model.h"
 #include "skin/skin_loader.h"
 
@@ -10,7 +11,6 @@
 #include <array>
 
 class LinkHint;
-class PlaybackState;
 class QAction;
 class QLabel;
 class QMenu;
@@ -56,9 +56,10 @@ public:
     // were when its play began, wherever the list has moved since.
     int PlayingEntry() const { return playing_.entry; }
     int PlayingCount() const { return playing_.entry >= 0 ? int(playingUrls_.size()) : 0; }
-    // Plays an entry of that sub-category; while it is shown, the entry's row
-    // is scrolled into view and highlighted.
-    void PlayEntry(int entry);
+    // The play moved on to another entry of that sub-category (-1: to
+    // something that is no item of the list); while it is shown, the entry's
+    // row is scrolled into view and highlighted.
+    void ShowPlaying(int entry);
     // Something that is no item of the list plays: no row carries the mark.
     void LeavePlaying();
 
@@ -121,13 +122,10 @@ public:
     ListPageView* listPage = nullptr;
     // Where each list's place is kept; none: nothing is kept.
     RecentPlaces* recentPlaces = nullptr;
-    // Whose play the next one is: a double click is the user's, a click on a
-    // row or moving on is not.
-    PlaybackState* playbackState = nullptr;
-
 signals:
-    // An item is to play, by its address and its name.
-    void playRequested(const QString& url, const QString& title);
+    // The user asked for an item to play: the sub-category's items as they
+    // are now, from that item on.
+    void playRequested(const PlayQueue& queue);
     // The hint's link in an empty list.
     void demoListRequested();
 
@@ -142,8 +140,9 @@ private:
     void PlaceRows();
     void DrawScrollbar(int first, int thumbTop);
     void DoubleClickRow(int row);
-    // The entry now playing: its row is marked while its sub-category is shown.
-    void MarkPlaying(int entry);
+    // The entry now playing: its row is marked while its sub-category is
+    // shown, and its play is asked for.
+    void PlayFromHere(int entry);
     void UpdateMarks();
     // Shows `entry` of the level in the rows, scrolling as little as needed, and highlights it.
     void ShowEntry(int entry);

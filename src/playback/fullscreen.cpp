@@ -1,7 +1,7 @@
 #include "playback/fullscreen.h"
 
 #include "player/player.h"
-#include "playback/playback_control.h"
+#include "playback/playback_session.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -6,7 +6,7 @@
 class QAction;
 class QWidget;
 class Player;
-class PlaybackControl;
+class PlaybackSession;
 
 // Full screen for the frameless main window: the window takes the windowing
 // system's full-screen state without its skinned outline, and the player panel
@@ -18,7 +18,7 @@ public:
 
     // `playerBounds` and `outline` are the skin's, read each time: a new skin
     // or a fold changes them.
-    FullscreenControl(QWidget* window, QWidget* panel, Player* player, const PlaybackControl& playback,
+    FullscreenControl(QWidget* window, QWidget* panel, Player* player, const PlaybackSession& playback,
                       const QRect& playerBounds, const QRegion& outline)
         : window_(window), panel_(panel), player_(player), playback_(playback), playerBounds_(playerBounds),
           outline_(outline) {}
@@ -45,7 +45,7 @@ private:
     QWidget* window_;
     QWidget* panel_;
     Player* player_;
-    const PlaybackControl& playback_;
+    const PlaybackSession& playback_;
     const QRect& playerBounds_;
     const QRegion& outline_;
     QRect savedWindowRect_{kNothingSaved, 0, 0, 0};

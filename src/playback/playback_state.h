@@ -5,8 +5,7 @@
 #include <limits>
 
 // What several parts of the program read about playing, in one place: the
-// options that shape a play, whether the user started the play now under way,
-// and what plays. The options page, the desktop's media controls and the window
+// options that shape a play and what plays. The options page, the desktop's media controls and the window
 // all listen to its signals; nobody keeps a copy.
 class PlaybackState : public QObject {
     Q_OBJECT
@@ -30,11 +29,6 @@ public:
     // The logo at the start of a video.
     bool ShowLogo() const { return showLogo_; }
     void SetShowLogo(bool on);
-
-    // The next play was asked for by the user (a double click, a command), not
-    // reached by moving on at an end: the intro and the info panel show.
-    bool UserStartedPlay() const { return userStartedPlay_; }
-    void SetUserStartedPlay(bool started) { userStartedPlay_ = started; }
 
     Status PlayStatus() const { return status_; }
     void SetStatus(Status status);
@@ -66,7 +60,6 @@ private:
     bool infoDisplay_ = true;
     bool playNextFile_ = true;
     bool showLogo_ = true;
-    bool userStartedPlay_ = false;
     Status status_ = Status::Stopped;
     QString trackUrl_;
     QString trackTitle_;

@@ -36,8 +36,9 @@ PlayerMovie::PlayerMovie(VideoComponent& video, Assets assets)
 // The video's signals reach this movie only while it lives (QObject context).
 PlayerMovie::~PlayerMovie() = default;
 
-void PlayerMovie::Start(const FlashVarList& startVariables) {
+void PlayerMovie::Start(const FlashVarList& startVariables, const MediaSource& source) {
     for (const auto& [name, value] : startVariables) vars_.insert(name, value);
+    vars_.insert("url", source.address);
 
     vars_.insert("cmdMouse", "show");
     vars_.insert("cmdInfo", "yes");
@@ -57,7 +58,7 @@ void PlayerMovie::Start(const FlashVarList& startVariables) {
     connect(&video_, &VideoComponent::stateChanged, this, &PlayerMovie::OnStateChange);
 
     teller_ = 0;
-    video_.Load(Var("url"));
+    video_.Open(source);
 }
 
 void PlayerMovie::OnStateChange(const QString& state) {

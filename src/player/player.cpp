@@ -69,37 +69,81 @@ void Player::SetMovie(const QString& path) {
     if (!local.isEmpty() && !QFileInfo(local).isFile()) return;  // missing: stays empty
     if (path.isEmpty()) return;
 
-    std::optional<MovieFile> file;
-    if (!local.isEmpty()) file = ReadMovieFile(local);
-    if (file) {
-        if (!movieFactory_) {
-            qWarning("Player: no movie runtime for %s", qPrintable(path));
+    if (!local.isEmpty()) {
+        if (const MovieFile* file = MovieAt(local)) {
+            const FlashVarList variables = ParseFlashVars(flashVars_);
+            MediaSource source;
+            for (const auto& [name, value] : variables)
+                if (name == QLatin1String("url")) source.address = value;
+            StartMovie(*file, variables, source);
             return;
         }
-        VideoComponent& video = EnsureVideo();
-        runtime_ = movieFactory_(*file, video);
-        if (!runtime_) return;
-        mode_ = Mode::Movie;
-        connect(runtime_.get(), &MovieRuntime::FSCommand, this,
-                [this, load = loads_](const QString& command, const QString& args) {
-                    // Delivered from the event loop, and only while that load is still shown.
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, load, command, args] {
-                            if (loads_ == load) emit FSCommand(command, args);
-                        },
-                        Qt::QueuedConnection);
-                });
-        runtime_->Start(ParseFlashVars(flashVars_));
-        clock_.start(1000 / std::max(1, runtime_->FrameRate()));
-        UpdateCursor();
-        update();
-        return;
     }
-
     VideoComponent& video = EnsureVideo();
     mode_ = Mode::Video;
     video.Load(local.isEmpty() ? path : local);
+}
+
+bool Player::PlayInMovie(const QString& moviePath, const MediaSource& source, const FlashVarList& variables) {
+    Drop();
+    movie_ = moviePath;
+    flashVars_.clear();
+    const MovieFile* file = MovieAt(moviePath);
+    if (!file) return false;
+    StartMovie(*file, variables, source);
+    return true;
+}
+
+void Player::PlayDirect(const MediaSource& source) {
+    Drop();
+    movie_ = source.address;
+    flashVars_.clear();
+    if (source.address.isEmpty()) return;
+    VideoComponent& video = EnsureVideo();
+    mode_ = Mode::Video;
+    video.Open(source);
+}
+
+void Player::Clear() {
+    Drop();
+    movie_.clear();
+    flashVars_.clear();
+}
+
+const MovieFile* Player::MovieAt(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return nullptr;
+    // The player movie is loaded for every play: its file is read once and
+    // again only when it is rewritten.
+    if (readMovie_.path != path || readMovie_.modified != info.lastModified()) {
+        readMovie_ = {path, info.lastModified(), ReadMovieFile(path)};
+    }
+    return readMovie_.file ? &*readMovie_.file : nullptr;
+}
+
+void Player::StartMovie(const MovieFile& file, const FlashVarList& variables, const MediaSource& source) {
+    if (!movieFactory_) {
+        qWarning("Player: no movie runtime for %s", qPrintable(movie_));
+        return;
+    }
+    VideoComponent& video = EnsureVideo();
+    runtime_ = movieFactory_(file, video);
+    if (!runtime_) return;
+    mode_ = Mode::Movie;
+    connect(runtime_.get(), &MovieRuntime::FSCommand, this,
+            [this, load = loads_](const QString& command, const QString& args) {
+                // Delivered from the event loop, and only while that load is still shown.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, load, command, args] {
+                        if (loads_ == load) emit FSCommand(command, args);
+                    },
+                    Qt::QueuedConnection);
+            });
+    runtime_->Start(variables, source);
+    clock_.start(1000 / std::max(1, runtime_->FrameRate()));
+    UpdateCursor();
+    update();
 }
 
 void Player::SetVariable(const QString& name, const QString& value) {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
+#include "player/media_source.h"
+#include "player/movie/movie_file.h"
 #include "player/movie_runtime.h"
 #include "player/video_component.h"
+
+#include <optional>
 
 // The player control the main window hosts in its player panel. Setting Movie
 // to a movie file of ours runs that movie (see SetMovieFactory); any other file
@@ -25,16 +30,26 @@ public:
     void SetMovieFactory(MovieFactory factory);
     void SetVideoFactory(VideoFactory factory);
 
+    // Loads a movie file or an address by its name, the movie with the
+    // start-up text set before (the player's own plays use the typed calls
+    // below; this is how other movies and tests reach it).
     void SetMovie(const QString& path);
     QString Movie() const { return movie_; }
     void SetFlashVars(const QString& text) { flashVars_ = text; }
     QString FlashVars() const { return flashVars_; }
 
+    // Runs the movie file `moviePath` with `variables`, playing `source`:
+    // nothing is escaped or parsed on the way. False when the movie file is
+    // missing or unreadable (the control is then empty).
+    bool PlayInMovie(const QString& moviePath, const MediaSource& source, const FlashVarList& variables);
+    // Hands `source` to the engine with no movie around it.
+    void PlayDirect(const MediaSource& source);
+    // Drops whatever is shown: the sound and picture of the last play end.
+    void Clear();
+
     // Makes the engine now, if not made yet (it takes a moment; a play that waits
     // for its address can have it made meanwhile). Throws AppError as a load would.
     void PrepareVideo() { EnsureVideo(); }
-    // The engine's extras for the next load of `address` (see VideoComponent).
-    void SetLoadExtras(const QString& address, const LoadExtras& extras) { EnsureVideo().SetLoadExtras(address, extras); }
 
     void SetVariable(const QString& name, const QString& value);
     QString GetVariable(const QString& name) const;
@@ -92,6 +107,9 @@ private:
 
     void Drop();
     VideoComponent& EnsureVideo();
+    // The movie file at `path`, read again only when it changed on disk.
+    const MovieFile* MovieAt(const QString& path);
+    void StartMovie(const MovieFile& file, const FlashVarList& variables, const MediaSource& source);
     QRectF StageRect() const;
     QPointF ToStage(QPointF pos) const;
     void UpdateCursor();
@@ -103,6 +121,11 @@ private:
     Mode mode_ = Mode::Empty;
     QString movie_;
     QString flashVars_;
+    struct ReadMovie {
+        QString path;
+        QDateTime modified;
+        std::optional<MovieFile> file;
+    } readMovie_;
     // Counts loads, so that a dropped movie's queued commands are not delivered.
     int loads_ = 0;
     QTimer clock_;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "player/load_extras.h"
+#include "player/media_source.h"
 
 // The video engine as the player movie sees it: one address at a time, a
 // playhead in seconds, download figures in bytes, and signals for its news.
@@ -18,15 +18,12 @@ class VideoComponent : public QObject {
 public:
     using QObject::QObject;
 
-    // Starts playing `address` as soon as it can (an empty address plays nothing).
-    virtual void Load(const QString& address) = 0;
-    // What the next Load of exactly `address` opens it with (separate audio,
-    // HTTP headers); a Load of any other address goes without. An engine that
-    // knows no such extras ignores them.
-    virtual void SetLoadExtras(const QString& address, const LoadExtras& extras) {
-        Q_UNUSED(address);
-        Q_UNUSED(extras);
-    }
+    // Starts playing `source` as soon as it can, with its extras (separate
+    // audio, HTTP headers) and from its start position; an empty address plays
+    // nothing. An engine that knows no extras ignores them.
+    virtual void Open(const MediaSource& source) = 0;
+    // An address with nothing beside it.
+    void Load(const QString& address) { Open(MediaSource{address, {}, 0}); }
     virtual void Play() = 0;
     virtual void Pause() = 0;
     // Pauses and keeps the file; the caller seeks where it wants the playhead.

@@ -19,14 +19,6 @@ QCoro::Task<QByteArray> BodyOf(HttpClient& client, QString address, CancelToken 
     co_return std::move(answer.body);
 }
 
-// An address in the form the start-up text needs: the text decodes it once and
-// gives it back whole.
-QString StartupForm(const QString& address) {
-    QByteArray text = address.toUtf8();
-    text.replace("%", "%25").replace("&", "%26").replace("=", "%3D");
-    return QString::fromUtf8(text);
-}
-
 QString HostOf(const QString& address) {
     const QString host = QUrl(address).host();
     return host.isEmpty() ? address : host;
@@ -35,6 +27,11 @@ QString HostOf(const QString& address) {
 bool IsWebAddress(const QString& address) {
     const QString scheme = QUrl(address).scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+PlayableVideo FromYtDlp(const QByteArray& json) {
+    WebVideo web = ReadWebVideo(json);
+    return PlayableVideo{{web.address, web.extras, 0}, web};
 }
 
 AppError YtDlpUnavailable(const ServiceSettings& settings) {
@@ -46,8 +43,8 @@ AppError YtDlpUnavailable(const ServiceSettings& settings) {
 
 }  // namespace
 
-VideoResolver::VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host)
-    : client_(client), settings_(settings), host_(host) {}
+VideoResolver::VideoResolver(HttpClient& client, const ServiceSettings& settings, QObject* parent)
+    : QObject(parent), client_(client), settings_(settings) {}
 
 QString NoVideoAddressMessage(const QString& siteName) {
     return QStringLiteral("The %1 page holds no video address the player knows.").arg(siteName);
@@ -76,7 +73,7 @@ bool VideoResolver::Holds(const QString& address) const {
 QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelToken token) {
     QCoro::Task<PlayableVideo> resolve = ResolvePlayable(std::move(address), std::move(token));
     PlayableVideo video = co_await resolve;
-    co_return video.startupAddress;
+    co_return video.source.address;
 }
 
 QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, CancelToken token) {
@@ -130,7 +127,7 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolveUncached(QString address, Cance
     }
     QCoro::Task<std::optional<QString>> resolve = Resolve(address, token, true);
     const std::optional<QString> cut = co_await resolve;
-    if (cut) co_return PlayableVideo{*cut, {}};
+    if (cut) co_return PlayableVideo{{*cut, {}, 0}, {}};
     // The recipe no longer understands its site: yt-dlp may, never a cut-out
     // of the wrong place.
     if (!YtDlpReadsPages(settings_)) throw AppError(NoVideoAddressMessage(siteName));
@@ -158,7 +155,7 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolveWebPage(QString address, Cancel
         fetchError = e;
     }
     token->ThrowIfCanceled();
-    if (direct) co_return PlayableVideo{QString::fromUtf8(DecodeForPlayer(address.toUtf8())), {}};
+    if (direct) co_return PlayableVideo{{address, {}, 0}, {}};
     if (!ytDlp) {
         if (fetchError) throw *fetchError;
         throw YtDlpUnavailable(settings_);
@@ -177,8 +174,7 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolveWebPage(QString address, Cancel
     }
     token->SetAbort({});
     token->ThrowIfCanceled();
-    PlayableVideo video{{}, ReadWebVideo(json)};
-    video.startupAddress = StartupForm(video.web.address);
+    PlayableVideo video = FromYtDlp(json);
     siteName = HostOf(address);
     co_return video;
 }
@@ -191,19 +187,16 @@ QCoro::Task<PlayableVideo> VideoResolver::AskYtDlp(QString address, CancelToken 
     } catch (const YtDlpFailed& e) {
         throw AppError(YtDlpFailureMessage(address, e.Message()));
     }
-    PlayableVideo video{{}, ReadWebVideo(json)};
-    video.startupAddress = StartupForm(video.web.address);
-    co_return video;
+    co_return FromYtDlp(json);
 }
 
 QCoro::Task<std::optional<QString>> VideoResolver::Resolve(QString address, CancelToken token, bool startRedirects) {
-    // Local files play as they are: only escaped so that the start-up text gives
-    // the path back whole.
-    if (IsLocalAddress(address)) co_return StartupForm(address);
+    // Local files play as they are.
+    if (IsLocalAddress(address)) co_return address;
 
     RecipeRun run(settings_, address.toUtf8());
     HttpClient::Request request;
-    if (startRedirects && host_)
+    if (startRedirects)
         request.onRedirect = [this, token](const QString& target) { return ContinueAfterRedirect(target, token); };
     // Every address is fetched, a direct video too (its body is not read: not text).
     // The recipes' own requests start redirects in the player as well.
@@ -220,24 +213,14 @@ QCoro::Task<std::optional<QString>> VideoResolver::Resolve(QString address, Canc
     if (run.siteNamed) siteName = run.siteName;
     // Never a cut-out of the wrong place: the caller hands the page to yt-dlp.
     if (run.markerMissing) co_return std::nullopt;
-    if (!run.leaveAsGiven) run.address = DecodeForPlayer(run.address);
+    if (!run.leaveAsGiven) run.address = DecodeAddress(run.address);
     co_return QString::fromUtf8(run.address);
 }
 
 QCoro::Task<> VideoResolver::ContinueAfterRedirect(QString target, CancelToken token) {
-    host_->SetPlayerMode(QStringLiteral("swf"));
-    host_->ClearPlayer();
-    StartupVariables vars;
-    vars.information = host_->InformationLine();
-    vars.title = host_->SelectedTitle();
     QCoro::Task<std::optional<QString>> resolve = Resolve(std::move(target), token, false);
     const std::optional<QString> cut = co_await resolve;
     if (!cut) throw AppError(NoVideoAddressMessage(siteName));
-    vars.url = *cut;
-    vars.host = siteName;
-    host_->LoadPlayer(vars);
-    host_->SetMovieVariable(QStringLiteral("cmdLogo"), host_->ShowLogo() ? "yes" : "no");
-    host_->SetMovieVariable(QStringLiteral("cmdInfo"), host_->InfoDisplay() ? "yes" : "no");
-    host_->SetPlayerLoaded(true);
-    host_->SetUserStartedPlay(false);
+    token->ThrowIfCanceled();
+    emit redirectResolved(token, MediaSource{*cut, {}, 0}, siteName);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/request_slot.h"
-#include "sources/player_host.h"
+#include "player/media_source.h"
 #include "sources/service_settings.h"
 #include "sources/yt_dlp.h"
 
@@ -19,10 +19,10 @@ class HttpClient;
 // The message for a site page that holds no video address the player knows.
 QString NoVideoAddressMessage(const QString& siteName);
 
-// What a play request hands the player: the address for the start-up text and,
-// for a page yt-dlp read, what yt-dlp chose (the engine's address, extras, title).
+// What a play request hands the engine: the source to open and, for a page
+// yt-dlp read, what yt-dlp told of it (title, length, picture).
 struct PlayableVideo {
-    QString startupAddress;
+    MediaSource source;
     WebVideo web;  // web.address is empty when yt-dlp did not run
 };
 
@@ -36,23 +36,20 @@ signals:
 // The one sentence for a page yt-dlp could not read.
 QString YtDlpFailureMessage(const QString& pageAddress, const QString& errorLine);
 
-// Turns an item's address into one the player can play: fetches the page and lets
-// the site recipes cut the video address out of it. Also plays the target of a
-// redirect met while resolving (the redirect continuation).
-class VideoResolver {
+// Turns an item's address into one the engine can play: fetches the page and lets
+// the site recipes cut the video address out of it. A redirect met while
+// resolving is resolved too, and its target told at once (redirectResolved), so
+// the play that asked can start it before its own request has followed it.
+class VideoResolver : public QObject {
+    Q_OBJECT
 public:
-    // host may be null: redirects are then just followed.
-    VideoResolver(HttpClient& client, const ServiceSettings& settings, PlayerHost* host = nullptr);
+    VideoResolver(HttpClient& client, const ServiceSettings& settings, QObject* parent = nullptr);
 
-    // The playable address, in start-up text form ("&" as "%26"; the player's
-    // start-up text decodes it once). A local path or file:// address is not
-    // fetched: it comes back as it is, escaped for the start-up text only. Request
-    // failures raise AppError; a request called off through `token` raises
-    // RequestCanceled (drop it without a message). A site page that holds no video
-    // address a recipe knows goes on as given when the engine may resolve pages;
-    // otherwise it raises AppError naming the site. A redirect met on the way
-    // starts its target in the player at once (with a host), before the request
-    // follows it.
+    // The address the engine opens. A local path or file:// address is not
+    // fetched: it comes back as it is. Request failures raise AppError; a request
+    // called off through `token` raises RequestCanceled (drop it without a
+    // message). A site page that holds no video address a recipe knows raises
+    // AppError naming the site when yt-dlp may not read it.
     QCoro::Task<QString> ResolveVideoAddress(QString address, CancelToken token);
     // The same, with yt-dlp's choice. Order: a local file (which must exist);
     // an address a site recipe claims, as above; any other web page goes to
@@ -81,11 +78,16 @@ public:
 
     // Display name of the site resolved last; kept when no site recipe ran.
     QString siteName;
+
+signals:
+    // The target of a redirect met by the request `token` was resolved: what it
+    // plays and the site's name.
+    void redirectResolved(const CancelToken& token, const MediaSource& source, const QString& siteName);
+
 private:
     // Nothing when a recipe found no video address in its page.
-    // `startRedirects`: redirects start their target in the player; a nested
-    // resolve (of such a target) just follows them, or a loop A -> B -> A would
-    // never end.
+    // `startRedirects`: redirects are resolved and told; a nested resolve (of
+    // such a target) just follows them, or a loop A -> B -> A would never end.
     QCoro::Task<std::optional<QString>> Resolve(QString address, CancelToken token, bool startRedirects);
     QCoro::Task<> ContinueAfterRedirect(QString target, CancelToken token);
     QCoro::Task<PlayableVideo> ResolveUncached(QString address, CancelToken token);
@@ -102,5 +104,4 @@ private:
 
     HttpClient& client_;
     const ServiceSettings& settings_;
-    PlayerHost* host_;
 };

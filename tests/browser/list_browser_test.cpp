@@ -2,6 +2,7 @@
 #include "app/main_window_playback.h"
 #include "browser/link_hint.h"
 #include "player/player.h"
+#include "playback_control/silent_video.h"
 #include "fixture_server.h"
 #include "desktop/message_box.h"
 #include "support/process_events_until.h"
@@ -62,10 +63,14 @@ protected:
         form->show();
     }
     ListBrowser& Rows() const { return Part<ListBrowser>(*form, "listBrowser"); }
-    // The plays the list asks for are recorded here instead of played.
+    // Every play started is recorded here; its address goes straight to an
+    // engine that plays nothing, so no page is read.
     void ListenToPlays() {
-        QObject::disconnect(&Rows(), &ListBrowser::playRequested, nullptr, nullptr);
-        QObject::connect(&Rows(), &ListBrowser::playRequested, [this](const QString& url) { played << url; });
+        home.Write("services.ini", "[services]\nououMatch=http://\n");
+        form->PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+        QObject::connect(&form->State(), &PlaybackState::trackChanged, [this] {
+            if (!form->State().TrackUrl().isEmpty()) played << form->State().TrackUrl();
+        });
     }
     void Send(const char* control, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = form->findChild<QWidget*>(control);
@@ -201,7 +206,7 @@ TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
     for (int n = 0; n < 8; ++n)
         list += "[Title" + QByteArray::number(n) + "]\nname=T" + QByteArray::number(n) + "\nmainid=" +
                 (n == 7 || n == 2 ? "1" : "0") + "\n";
-    list += "[URL0]\nname=seven\ntitelid=7\nurl=u7\n[URL1]\nname=two\ntitelid=2\nurl=u2\n";
+    list += "[URL0]\nname=seven\ntitelid=7\nurl=http://u/7\n[URL1]\nname=two\ntitelid=2\nurl=http://u/2\n";
     Start(list);
     DoubleClick("plt01");
     EXPECT_EQ(Shown(), (QStringList{"T2", "T7"}));
@@ -210,7 +215,7 @@ TEST_F(BrowserTest, OpeningASubCategoryFiltersOnItsSectionNumber) {
     EXPECT_EQ(Shown(), QStringList{"seven"});
     EXPECT_TRUE(Part<QAction>(*form, "playFileAction").isVisible());
     DoubleClick("lbl00");
-    EXPECT_EQ(played, QStringList{"u7"});
+    EXPECT_EQ(played, QStringList{"http://u/7"});
     EXPECT_EQ(form->Model().playingItem, 0);
 }
 
@@ -422,7 +427,6 @@ TEST_F(BrowserTest, ADoubleClickKeepsTheRowsAndTheListPlaysOnInOrderToItsEnd) {
     EXPECT_EQ(HighlightedName(), "Clip 49");
 
     // Next and previous go by the same order: "p" early in an item goes back.
-    form->Playback().playback.playerLoaded = true;
     form->activateWindow();
     form->PlayerControl()->setFocus();
     Key(Qt::Key_P);
@@ -460,7 +464,7 @@ TEST_F(BrowserTest, TheListsKeysWhileItHasTheFocus) {
     QByteArray list = "[main]\nname0=Fruit\nname1=Nuts\n[Title0]\nname=All\nmainid=0\n";
     const char* names[] = {"Apple", "Banana", "Blueberry", "Cherry", "Date", "Fig", "Grape", "Kiwi", "Lime"};
     for (int i = 0; i < 9; ++i)
-        list += QByteArray("[URL") + QByteArray::number(i) + "]\nname=" + names[i] + "\ntitelid=0\nurl=u" +
+        list += QByteArray("[URL") + QByteArray::number(i) + "]\nname=" + names[i] + "\ntitelid=0\nurl=http://u/" +
                 QByteArray::number(i) + "\n";
     Start(list);
     FocusList();
@@ -498,7 +502,7 @@ TEST_F(BrowserTest, TheListsKeysWhileItHasTheFocus) {
     EXPECT_EQ(HighlightedName(), "Cherry");
     // Enter plays the item, Backspace climbs a level.
     Key(Qt::Key_Return);
-    EXPECT_EQ(played, QStringList{"u3"});
+    EXPECT_EQ(played, QStringList{"http://u/3"});
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Shown(), QStringList{"All"});
     // Delete asks first, then deletes the highlighted entry.

@@ -118,8 +118,8 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
     EXPECT_TRUE(p.form->PlayerControl()->FlashVars().contains("clip")) << qPrintable(p.form->PlayerControl()->FlashVars());
     EXPECT_TRUE(p.log->contains("cmdInfo=no")) << qPrintable(p.log->join("\n"));
     EXPECT_EQ(p.log->filter("start ").size(), 1) << qPrintable(p.log->join("\n"));
-    EXPECT_TRUE(p.form->Playback().playback.playerLoaded);
-    EXPECT_TRUE(p.form->Playback().playback.ShowsPlayerMovie());
+    EXPECT_TRUE(p.form->Playback().session.Loaded());
+    EXPECT_TRUE(p.form->Playback().session.ShowsPlayerMovie());
 }
 
 TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {

@@ -9,7 +9,10 @@
 // A scripted video engine: the test sets what it reports and reads what it was told.
 class FakeVideo : public VideoComponent {
 public:
-    void Load(const QString& address) override { calls << "load " + address; }
+    void Open(const MediaSource& source) override {
+        calls << "load " + source.address;
+        opened = source;
+    }
     void Play() override {
         calls << "play";
         playing = true;
@@ -45,6 +48,7 @@ public:
     }
 
     QStringList calls;
+    MediaSource opened;
     bool playing = false;
     double playhead = 0;
     double total = 100;

@@ -26,7 +26,10 @@ struct Stage {
     explicit Stage(const FlashVarList& vars = {{"url", "http://127.0.0.1/v.flv"}}) {
         QObject::connect(&movie, &MovieRuntime::FSCommand,
                          [this](const QString& c, const QString& a) { events.append({c, a}); });
-        movie.Start(vars);
+        QString url;
+        for (const auto& [name, value] : vars)
+            if (name == "url") url = value;
+        movie.Start(vars, MediaSource{url});
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) movie.AdvanceFrame();
@@ -530,7 +533,7 @@ public:
 TEST(PlayerMovie, TheIntroCardCoversTheVideoToTheEdges) {
     GreenVideo video;
     PlayerMovie movie(video);
-    movie.Start({{"url", "http://127.0.0.1/v.flv"}});
+    movie.Start({}, MediaSource{"http://127.0.0.1/v.flv"});
     movie.AdvanceFrame();
     ASSERT_EQ(movie.LogoOpacity(), 1);
     // The stage drawn as the player draws it into a panel of another shape:

@@ -77,7 +77,6 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     EXPECT_TRUE(first.contains("start informatie=Demo // Clips"));
     EXPECT_TRUE(first.contains("cmdLogo=yes"));
     EXPECT_TRUE(first.contains("cmdInfo=yes"));
-    EXPECT_FALSE(form.Playback().UserStartedPlay());
 
     // The clip ends; the next item (behind the site's page) starts without intro or info.
     ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 2; }, 20000)) << events.join(',').toStdString();
@@ -104,7 +103,6 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     Part<QMenu>(form, "mainMenu").hide();
     form.PlayerFSCommand("end", "true");
     EXPECT_EQ(Loads(*log), 2);
-    form.Playback().SetUserStartedPlay(false);
     form.PlayerFSCommand("end", "true");
     EXPECT_EQ(rows.highlightedRow, 2);
     EXPECT_TRUE(WaitFor([&] { return Loads(*log) == 3; }, 10000));
@@ -145,7 +143,7 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
         Run first(home);
         ASSERT_TRUE(WaitFor([&] { return first.Playing(); }, 10000));
         EXPECT_TRUE(first.log->filter("Resumed").isEmpty());
-        first.form.Playback().SeekTo(149.2);
+        first.form.Playback().session.SeekTo(149.2);
         ASSERT_TRUE(WaitFor([&] { return first.Playhead() >= 149.1; }, 10000));
     }  // the program ends while the video plays
     EXPECT_EQ(home.Read("resume.ini"), "149 " + home.File("long.flv").toUtf8() + "\n");
@@ -156,7 +154,7 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
         EXPECT_LT(second.Playhead(), 152);
         EXPECT_TRUE(second.log->contains("cmdOsd=Resumed at 2:29")) << second.log->join('|').toStdString();
         // Near the end, the place is let go of.
-        second.form.Playback().SeekTo(195);
+        second.form.Playback().session.SeekTo(195);
         ASSERT_TRUE(WaitFor([&] { return second.Playhead() >= 195; }, 10000));
         second.form.Playback().StopCommand();
     }

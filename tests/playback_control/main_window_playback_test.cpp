@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
-#include "playback/playback_control.h"
+#include "playback/playback_session.h"
 #include "player/player.h"
 #include "player/video_component.h"
 #include "support/skin_fixture.h"
@@ -20,6 +20,14 @@
 
 namespace {
 
+// A play of one item, as the list asks for it on a double click.
+void PlayFile(MainWindow& form, const QString& file) {
+    PlayQueue queue;
+    queue.entries = {{file, "Clip"}};
+    queue.information = "Cat // Sub";
+    form.Playback().session.PlayQueue(queue, true);
+}
+
 struct Window {
     TempHome home;
     MainWindow form{{}, home.Dir()};
@@ -32,10 +40,7 @@ struct Window {
     }
     SkinPicture* Picture(const char* name) { return &Part<SkinPicture>(form, name); }
     // Plays a local file, as a double click on an item does.
-    void Play() {
-        form.Playback().SetUserStartedPlay(true);
-        form.Playback().PlayItem(home.File("clip.flv"));
-    }
+    void Play(const QString& name = "clip.flv") { PlayFile(form, home.File(name)); }
 };
 
 // Runs the event loop until `done` or the time is up; true when done.
@@ -98,16 +103,13 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
               (QList<int>{0, w.Picture("stop2")->width(), w.Picture("stop3")->width()}));
 
     // A release after a press that reached the pressed picture directly runs nothing.
-    w.form.Playback().SetUserStartedPlay(false);
     wiring.menuButton->PressedOnOver();
     Send(w.Picture("back3"), QEvent::MouseButtonRelease, {1, 1});
-    EXPECT_FALSE(w.form.Playback().UserStartedPlay());
     EXPECT_FALSE(mainMenu.isVisible());
-    // The menu button's release marks the user's own start and opens the main menu below it.
+    // The menu button's release opens the main menu below it.
     Send(w.Picture("back1"), QEvent::MouseMove, {1, 1}, Qt::NoButton);
     Send(w.Picture("back2"), QEvent::MouseButtonPress, {1, 1});
     Send(w.Picture("back2"), QEvent::MouseButtonRelease, {1, 1});
-    EXPECT_TRUE(w.form.Playback().UserStartedPlay());
     EXPECT_TRUE(mainMenu.isVisible());
     mainMenu.hide();
 }
@@ -469,7 +471,7 @@ TEST(MainWindowPlayback, VolumeMuteAndAspectAreKeptAcrossStarts) {
     EXPECT_FALSE(Part<QAction>(form, "keepAspectAction").isChecked());
     // The engine made at the first play starts at that volume.
     const auto log = SpyOn(*form.PlayerControl());
-    form.Playback().PlayItem(home.File("clip.flv"));
+    PlayFile(form, home.File("clip.flv"));
     ASSERT_EQ(form.PlayerControl()->Video(), engine);
     EXPECT_EQ(engine->calls.first(), "volume 60 muted");
     EXPECT_TRUE(log->contains("cmdAspect="));
@@ -481,17 +483,16 @@ namespace {
 
 TEST(MainWindowPlayback, AFailedPlaySaysWhyOverThePlayerForAWhileWithoutABox) {
     Window w;
-    w.form.Playback().SetUserStartedPlay(true);
-    w.form.Playback().PlayItem(w.home.File("gone.flv"));
+    w.Play("gone.flv");
     QLabel* notice = w.form.Playback().FailureNotice();
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->isHidden());
     EXPECT_EQ(notice->text(), "The file " + w.home.File("gone.flv") + " does not exist.");
     EXPECT_EQ(notice->parentWidget(), &Part<QWidget>(w.form, "playerPanel"));
     EXPECT_TRUE(w.form.State().TrackUrl().isEmpty());
-    EXPECT_TRUE(WaitFor([&] { return notice->isHidden(); }, PlaybackControl::kFailureShowMs + 5000));
+    EXPECT_TRUE(WaitFor([&] { return notice->isHidden(); }, PlaybackSession::kFailureShowMs + 5000));
     // A new play takes the sentence away at once.
-    w.form.Playback().PlayItem(w.home.File("gone.flv"));
+    w.Play("gone.flv");
     EXPECT_FALSE(notice->isHidden());
     w.Play();
     EXPECT_TRUE(notice->isHidden());

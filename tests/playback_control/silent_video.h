@@ -7,7 +7,7 @@
 // A video engine that never plays: the window tests need only the movie.
 class SilentVideo : public VideoComponent {
 public:
-    void Load(const QString&) override {}
+    void Open(const MediaSource&) override {}
     void Play() override {}
     void Pause() override {}
     void Stop() override {}

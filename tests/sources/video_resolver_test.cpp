@@ -19,27 +19,6 @@ namespace {
 
 using Response = FixtureServer::Response;
 
-// Records what the redirect continuation does to the player.
-class FakePlayerHost : public PlayerHost {
-public:
-    void SetPlayerMode(const QString& mode) override { log << "mode " + mode; }
-    void SetPlayerLoaded(bool loaded) override { log << QString("loaded %1").arg(loaded); }
-    void SetUserStartedPlay(bool started) override { log << QString("userStarted %1").arg(started); }
-    void ClearPlayer() override { log << "clear"; }
-    QString InformationLine() const override { return "Music // Live"; }
-    QString SelectedTitle() const override { return "Concert"; }
-    void LoadPlayer(const StartupVariables& v) override {
-        loads.push_back(v);
-        log << "load";
-    }
-    void SetMovieVariable(const QString& name, const QString& value) override { log << name + " " + value; }
-    bool ShowLogo() const override { return true; }
-    bool InfoDisplay() const override { return false; }
-
-    QStringList log;
-    std::vector<StartupVariables> loads;
-};
-
 class VideoResolverTest : public ::testing::Test {
 protected:
     VideoResolverTest() : resolver(client, settings) {
@@ -100,20 +79,20 @@ TEST_F(VideoResolverTest, EachRecipeCutsTheVideoAddressOutOfItsPage) {
         QString address;
         QString site;
     } cases[] = {
-        {"/youtube/watch?v=abc12", "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv", "Youtube"},
-        {"/googlevideo/videoplay?docid=7", "http://v.test/get?id=7%26s%26.flv", "Google Video"},
-        {"/dailymotion/video/x1", "http://dm.test/x1.flv?key=9%26.flv", "Dailymotion"},
-        {"/dailymotion/video/r", "http://dm.test/r.flv%26duration=42%26x=1%26.flv", "Dailymotion"},
+        {"/youtube/watch?v=abc12", "http://videos.test/get_video.php?video_id=abc12&t=OEgsToPDskK&.flv", "Youtube"},
+        {"/googlevideo/videoplay?docid=7", "http://v.test/get?id=7&s&.flv", "Google Video"},
+        {"/dailymotion/video/x1", "http://dm.test/x1.flv?key=9&.flv", "Dailymotion"},
+        {"/dailymotion/video/r", "http://dm.test/r.flv&duration=42&x=1&.flv", "Dailymotion"},
         // The player address names a second page, fetched decoded.
         {"/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2F" + server.Authority().replace(":", "%3A") + "%2Fpage2",
-         "http://dm.test/x1.flv?key=9%26.flv", "Dailymotion"},
+         "http://dm.test/x1.flv?key=9&.flv", "Dailymotion"},
         // The embedded player is posted to; the address stays.
         {"/swf/dailymotion-x1", base + "/swf/dailymotion-x1", "Dailymotion"},
         {"/watch/123", "http://dl.test/download/flash/123.avi.flv", "guba.test"},
         // A Flash movie is fetched, then returned unchanged and undecoded.
         {"/movie.swf?a=1&b=%2F", base + "/movie.swf?a=1&b=%2F", "previous"},
-        // Any other address is only prepared for the player.
-        {"/clip.flv?a=1&b=%2F", base + "/clip.flv?a=1%26b=/", "previous"},
+        // A direct video plays at its address as given.
+        {"/clip.flv?a=1&b=%2F", base + "/clip.flv?a=1&b=%2F", "previous"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
@@ -219,12 +198,12 @@ TEST_F(VideoResolverTest, LocalFilesPlayAsTheyAreWithoutAFetch) {
     const QString dir = home.Dir();
     const std::pair<QString, QString> cases[] = {
         {dir + "clip.flv", dir + "clip.flv"},
-        {"file://" + dir + "a%20b&c=d.flv", "file://" + dir + "a%2520b%26c%3Dd.flv"},
+        {"file://" + dir + "a%20b&c=d.flv", "file://" + dir + "a%20b&c=d.flv"},
         {"FILE://" + dir + "clip.flv", "FILE://" + dir + "clip.flv"},
     };
-    for (const auto& [address, startupForm] : cases) {
+    for (const auto& [address, played] : cases) {
         SCOPED_TRACE(address.toStdString());
-        EXPECT_EQ(ResolveWith(resolver, address), startupForm);
+        EXPECT_EQ(ResolveWith(resolver, address), played);
     }
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -240,31 +219,30 @@ TEST_F(VideoResolverTest, ALaterPlayRequestCallsTheEarlierOneOff) {
     // The earlier one ended the moment the later one started.
     EXPECT_TRUE(earlier.isReady());
     EXPECT_THROW(Await(earlier), RequestCanceled);
-    EXPECT_EQ(Await(later), "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv");
+    EXPECT_EQ(Await(later), "http://videos.test/get_video.php?video_id=abc12&t=OEgsToPDskK&.flv");
     EXPECT_FALSE(client.Busy());
 }
 
+// What the resolver tells of redirects it met: the target's address and site.
 class RedirectContinuationTest : public VideoResolverTest {
 protected:
-    RedirectContinuationTest() : withHost(client, settings, &host) {}
-    FakePlayerHost host;
-    VideoResolver withHost;
+    RedirectContinuationTest() {
+        QObject::connect(&resolver, &VideoResolver::redirectResolved,
+                         [this](const CancelToken&, const MediaSource& source, const QString& site) {
+                             told << source.address + " from " + site;
+                         });
+    }
+    QStringList told;
 };
 
 TEST_F(RedirectContinuationTest, ARedirectedPagePlaysItsTargetAndTheOuterRequestCompletes) {
     server.Route("/youtube/old", Response{.status = 301, .location = "/youtube/watch?v=abc12"});
     server.Route("/youtube/watch?v=abc12", Response{.body = kYoutubePage});
-    const QString playable = "http://videos.test/get_video.php?video_id=abc12%26t=OEgsToPDskK%26.flv";
+    const QString playable = "http://videos.test/get_video.php?video_id=abc12&t=OEgsToPDskK&.flv";
 
-    EXPECT_EQ(ResolveWith(withHost, server.Url("/youtube/old")), playable);
+    EXPECT_EQ(ResolveWith(resolver, server.Url("/youtube/old")), playable);
 
-    EXPECT_EQ(host.log, QStringList({"mode swf", "clear", "load", "cmdLogo yes", "cmdInfo no", "loaded 1",
-                                     "userStarted 0"}));
-    ASSERT_EQ(host.loads.size(), 1u);
-    EXPECT_EQ(host.loads[0].url, playable);
-    EXPECT_EQ(host.loads[0].information, "Music // Live");
-    EXPECT_EQ(host.loads[0].title, "Concert");
-    EXPECT_EQ(host.loads[0].host, "Youtube");
+    EXPECT_EQ(told, QStringList{playable + " from Youtube"});
     // The continuation fetched the target, then the outer request followed it.
     ASSERT_EQ(server.Requests().size(), 3u);
     EXPECT_EQ(server.Requests()[1].target, "/youtube/watch?v=abc12");
@@ -280,30 +258,28 @@ TEST_F(RedirectContinuationTest, TheEmbeddedPlayerPostPlaysItsRedirectTarget) {
     server.Route("/dailymotion/video/x1", Response{.body = kDailymotionPage});
     const QString given = server.Url("/swf/dailymotion-x1");
 
-    EXPECT_EQ(ResolveWith(withHost, given), given);
-    ASSERT_EQ(host.loads.size(), 1u);
-    EXPECT_EQ(host.loads[0].url, "http://dm.test/x1.flv?key=9%26.flv");
-    EXPECT_EQ(host.loads[0].host, "Dailymotion");
+    EXPECT_EQ(ResolveWith(resolver, given), given);
+    EXPECT_EQ(told, QStringList{"http://dm.test/x1.flv?key=9&.flv from Dailymotion"});
 }
 
 TEST_F(RedirectContinuationTest, ActsOnlyWhileResolving) {
     server.Route("/moved", Response{.status = 302, .location = "/here"});
     server.Route("/here", Response{.body = "update"});
     EXPECT_EQ(Await(client.Get(server.Url("/moved"), std::make_shared<RequestCancel>())).body, "update");
-    EXPECT_TRUE(host.log.isEmpty());
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST_F(RedirectContinuationTest, ARedirectLoopEndsWithAMessage) {
     server.Route("/youtube/a", Response{.status = 302, .location = "/youtube/b"});
     server.Route("/youtube/b", Response{.status = 302, .location = "/youtube/a"});
     try {
-        ResolveWith(withHost, server.Url("/youtube/a"));
+        ResolveWith(resolver, server.Url("/youtube/a"));
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.Message().contains("Too many redirects")) << e.Message().toStdString();
     }
-    // The continuation started once; its own resolve only followed redirects.
-    EXPECT_EQ(host.log, QStringList({"mode swf", "clear"}));
+    // The continuation's own resolve only followed redirects, and told nothing.
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_FALSE(client.Busy());
 }
 

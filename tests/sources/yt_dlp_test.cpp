@@ -181,8 +181,9 @@ TEST_F(WebPageTest, APageNoRecipeKnowsPlaysWhatYtDlpChose) {
     server.Route("/page", Response{.body = "<html><video src=x></video></html>"});
     const PlayableVideo video = Resolve(server.Url("/page"));
     EXPECT_EQ(video.web.address, "http://v/v.mp4?x=1&y=%2F");
-    // The start-up text decodes it once and gives it back whole.
-    EXPECT_EQ(video.startupAddress, "http://v/v.mp4?x%3D1%26y%3D%252F");
+    // The engine gets it whole, with its extras.
+    EXPECT_EQ(video.source.address, "http://v/v.mp4?x=1&y=%2F");
+    EXPECT_EQ(video.source.extras, video.web.extras);
     EXPECT_EQ(video.web.extras.audioFiles, QStringList{"http://v/a.webm"});
     EXPECT_EQ(video.web.extras.httpHeaders, QStringList{"Referer: http://r/"});
     EXPECT_EQ(video.web.title, "T & T");
@@ -195,7 +196,7 @@ TEST_F(WebPageTest, ADirectVideoPlaysAtOnceWithoutWaitingForYtDlp) {
     clock.start();
     const PlayableVideo video = Resolve(server.Url("/clip.mp4"));
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_EQ(video.startupAddress, server.Url("/clip.mp4"));
+    EXPECT_EQ(video.source.address, server.Url("/clip.mp4"));
     EXPECT_TRUE(video.web.address.isEmpty());
     // The yt-dlp started for it is gone.
     const int pid = ReadAll(path.File("pid")).trimmed().toInt();

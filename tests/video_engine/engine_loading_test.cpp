@@ -49,11 +49,10 @@ TEST(EngineLoading, PlayingWithoutTheEngineReportsItAndLeavesThePlayerEmpty) {
     MainWindow form({}, home.Dir());
     form.PlayerControl()->SetVideoFactory(
         [] { return CreateMpvVideoComponent({.audioOutput = "null", .library = "libmpv-not-installed.so.2"}); });
-    form.Playback().SetUserStartedPlay(true);
-    form.Playback().PlayItem(home.File("clip.flv"));
+    form.Playback().PlayAddress(home.File("clip.flv"));
     // The failure was told (the desktop is told nothing plays) and nothing was loaded.
     EXPECT_TRUE(form.State().TrackUrl().isEmpty());
-    EXPECT_FALSE(form.Playback().playback.playerLoaded);
+    EXPECT_FALSE(form.Playback().session.Loaded());
     EXPECT_EQ(form.PlayerControl()->Video(), nullptr);
     EXPECT_EQ(form.PlayerControl()->PercentLoaded(), 0);
 }

@@ -33,8 +33,7 @@ TEST(VideoEngineOptions, TheWindowsEngineNeverHandsPagesToYtDlpItself) {
         if (!c.services.isEmpty()) home.Write("services.ini", c.services);
         home.Write("clip.flv", "not played");
         MainWindow form({}, home.Dir());
-        form.Playback().SetUserStartedPlay(true);
-        form.Playback().PlayItem(home.File("clip.flv"));
+        form.Playback().PlayAddress(home.File("clip.flv"));
         ASSERT_NE(form.PlayerControl()->Video(), nullptr);
         EXPECT_EQ(MpvProperty(*form.PlayerControl()->Video(), "ytdl"), c.expected);
     }
@@ -42,11 +41,10 @@ TEST(VideoEngineOptions, TheWindowsEngineNeverHandsPagesToYtDlpItself) {
 
 // What yt-dlp chose beside the address (split audio, the site's headers)
 // reaches libmpv for that address, commas and colons whole, and no other.
-TEST(VideoEngineOptions, LoadExtrasReachLibmpvForTheirAddressOnly) {
+TEST(VideoEngineOptions, ASourcesExtrasAndStartReachLibmpvForItAlone) {
     const auto engine = CreateMpvVideoComponent({.audioOutput = "null"});
     const QString video = "http://127.0.0.1:9/v.mp4";
-    engine->SetLoadExtras(video, {{"http://127.0.0.1:9/a,b:c.m4a"}, {"Referer: http://r/", "Cookie: a=1, b=2"}});
-    engine->Load(video);
+    engine->Open({video, {{"http://127.0.0.1:9/a,b:c.m4a"}, {"Referer: http://r/", "Cookie: a=1, b=2"}}, 42});
     // The engine takes its requests in order but answers later: both options
     // are awaited, each on its own.
     const auto headers = [&] { return MpvProperty(*engine, "http-header-fields"); };
@@ -55,8 +53,11 @@ TEST(VideoEngineOptions, LoadExtrasReachLibmpvForTheirAddressOnly) {
     EXPECT_TRUE(ProcessEventsUntil(
         [&] { return headers().contains("Referer: http://r/") && headers().contains("Cookie: a=1, b=2"); }, 5000))
         << headers().toStdString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return MpvProperty(*engine, "start") == "42.000"; }, 5000))
+        << MpvProperty(*engine, "start").toStdString();
     engine->Load("http://127.0.0.1:9/other.mp4");
     EXPECT_TRUE(ProcessEventsUntil([&] { return MpvProperty(*engine, "audio-files").isEmpty(); }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return MpvProperty(*engine, "start") == "none"; }, 5000));
     EXPECT_TRUE(ProcessEventsUntil([&] { return headers().isEmpty(); }, 5000)) << headers().toStdString();
 }
 

@@ -31,11 +31,7 @@ public:
     explicit MpvVideoComponent(const MpvOptions& options);
     ~MpvVideoComponent() override;
 
-    void Load(const QString& address) override;
-    void SetLoadExtras(const QString& address, const LoadExtras& extras) override {
-        extrasAddress_ = address;
-        extras_ = extras;
-    }
+    void Open(const MediaSource& source) override;
     void Play() override;
     void Pause() override;
     void Stop() override;
@@ -94,8 +90,6 @@ private:
     bool frameDirty_ = false;
     QImage frame_;
     QSize renderSize_{64, 36};
-    QString extrasAddress_;
-    LoadExtras extras_;
 };
 
 MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
@@ -163,7 +157,8 @@ void MpvVideoComponent::OnRenderUpdate(void* self) {
         QMetaObject::invokeMethod(me, [me] { me->RenderUpdate(); }, Qt::QueuedConnection);
 }
 
-void MpvVideoComponent::Load(const QString& address) {
+void MpvVideoComponent::Open(const MediaSource& source) {
+    const QString& address = source.address;
     ++loads_;
     loaded_ = restarted_ = seekBeforeStart_ = paused_ = stopped_ = eof_ = cacheEof_ = false;
     timePos_ = duration_ = fileSize_ = streamPos_ = cacheEnd_ = kUnknown;
@@ -177,10 +172,13 @@ void MpvVideoComponent::Load(const QString& address) {
         return;
     }
     SetFlag("pause", false);
-    // The extras are options of the engine: set (or emptied) before every file.
-    const LoadExtras extras = address == extrasAddress_ ? extras_ : LoadExtras{};
-    SetList("audio-files", extras.audioFiles);
-    SetList("http-header-fields", extras.httpHeaders);
+    // The extras and the start are options of the engine: set (or emptied)
+    // before every file.
+    SetList("audio-files", source.extras.audioFiles);
+    SetList("http-header-fields", source.extras.httpHeaders);
+    const QByteArray start = source.startAt > 0 ? QByteArray::number(source.startAt, 'f', 3) : QByteArray("none");
+    char* startText = const_cast<char*>(start.constData());
+    api_.set_property_async(mpv_, 0, "start", MPV_FORMAT_STRING, &startText);
     const QByteArray url = address.toUtf8();
     const char* load[] = {"loadfile", url.constData(), "replace", nullptr};
     if (api_.command_async(mpv_, 0, load) >= 0) ++pendingStarts_;

@@ -1,0 +1,430 @@
+#include "playback/playback_session.h"
+
+#include "platform/app_error.h"
+#include "playback/clock_text.h"
+#include "playback/play_order.h"
+#include "playback/playback_state.h"
+#include "player/flash_vars.h"
+#include "player/player.h"
+#include "sources/service_settings.h"
+#include "sources/video_resolver.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The movie gives up with this status on an address that never played.
+const QString kGaveUp = QStringLiteral("Playing next file...");
+
+}  // namespace
+
+PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings& services, Player& player,
+                                 PlaybackState& state, const QString& programDir, QObject* parent)
+    : QObject(parent),
+      resolver_(resolver),
+      services_(services),
+      player_(player),
+      playbackState_(state),
+      programDir_(programDir) {
+    setObjectName("playbackSession");
+    failureTimer_.setSingleShot(true);
+    failureTimer_.setInterval(kFailureShowMs);
+    // The sentence shows its whole time: a coarse timer may end up to 5 % early.
+    failureTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&failureTimer_, &QTimer::timeout, this, &PlaybackSession::FailureShown);
+    positionTimer_.setInterval(500);
+    connect(&positionTimer_, &QTimer::timeout, this, [this] { emit positionChanged(Position()); });
+
+    connect(&resolver_, &VideoResolver::redirectResolved, this,
+            [this](const CancelToken& token, const MediaSource& source, const QString& siteName) {
+                // Only the play asked for last may start what its redirect names.
+                if (!playRequest_.Holds(token)) return;
+                track_.site = siteName;
+                try {
+                    LoadMovie(source, request_.preview);
+                } catch (const AppError& e) {
+                    playRequest_.Done(token);
+                    Fail(e.Message());
+                }
+            });
+
+    connect(&player_, &Player::FSCommand, this, [this](const QString& command, const QString&) {
+        if (command == QLatin1String("end")) MovieCommand(command);
+    });
+    connect(&player_, &Player::stateChanged, this, [this](const QString& state) {
+        engineState_ = state;
+        EngineSpoke();
+        if (state == QLatin1String("playing")) PrefetchNext();
+    });
+    connect(&player_, &Player::metadataChanged, this, [this] {
+        EngineSpoke();
+        // A kept place is gone back to as soon as the engine has the file,
+        // before its first picture.
+        ResumeIfKept();
+        const double length = Length();
+        if (std::isfinite(length) && length > 0 && length != track_.length) {
+            track_.length = length;
+            emit trackChanged();
+        }
+    });
+    connect(&player_, &Player::ended, this, [this] {
+        // A video watched to its end starts from the beginning next time.
+        if (!track_.address.isEmpty()) Resume().Remember(track_.address, Length(), Length());
+        EngineSpoke();
+    });
+    connect(&player_, &Player::seeked, this, [this](double seconds) {
+        // Stop pauses and rewinds: the rewind tells it from a pause.
+        EngineSpoke();
+        emit seeked(seconds);
+        emit positionChanged(seconds);
+    });
+    connect(&player_, &Player::error, this, [this](const QString& reason) {
+        EngineSpoke();
+        if (state_ == State::Failed || !loaded_ || Resolving()) return;
+        // A kept address that no longer opens is asked for afresh next time.
+        resolver_.Forget(track_.address);
+        Fail(QStringLiteral("The video of %1 could not be opened (%2).").arg(ItemName(), reason));
+    });
+}
+
+PlaybackSession::~PlaybackSession() = default;
+
+ResumeStore& PlaybackSession::Resume() {
+    if (!resume_) resume_ = std::make_unique<ResumeStore>(programDir_ + "resume.ini");
+    return *resume_;
+}
+
+// ---- requests ----
+
+void PlaybackSession::PlayQueue(::PlayQueue queue, bool userStarted) {
+    if (queue.IsEmpty()) return;
+    queue.current = std::clamp(queue.current, 0, int(queue.entries.size()) - 1);
+    queue_ = std::move(queue);
+    emit entryChanged(queue_.current);
+    const PlayQueue::Entry& entry = queue_.Current();
+    Start({entry.address, entry.title, queue_.information, userStarted, false});
+}
+
+void PlaybackSession::PlayAddress(const QString& address, const QString& title, const QString& information,
+                                  bool userStarted) {
+    queue_ = {};
+    emit entryChanged(-1);
+    Start({address, title, information, userStarted, false});
+}
+
+void PlaybackSession::Preview(const QString& address) {
+    queue_ = {};
+    emit entryChanged(-1);
+    Start({address, QString(), QString(), false, true});
+}
+
+void PlaybackSession::Start(Request request) {
+    RememberPosition();
+    failureTimer_.stop();
+    holdMoveOn_ = false;
+    request_ = std::move(request);
+    track_ = {request_.address, request_.title, request_.information, {}, std::numeric_limits<double>::quiet_NaN(), {}};
+    resumeAt_ = request_.preview ? 0 : Resume().StartAt(request_.address);
+    loaded_ = inMovie_ = engineSpoke_ = false;
+    engineState_.clear();
+    // The last play's sound and picture end now, not when this one is ready.
+    player_.Clear();
+    playbackState_.StartTrack(request_.address, request_.title);
+    emit trackChanged();
+    SetState(State::Resolving);
+    const CancelToken token = playRequest_.Renew();
+    Run(request_, token);
+    // While the page is read, the engine gets ready; if it cannot, the play
+    // itself says so when it loads.
+    if (playRequest_.Holds(token)) {
+        try {
+            player_.PrepareVideo();
+        } catch (const AppError&) {
+        }
+    }
+}
+
+QCoro::Task<std::optional<PlayableVideo>> PlaybackSession::Resolve(QString address, CancelToken token) {
+    try {
+        QCoro::Task<PlayableVideo> resolve = resolver_.ResolvePlayable(std::move(address), token);
+        PlayableVideo resolved = co_await resolve;
+        playRequest_.Done(token);
+        co_return resolved;
+    } catch (const RequestCanceled&) {
+        // A later request or Stop took over, or the session is gone: nothing
+        // of it may be touched now.
+        co_return std::nullopt;
+    } catch (const AppError& e) {
+        playRequest_.Done(token);
+        Fail(e.Message());
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> PlaybackSession::Run(Request request, CancelToken token) {
+    // Nobody waits for this task: a failure on the way is told here.
+    try {
+        if (!services_.ououMatch.isEmpty() && request.address.contains(services_.ououMatch)) {
+            // The ouou site's movies play as they are, with no player movie.
+            playRequest_.Done(token);
+            player_.PlayDirect(MediaSource{request.address, {}, 0});
+            loaded_ = true;
+            co_return;
+        }
+        QCoro::Task<std::optional<PlayableVideo>> resolve = Resolve(request.address, token);
+        const std::optional<PlayableVideo> resolved = co_await resolve;
+        if (!resolved) co_return;
+        if (!request.preview) {
+            // The page's own title and length, where yt-dlp knows them.
+            const WebVideo& web = resolved->web;
+            if (!web.title.isEmpty()) track_.title = web.title;
+            if (std::isfinite(web.duration) && web.duration > 0) {
+                track_.length = web.duration;
+                track_.information += QStringLiteral(" \u00b7 ") + ClockText(web.duration);
+            }
+            track_.picture = web.thumbnail;
+            track_.site = resolver_.siteName;
+            if (!web.address.isEmpty()) {
+                playbackState_.SetTrackDetails(web.title, web.duration, web.thumbnail);
+                emit trackChanged();
+            }
+        }
+        LoadMovie(resolved->source, request.preview);
+    } catch (const AppError& e) {
+        playRequest_.Done(token);
+        Fail(e.Message());
+    }
+}
+
+void PlaybackSession::LoadMovie(const MediaSource& source, bool preview) {
+    FlashVarList variables;
+    if (!preview)
+        variables = {{"informatie", track_.information}, {"titel", track_.title}, {"host", track_.site}};
+    if (!player_.PlayInMovie(programDir_ + "player.swf", source, variables))
+        throw AppError(QStringLiteral("The player's movie (player.swf) could not be read."));
+    loaded_ = inMovie_ = true;
+    engineSpoke_ = false;
+    // What outlives a load: the loudness and the picture's shape; and the
+    // panel's size for the movie's pointer.
+    TellMovie(QStringLiteral("volume"), QString::number(look.volume));
+    TellMovie(QStringLiteral("muted"), look.muted ? QStringLiteral("true") : QStringLiteral("false"));
+    TellMovie(QStringLiteral("cmdAspect"), look.keepAspect ? QStringLiteral("keep") : QString());
+    TellMovie(QStringLiteral("cmdWidth"), QString::number(look.panel.width()));
+    TellMovie(QStringLiteral("cmdHeight"), QString::number(look.panel.height()));
+    if (preview) {
+        TellMovie(QStringLiteral("cmdInfo"), QStringLiteral("no"));
+        return;
+    }
+    // A video the user started shows the intro and the info panel as the
+    // settings say; one reached by moving on shows neither.
+    const bool user = request_.userStarted;
+    TellMovie(QStringLiteral("cmdLogo"), user && playbackState_.ShowLogo() ? "yes" : "no");
+    TellMovie(QStringLiteral("cmdInfo"), user && playbackState_.InfoDisplay() ? "yes" : "no");
+}
+
+void PlaybackSession::Fail(const QString& sentence) {
+    // Nothing of the failed item plays on, nor says anything of its own.
+    player_.Clear();
+    loaded_ = inMovie_ = false;
+    playbackState_.DropTrack();
+    SetState(State::Failed);
+    emit failed(sentence);
+    failureTimer_.start();
+}
+
+void PlaybackSession::FailureShown() {
+    emit failureShown();
+    // Moving on goes the way the end of a video does; a failed item itself
+    // never counts as an end.
+    if (!holdMoveOn_ && playbackState_.PlayNextFile() && CanGoNext()) {
+        Next();
+        return;
+    }
+    SetState(State::Stopped);
+}
+
+// ---- the engine's news ----
+
+void PlaybackSession::SetState(State state) {
+    if (state == State::Playing) positionTimer_.start();
+    else positionTimer_.stop();
+    if (state_ == state) return;
+    state_ = state;
+    using Status = PlaybackState::Status;
+    // While a page is read the user has asked to play: the desktop shows that.
+    const Status status = state == State::Playing || state == State::Resolving ? Status::Playing
+                          : state == State::Paused                            ? Status::Paused
+                                                                              : Status::Stopped;
+    playbackState_.SetStatus(status);
+    emit stateChanged(state);
+}
+
+void PlaybackSession::EngineSpoke() {
+    if (!loaded_ || state_ == State::Failed) return;
+    const VideoComponent* video = player_.Video();
+    if (!video) return;
+    const double playhead = video->Playhead();
+    if (video->IsPlaying()) {
+        engineSpoke_ = true;
+        SetState(State::Playing);
+    } else if (engineState_ == QLatin1String("paused") && std::isfinite(playhead) && playhead > 0) {
+        // A pause keeps its place; Stop and the end both rewind.
+        engineSpoke_ = true;
+        SetState(State::Paused);
+    } else if (engineSpoke_ && state_ != State::Ended) {
+        SetState(State::Stopped);
+    }
+}
+
+void PlaybackSession::MovieCommand(const QString& command) {
+    if (command != QLatin1String("end") || state_ == State::Failed || !loaded_) return;
+    if (player_.GetVariable(QStringLiteral("statuslbl.text")) == kGaveUp) {
+        resolver_.Forget(track_.address);
+        Fail(QStringLiteral("The video of %1 did not start within 10 seconds.").arg(ItemName()));
+        return;
+    }
+    SetState(State::Ended);
+    emit ended();
+    // An end right after the window's menu or exit button was used is one the
+    // user did not wait for: it does not move on.
+    if (std::exchange(holdMoveOn_, false)) return;
+    if (playbackState_.PlayNextFile() && CanGoNext()) Next();
+}
+
+void PlaybackSession::ResumeIfKept() {
+    VideoComponent* video = player_.Video();
+    const double at = std::exchange(resumeAt_, 0);
+    if (!video || at <= 0) return;
+    const double total = video->TotalTime();
+    if (std::isfinite(total) && at >= total * (1 - ResumeStore::kEndShare)) return;
+    video->Seek(at);
+    // Longer than a key's word: it comes while the intro may still cover the video.
+    TellMovie(QStringLiteral("cmdOsdTime"), QStringLiteral("4"));
+    ShowOnScreen("Resumed at " + ClockText(at));
+}
+
+void PlaybackSession::PrefetchNext() {
+    // While an item of a queue plays, the one after it is resolved ahead.
+    if (state_ == State::Failed || !playbackState_.PlayNextFile() || !CanGoNext()) return;
+    const QString next = queue_.entries.at(queue_.current + 1).address;
+    if (next.isEmpty() || resolver_.Holds(next)) return;
+    resolver_.Prefetch(next, prefetchRequest_.Renew());
+}
+
+QString PlaybackSession::ItemName() const {
+    if (!request_.title.trimmed().isEmpty()) return QStringLiteral("\u201c%1\u201d").arg(request_.title.trimmed());
+    const QUrl url(request_.address);
+    if (url.isLocalFile()) return url.toLocalFile();
+    return url.host().isEmpty() ? request_.address : url.host();
+}
+
+// ---- commands ----
+
+bool PlaybackSession::PlayPause() {
+    switch (state_) {
+        case State::Resolving: return true;  // it plays as soon as it can
+        case State::Ended:
+            if (!loaded_) return false;
+            // The end rewound the video: it plays again from its start.
+            if (VideoComponent* video = player_.Video()) video->Play();
+            return true;
+        case State::Playing:
+        case State::Paused:
+        case State::Stopped:
+            if (!loaded_) return false;
+            if (inMovie_) TellMovie(QStringLiteral("cmdPlay"), QStringLiteral("1"));
+            return true;
+        case State::Idle:
+        case State::Failed: return false;
+    }
+    return false;
+}
+
+void PlaybackSession::Stop() {
+    RememberPosition();
+    failureTimer_.stop();
+    // A page still being read is called off, yt-dlp with it.
+    playRequest_.Cancel();
+    if (state_ == State::Resolving || state_ == State::Failed || !loaded_) {
+        player_.Clear();
+        loaded_ = inMovie_ = false;
+        SetState(State::Stopped);
+        return;
+    }
+    if (inMovie_) TellMovie(QStringLiteral("cmdStop"), QStringLiteral("1"));
+}
+
+void PlaybackSession::Next() {
+    const std::optional<int> next = PlayOrder::Next(CurrentEntry(), QueueSize());
+    if (!next) return;
+    queue_.current = *next;
+    emit entryChanged(*next);
+    const PlayQueue::Entry& entry = queue_.Current();
+    Start({entry.address, entry.title, queue_.information, false, false});
+}
+
+void PlaybackSession::Previous() {
+    if (!loaded_) return;
+    const PlayOrder::Previous back = PlayOrder::Back(CurrentEntry(), QueueSize(), Position());
+    if (back.kind == PlayOrder::Previous::Kind::PlayItem) {
+        queue_.current = back.item;
+        emit entryChanged(back.item);
+        const PlayQueue::Entry& entry = queue_.Current();
+        Start({entry.address, entry.title, queue_.information, false, false});
+    } else {
+        SeekTo(0);
+    }
+}
+
+bool PlaybackSession::CanGoNext() const { return PlayOrder::Next(CurrentEntry(), QueueSize()).has_value(); }
+
+bool PlaybackSession::CanGoPrevious() const { return loaded_; }
+
+double PlaybackSession::Position() const {
+    const VideoComponent* video = player_.Video();
+    return video && loaded_ ? video->Playhead() : std::nan("");
+}
+
+double PlaybackSession::Length() const {
+    const VideoComponent* video = player_.Video();
+    return video && loaded_ ? video->TotalTime() : std::nan("");
+}
+
+void PlaybackSession::SeekBy(double seconds) {
+    if (!loaded_) return;
+    const double now = Position();
+    if (!std::isfinite(now)) return;
+    SeekTo(std::max(0.0, now + seconds));
+}
+
+void PlaybackSession::SeekTo(double seconds) {
+    VideoComponent* video = player_.Video();
+    if (!video || !loaded_) return;
+    video->Seek(seconds);
+    const double total = video->TotalTime();
+    ShowOnScreen(ClockText(seconds) + (std::isfinite(total) && total > 0 ? " / " + ClockText(total) : QString()));
+}
+
+void PlaybackSession::SeekToPercent(double percent) {
+    // The movie takes only positive percentages; the start is the smallest one.
+    if (ShowsPlayerMovie()) TellMovie(QStringLiteral("cmdSeek"), QString::number(std::max(1e-6, percent), 'g', 12));
+}
+
+// The skips are written whatever the player shows; only the player movie reads them.
+void PlaybackSession::SkipBack() { TellMovie(QStringLiteral("cmdSkip5bw"), QStringLiteral("1")); }
+void PlaybackSession::SkipForward() { TellMovie(QStringLiteral("cmdSkip5fw"), QStringLiteral("1")); }
+
+void PlaybackSession::TellMovie(const QString& name, const QString& value) { player_.SetVariable(name, value); }
+
+void PlaybackSession::ShowOnScreen(const QString& text) { TellMovie(QStringLiteral("cmdOsd"), text); }
+
+void PlaybackSession::RememberPosition() {
+    const VideoComponent* video = player_.Video();
+    // A stopped or ended video was rewound: its place was kept then.
+    if (!video || !loaded_ || track_.address.isEmpty() || (state_ != State::Playing && state_ != State::Paused))
+        return;
+    Resume().Remember(track_.address, video->Playhead(), video->TotalTime());
+}

@@ -194,8 +194,13 @@ PlaybackWiring::PlaybackWiring(const PlaybackWindow& window)
     stopButton = new SkinButton(p.stop1, p.stop2, p.stop3);
     exitButton = new SkinButton(p.next1, p.next2, p.next3);
     menuButton = new SkinButton(p.back1, p.back2, p.back3);
-    playButton->action = [this] { PlayCommand(); };
-    stopButton->action = [this] { StopCommand(); };
+    // A click leaves the button as the pointer has it; the commands from keys
+    // and menus bring the buttons back to normal.
+    playButton->action = [this] {
+        // Nothing to play again: play is the list's highlighted item.
+        if (!session.PlayPause()) window_.browser.PlayHighlightedOrFirst();
+    };
+    stopButton->action = [this] { session.Stop(); };
     // Named and reachable by Tab, in the order they stand; Enter or Space presses them.
     const std::pair<SkinButton*, const char*> named[] = {
         {playButton, "Play"}, {stopButton, "Stop"}, {menuButton, "Menu"}, {exitButton, "Close"}};
@@ -388,13 +393,12 @@ void PlaybackWiring::PreviewItem(const QString& address) {
 
 void PlaybackWiring::PlayCommand() {
     playButton->BackToNormal();
-    // Nothing to play again: play is the list's highlighted item.
-    if (!session.PlayPause()) window_.browser.PlayHighlightedOrFirst();
+    playButton->action();
 }
 
 void PlaybackWiring::StopCommand() {
     stopButton->BackToNormal();
-    session.Stop();
+    stopButton->action();
 }
 
 bool PlaybackWiring::Run(PlayerCommand command) {

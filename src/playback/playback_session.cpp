@@ -325,7 +325,11 @@ QString PlaybackSession::ItemName() const {
 
 bool PlaybackSession::PlayPause() {
     switch (state_) {
-        case State::Resolving: return true;  // it plays as soon as it can
+        case State::Resolving:
+            // A page still being read plays as soon as it can; a loaded one
+            // that has not started yet can be paused already.
+            if (loaded_ && inMovie_) TellMovie(QStringLiteral("cmdPlay"), QStringLiteral("1"));
+            return true;
         case State::Ended:
             if (!loaded_) return false;
             // The end rewound the video: it plays again from its start.
@@ -348,13 +352,15 @@ void PlaybackSession::Stop() {
     failureTimer_.stop();
     // A page still being read is called off, yt-dlp with it.
     playRequest_.Cancel();
-    if (state_ == State::Resolving || state_ == State::Failed || !loaded_) {
+    if (!loaded_ || state_ == State::Failed) {
         player_.Clear();
         loaded_ = inMovie_ = false;
         SetState(State::Stopped);
         return;
     }
     if (inMovie_) TellMovie(QStringLiteral("cmdStop"), QStringLiteral("1"));
+    // Loaded but not started yet: it stays stopped, and says so now.
+    if (state_ == State::Resolving) SetState(State::Stopped);
 }
 
 void PlaybackSession::Next() {

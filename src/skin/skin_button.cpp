@@ -14,11 +14,12 @@ SkinButton::SkinButton(SkinPicture* normal, SkinPicture* over, SkinPicture* pres
     normal->setMouseTracking(true);
     connect(normal, &SkinPicture::moved, this, [this](QMouseEvent*) { PointerOverNormal(); });
     connect(over, &SkinPicture::pressed, this, [this](QMouseEvent*) { PressedOnOver(); });
-    connect(over, &SkinPicture::released, this, [this](QMouseEvent*) {
-        Released();
+    connect(over, &SkinPicture::released, this, [this, over](QMouseEvent* event) {
+        Released(PointerInside(over, event));
         if (action) action();
     });
-    connect(pressed, &SkinPicture::released, this, [this](QMouseEvent*) { Released(); });
+    connect(pressed, &SkinPicture::released, this,
+            [this, pressed](QMouseEvent* event) { Released(PointerInside(pressed, event)); });
 }
 
 QWidget* SkinButton::Panel() const { return pictures_[0]->parentWidget(); }
@@ -33,9 +34,20 @@ void SkinButton::PressedOnOver() {
     PlaceAt(pictures_[2], 0);
 }
 
-void SkinButton::Released() {
+void SkinButton::Released(bool pointerInside) {
     PlaceAt(pictures_[2], pictures_[2]->width());
-    PlaceAt(pictures_[0], 0);
+    // Still under the pointer, the button is ready for the next click at once.
+    if (pointerInside) {
+        PlaceAt(pictures_[0], pictures_[0]->width());
+        PlaceAt(pictures_[1], 0);
+    } else {
+        PlaceAt(pictures_[0], 0);
+    }
+}
+
+bool SkinButton::PointerInside(const SkinPicture* picture, const QMouseEvent* event) const {
+    const QWidget* panel = Panel();
+    return panel && QRect(QPoint(0, 0), panel->size()).contains(picture->mapTo(panel, event->position().toPoint()));
 }
 
 void SkinButton::BackToNormal() {

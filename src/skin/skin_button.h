@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 
+class QMouseEvent;
 class SkinPicture;
 class QWidget;
 
@@ -19,7 +20,9 @@ public:
     // The moves, by the event that causes them.
     void PointerOverNormal();   // pointer moves over picture 1
     void PressedOnOver();       // press on picture 2
-    void Released();            // release after a press on picture 2 or 3
+    // Release after a press on picture 2 or 3: the over picture when the
+    // pointer is still on the button, else the normal one.
+    void Released(bool pointerInside = false);
     void BackToNormal();        // pointer over the window background
 
     Look Showing() const;
@@ -29,5 +32,7 @@ public:
     std::function<void()> action;
 
 private:
+    bool PointerInside(const SkinPicture* picture, const QMouseEvent* event) const;
+
     SkinPicture* pictures_[3];
 };

@@ -503,6 +503,7 @@ TEST_F(BrowserTest, TheListsKeysWhileItHasTheFocus) {
     // Enter plays the item, Backspace climbs a level.
     Key(Qt::Key_Return);
     EXPECT_EQ(played, QStringList{"http://u/3"});
+    FocusList();  // the play gave the video the keyboard
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Shown(), QStringList{"All"});
     // Delete asks first, then deletes the highlighted entry.

@@ -61,6 +61,12 @@ protected:
     void DoubleClickFirstItem() {
         for (int level = 0; level < 3; ++level) Rows().OpenRowOf(Rows().rowImages[0]);
     }
+    // The desktop hears "Playing" from the moment a play is asked for; the
+    // engine plays a moment later.
+    bool EnginePlays() {
+        return WaitFor([&] { return form->Playback().session.CurrentState() == PlaybackSession::State::Playing; },
+                       10000);
+    }
 
     TempHome home;
     BusClient client;
@@ -137,6 +143,7 @@ TEST_F(DesktopIntegrationTest, TheScreenSaverIsHeldWhilePlayingAndReleasedOnPaus
     ASSERT_TRUE(screenSaver.Registered());
     DoubleClickFirstItem();
     ASSERT_TRUE(StatusBecomes("Playing"));
+    ASSERT_TRUE(EnginePlays());
     ASSERT_TRUE(WaitFor([&] { return screenSaver.Calls().size() == 1; }, 3000));
     EXPECT_EQ(screenSaver.Calls(), QStringList{"Inhibit TVRPlayer|Playing video -> 41"});
 
@@ -162,7 +169,8 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     EXPECT_EQ(Metadata().value("xesam:url").toString(), clip);
     EXPECT_EQ(Metadata().value("xesam:title").toString(), "life.webm");
     // The player's title is the file's name too, not a list item's.
-    EXPECT_TRUE(form->PlayerControl()->FlashVars().contains("titel=life.webm&"));
+    ASSERT_NE(form->PlayerControl()->RunningMovie(), nullptr);
+    EXPECT_EQ(form->PlayerControl()->RunningMovie()->GetVariable("titel"), "life.webm");
 
     // Full screen from the desktop, and back; the desktop hears of both.
     PropertyWatcher watcher(client.Bus(), kPath);

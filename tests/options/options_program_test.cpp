@@ -114,8 +114,9 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
     p.Click(page.searchResults->viewport(), QPointF(first.center()), true);
     EXPECT_FALSE(p.options->isVisible());
     EXPECT_TRUE(p.form->PlayerControl()->Movie().endsWith("player.swf"));
-    EXPECT_TRUE(p.form->PlayerControl()->FlashVars().startsWith("url=")) << qPrintable(p.form->PlayerControl()->FlashVars());
-    EXPECT_TRUE(p.form->PlayerControl()->FlashVars().contains("clip")) << qPrintable(p.form->PlayerControl()->FlashVars());
+    ASSERT_NE(p.form->PlayerControl()->RunningMovie(), nullptr);
+    EXPECT_TRUE(p.form->PlayerControl()->RunningMovie()->GetVariable("url").contains("clip"));
+    EXPECT_TRUE(p.form->PlayerControl()->RunningMovie()->GetVariable("titel").isEmpty());
     EXPECT_TRUE(p.log->contains("cmdInfo=no")) << qPrintable(p.log->join("\n"));
     EXPECT_EQ(p.log->filter("start ").size(), 1) << qPrintable(p.log->join("\n"));
     EXPECT_TRUE(p.form->Playback().session.Loaded());

@@ -137,7 +137,8 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
             const VideoComponent* video = form.PlayerControl()->Video();
             return video ? video->Playhead() : 0;
         }
-        bool Playing() { return form.State().PlayStatus() == PlaybackState::Status::Playing; }
+        // The engine plays (the desktop hears "Playing" from the request on).
+        bool Playing() { return form.Playback().session.CurrentState() == PlaybackSession::State::Playing; }
     };
     {
         Run first(home);

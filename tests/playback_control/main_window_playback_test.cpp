@@ -91,6 +91,17 @@ TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
         // The movie is told only while the player shows the player movie.
         EXPECT_EQ(*w.log, played ? QStringList{"cmdPlay=1"} : QStringList{});
     }
+    // A release on the button leaves it ready: the next click, with no move
+    // between, presses it again. (The pressed picture took the over one's
+    // place, so the pointer at (2, 2) of the button is W to the left of it.)
+    w.log->clear();
+    Send(w.Picture("play1"), QEvent::MouseMove, {2, 2}, Qt::NoButton);
+    for (int click = 0; click < 3; ++click) {
+        Send(w.Picture("play2"), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+        Send(w.Picture("play2"), QEvent::MouseButtonRelease, {2 - W, 2}, Qt::LeftButton);
+        EXPECT_EQ(wiring.playButton->Showing(), SkinButton::Look::Over);
+    }
+    EXPECT_EQ(w.log->count("cmdPlay=1"), 3);
 
     // Over a button, then straight onto the player: the over picture stays; the
     // window background brings every button back.

@@ -494,7 +494,7 @@ void PlaybackWiring::VideoChosen(const PlayableVideo& video) {
 
 void PlaybackWiring::PrefetchNextItem() {
     const ListModel& model = window_.model;
-    if (playback.Failed() || model.currentLevel != ListModel::kItems || !window_.state.PlayNextFile()) return;
+    if (playback.Failed() || model.currentLevel != ListLevel::Items || !window_.state.PlayNextFile()) return;
     const QString next = model.shownItemUrls.value(model.playingItem + 1);
     if (next.isEmpty() || resolver.Holds(next)) return;
     resolver.Prefetch(next, prefetchRequest_.Renew());

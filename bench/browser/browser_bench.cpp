@@ -28,7 +28,7 @@ struct Browsing {
         browser.rowCount = ListBrowser::RowCountFor(parts.Main->height(), parts.file->Image().height());
         browser.BuildRows();
         model.selectedTitle = 7;
-        model.currentLevel = ListModel::kItems;
+        model.currentLevel = ListLevel::Items;
         browser.ShowLevel();
     }
 };

@@ -62,28 +62,23 @@ void RestoreStartList(ListModel& model) {
     model.OpenList(ListPath());
 }
 
-// Reads the level to show from the list file, as the list browser does.
-class LevelReader : public ListView {
+// Reads the level shown again from the list file whenever the list is reset.
+class LevelReader {
 public:
-    explicit LevelReader(ListModel& model) : model_(model) { model.SetView(this); }
-    void ShowLevel() override {
-        if (model_.currentLevel == ListModel::kTitles) model_.LoadTitleLevel(model_.selectedMain);
-        else if (model_.currentLevel == ListModel::kItems) model_.LoadItemLevel();
-        else model_.LoadMainLevel();
-    }
-    void ResetToMain() override {
-        model_.currentLevel = ListModel::kMain;
-        ShowLevel();
+    explicit LevelReader(ListModel& model) : model_(model) { Follow(true); }
+    void Follow(bool shown) {
+        if (!shown) QObject::disconnect(following_);
+        else following_ = QObject::connect(&model_, &ListModel::modelReset, [this] { model_.EnterLevel(model_.currentLevel); });
     }
 
 private:
     ListModel& model_;
+    QMetaObject::Connection following_;
 };
 
 class BenchHost : public OptionsHost {
 public:
     ListModel& Model() override { return model; }
-    ListView& Browser() override { return view; }
     PlaybackState& State() override { return state; }
     QString ProgramDir() const override { return folder->path() + '/'; }
     // The import never goes to the network or the player.
@@ -129,7 +124,7 @@ void CutLinks(benchmark::State& state) {
 void SaveResultingList(benchmark::State& state, bool shown) {
     ListModel model;
     LevelReader view(model);
-    if (!shown) model.SetView(nullptr);
+    view.Follow(shown);
     RestoreStartList(model);
     model.AddItems(HtmlLinkImport().ItemsOf(pastedPage), 7);
     model.OpenList(ListPath());

@@ -83,7 +83,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackWiring->fullscreen->SetSavedWindowRect(QRect(FullscreenControl::kNothingSaved, y(), width(), height()));
     // 20-21.
     if (skins.player) skins.player->hide();
-    model.currentLevel = ListModel::kMain;
+    model.currentLevel = ListLevel::Categories;
     browser.highlightedRow = 0;
     browser.firstShown = 0;
     // 22. The desktop's media controls and screen saver.

@@ -46,14 +46,13 @@ public:
 
     // What the options window reaches of this window.
     ListModel& Model() override { return model; }
-    ListView& Browser() override { return browser; }
     PlaybackState& State() override { return playbackState; }
     QString ProgramDir() const override { return programDir; }
     HttpClient& Http() override;
     const ServiceSettings& Services() override;
     void PreviewVideo(const QString& address) override;
 
-    // The list manager's page follows the levels the list shows from now on.
+    // The list manager's page follows the rows the list selects from now on.
     void FollowListPage(ListPageView* page);
 
     // Asks for the newest build without waiting for the answer; once per run, after

@@ -49,8 +49,6 @@ void MainWindow::CreateListMenus() {
 
 void MainWindow::FollowListPage(ListPageView* page) {
     browser.listPage = page;
-    // Made after the list was first shown: the page catches up with its level.
-    if (browser.rowsBuilt && browser.listPage) browser.listPage->LevelShown();
 }
 
 void MainWindow::WireBrowser() {
@@ -138,7 +136,7 @@ bool MainWindow::ListKeys(QKeyEvent* event) {
         case ListCommand::Open: RunGuarded([this] { browser.OpenHighlighted(); }); return true;
         case ListCommand::Back: RunGuarded([this] { browser.GoUpOneLevel(); }); return true;
         case ListCommand::Delete:
-            if (model.currentLevel == ListModel::kMain && browser.entryCount == 0) return true;
+            if (model.currentLevel == ListLevel::Categories && browser.entryCount == 0) return true;
             RunGuarded([this] { DeleteSelected(); });
             return true;
         case ListCommand::None: break;

@@ -140,7 +140,6 @@ void MainWindow::ImportPlaylistAsList(const QString& path) {
 
 void MainWindow::AddToOpened(const QList<NewItem>& items) {
     model.AddToTitle(kOpened, kOpened, items);
-    if (browser.rowsBuilt) browser.ShowLevel();
 }
 
 void MainWindow::AddToTitle(const QList<NewItem>& items, int titleSection) {
@@ -149,7 +148,6 @@ void MainWindow::AddToTitle(const QList<NewItem>& items, int titleSection) {
         return;
     }
     const int added = model.AddItems(items, titleSection);
-    if (browser.rowsBuilt) browser.ShowLevel();
     if (added < items.size())
         MessageBox::Error(QStringLiteral("The list is full: %1 of the %2 items could not be added.")
                               .arg(items.size() - added)
@@ -173,7 +171,7 @@ void MainWindow::AskForTitle(const QString& question, const QString& newListChoi
         const QString category = known ? model.mainNames.value(main, QStringLiteral("?")) : QStringLiteral("?");
         choices << QStringLiteral("%1 / %2").arg(category, model.titleNames[n]);
         sections << n;
-        if (model.currentLevel == ListModel::kItems && n == model.selectedTitle) current = choices.last();
+        if (model.currentLevel == ListLevel::Items && n == model.selectedTitle) current = choices.last();
     }
     if (sections.isEmpty()) {
         // A list without sub-categories: the items go where opened ones go.
@@ -200,7 +198,7 @@ void MainWindow::AddDroppedToList(const QStringList& requests) {
     if (!sorted.problems.isEmpty()) MessageBox::Error(sorted.problems.join(QStringLiteral("\n\n")));
     if (sorted.items.isEmpty()) return;
     const QList<NewItem> items = sorted.items;
-    if (model.currentLevel == ListModel::kItems) {
+    if (model.currentLevel == ListLevel::Items) {
         AddToTitle(items, model.selectedTitle);
         return;
     }
@@ -277,8 +275,8 @@ void MainWindow::ShowImportPlaylistDialog() {
 
 void MainWindow::ShowExportDialog() {
     int section = -1;
-    if (model.currentLevel == ListModel::kItems) section = model.selectedTitle;
-    else if (model.currentLevel == ListModel::kTitles && model.selectedTitle >= 0 &&
+    if (model.currentLevel == ListLevel::Items) section = model.selectedTitle;
+    else if (model.currentLevel == ListLevel::SubCategories && model.selectedTitle >= 0 &&
              model.selectedTitle < model.shownTitleSections.size())
         section = model.shownTitleSections[model.selectedTitle].toInt();
     if (section < 0 || section >= model.titleCount) {

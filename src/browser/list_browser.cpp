@@ -17,7 +17,15 @@
 
 ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
     : model_(model), parts_(parts), skin_(skin) {
-    model_.SetView(this);
+    connect(&model_, &ListModel::levelChanged, this, &ListBrowser::LevelEntered);
+    connect(&model_, &ListModel::modelReset, this, [this] {
+        // A list opened: its top level, nothing highlighted.
+        LevelEntered();
+        ClearHighlight();
+    });
+    connect(&model_, &ListModel::entriesInserted, this, &ListBrowser::EntriesChanged);
+    connect(&model_, &ListModel::entriesRemoved, this, &ListBrowser::EntriesChanged);
+    connect(&model_, &ListModel::entryChanged, this, [this](ListLevel level) { EntriesChanged(level); });
     // Where the user is below the top level, over the blank level label; a
     // click goes through to it (it climbs a level).
     levelName_ = new RowLabel(parts_.window);
@@ -40,23 +48,23 @@ int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight, int extraR
 int ListBrowser::RowOf(QObject* control) { return control->objectName().right(2).toInt(); }
 
 QString ListBrowser::EntryName(int entry) const {
-    if (model_.currentLevel == ListModel::kTitles) return model_.shownTitleNames.value(entry);
-    if (model_.currentLevel == ListModel::kItems) return model_.shownItemNames.value(entry);
+    if (model_.currentLevel == ListLevel::SubCategories) return model_.shownTitleNames.value(entry);
+    if (model_.currentLevel == ListLevel::Items) return model_.shownItemNames.value(entry);
     return model_.mainNames.value(entry);
 }
 
 const QImage& ListBrowser::NormalRow() const {
-    return (model_.currentLevel == ListModel::kItems ? parts_.file2 : parts_.item2)->Image();
+    return (model_.currentLevel == ListLevel::Items ? parts_.file2 : parts_.item2)->Image();
 }
 
 const QImage& ListBrowser::HighlightedRow() const {
-    return (model_.currentLevel == ListModel::kItems ? parts_.file : parts_.item)->Image();
+    return (model_.currentLevel == ListLevel::Items ? parts_.file : parts_.item)->Image();
 }
 
 void ListBrowser::PlaceRows() {
     const QRect list = parts_.Main->geometry();
     const int pitch = parts_.item->Image().height() - 2;
-    const int top = list.top() + (model_.currentLevel == ListModel::kMain ? 0 : kLevelOffset);
+    const int top = list.top() + (model_.currentLevel == ListLevel::Categories ? 0 : kLevelOffset);
     for (int r = 0; r < rowCount; ++r)
         if (rowPanels[r]) rowPanels[r]->setGeometry(list.left() + 1, top + r * pitch, list.width() - 3, pitch);
 }
@@ -118,8 +126,8 @@ void ListBrowser::RebuildRows() {
 }
 
 void ListBrowser::FillRows(int first) {
-    if (model_.currentLevel == ListModel::kTitles) entryCount = model_.shownTitleCount;
-    else if (model_.currentLevel == ListModel::kItems) entryCount = model_.shownItemCount;
+    if (model_.currentLevel == ListLevel::SubCategories) entryCount = model_.shownTitleCount;
+    else if (model_.currentLevel == ListLevel::Items) entryCount = model_.shownItemCount;
     else entryCount = model_.mainCount;
     int built = 0;
     while (built < rowCount && rowPanels[built]) ++built;
@@ -144,7 +152,7 @@ void ListBrowser::FillRows(int first) {
 }
 
 bool ListBrowser::Shows(const ItemPlace& item) const {
-    return model_.currentLevel == ListModel::kItems && item.entry >= 0 && item.list == model_.listPath &&
+    return model_.currentLevel == ListLevel::Items && item.entry >= 0 && item.list == model_.listPath &&
            item.title == model_.selectedTitle;
 }
 
@@ -237,7 +245,7 @@ void ListBrowser::OpenHighlighted() {
 }
 
 bool ListBrowser::PlayHighlightedOrFirst() {
-    if (model_.currentLevel != ListModel::kItems || filledRows == 0) return false;
+    if (model_.currentLevel != ListLevel::Items || filledRows == 0) return false;
     const int row = std::clamp(highlightedRow, 0, filledRows - 1);
     model_.playingItem = row + firstShown;
     SelectRow(row, true);
@@ -245,7 +253,7 @@ bool ListBrowser::PlayHighlightedOrFirst() {
 }
 
 void ListBrowser::ShowEmptyListHint() {
-    const bool empty = rowsBuilt && model_.currentLevel == ListModel::kMain && entryCount == 0;
+    const bool empty = rowsBuilt && model_.currentLevel == ListLevel::Categories && entryCount == 0;
     if (empty) {
         // In the rows' own type and colour, below the list head.
         emptyHint_->setFont(parts_.catname->font());
@@ -259,7 +267,7 @@ void ListBrowser::ShowEmptyListHint() {
 }
 
 void ListBrowser::ShowLevelHead() {
-    const bool main = model_.currentLevel == ListModel::kMain;
+    const bool main = model_.currentLevel == ListLevel::Categories;
     // The back arrow stays in its place; at the top level there is nowhere to
     // go back to, and it says so.
     parts_.dirup->show();
@@ -273,7 +281,7 @@ void ListBrowser::ShowLevelHead() {
     levelName_->setPalette(parts_.catname->palette());
     const QString separator = QStringLiteral(" \u203a ");
     QString name = model_.openCategoryName, shown = name;
-    if (model_.currentLevel == ListModel::kItems) {
+    if (model_.currentLevel == ListLevel::Items) {
         name += separator + model_.openTitleName;
         // Where both do not fit, the category gives way first, so the
         // sub-category the rows belong to stays readable.
@@ -293,9 +301,9 @@ void ListBrowser::ShowLevelHead() {
 RecentPlace ListBrowser::Place() const {
     RecentPlace place;
     place.level = model_.currentLevel;
-    if (model_.currentLevel == ListModel::kMain) return place;
+    if (model_.currentLevel == ListLevel::Categories) return place;
     place.category = model_.selectedMain;
-    if (model_.currentLevel == ListModel::kItems) {
+    if (model_.currentLevel == ListLevel::Items) {
         place.title = model_.selectedTitle;
         if (Shows(lastPlayed_)) place.item = lastPlayed_.entry;
     }
@@ -307,20 +315,18 @@ void ListBrowser::RememberPlace() {
 }
 
 void ListBrowser::ReturnTo(const RecentPlace& place) {
-    if (place.level != ListModel::kTitles && place.level != ListModel::kItems) return;
+    if (place.level != ListLevel::SubCategories && place.level != ListLevel::Items) return;
     if (place.category < 0 || place.category >= model_.mainCount) return;
     model_.selectedMain = place.category;
     model_.openCategoryName = model_.mainNames.value(place.category);
-    model_.currentLevel = ListModel::kTitles;
-    ShowLevel();
-    if (place.level != ListModel::kItems) return;
+    model_.EnterLevel(ListLevel::SubCategories);
+    if (place.level != ListLevel::Items) return;
     const int row = model_.shownTitleSections.mid(0, model_.shownTitleCount).indexOf(QString::number(place.title));
     if (row < 0) return;
     model_.selectedTitle = place.title;
     model_.openTitleName = model_.shownTitleNames.value(row);
-    model_.currentLevel = ListModel::kItems;
     if (place.item >= 0) lastPlayed_ = {model_.listPath, place.title, place.item};
-    ShowLevel();
+    model_.EnterLevel(ListLevel::Items);
     if (place.item < 0 || place.item >= entryCount) return;
     // The item in view, a little below the top when the list allows.
     firstShown = std::clamp(place.item - filledRows / 2, 0, Last());
@@ -356,10 +362,10 @@ void ListBrowser::SelectRow(int row, bool play) {
     rowImages[row]->SetImage(HighlightedRow());
     SetTextColor(rowLabels[row], Qt::white);
     highlightedRow = row;
-    if (model_.currentLevel == ListModel::kMain) {
+    if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = row + firstShown;
         if (listPage) listPage->RowSelected(model_.mainNames.value(model_.selectedMain));
-    } else if (model_.currentLevel == ListModel::kTitles) {
+    } else if (model_.currentLevel == ListLevel::SubCategories) {
         model_.selectedTitle = row + firstShown;
         if (listPage) listPage->RowSelected(model_.shownTitleNames.value(model_.selectedTitle));
     } else {
@@ -396,16 +402,14 @@ void ListBrowser::OpenRowOf(QObject* sender) { DoubleClickRow(RowOf(sender)); }
 
 void ListBrowser::DoubleClickRow(int row) {
     const int e = row + firstShown;
-    if (model_.currentLevel == ListModel::kMain) {
+    if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = e;
         model_.openCategoryName = model_.mainNames.value(e);
-        model_.currentLevel = ListModel::kTitles;
-        ShowLevel();
-    } else if (model_.currentLevel == ListModel::kTitles) {
+        model_.EnterLevel(ListLevel::SubCategories);
+    } else if (model_.currentLevel == ListLevel::SubCategories) {
         model_.selectedTitle = model_.shownTitleSections.value(e).toInt();
         model_.openTitleName = model_.shownTitleNames.value(e);
-        model_.currentLevel = ListModel::kItems;
-        ShowLevel();
+        model_.EnterLevel(ListLevel::Items);
     } else {
         model_.selectedItem = e;
         model_.playingItem = e;
@@ -419,36 +423,40 @@ void ListBrowser::DoubleClickRow(int row) {
 }
 
 void ListBrowser::GoUpOneLevel() {
-    if (model_.currentLevel == ListModel::kTitles) model_.currentLevel = ListModel::kMain;
-    else if (model_.currentLevel == ListModel::kItems) model_.currentLevel = ListModel::kTitles;
-    ShowLevel();
+    if (model_.currentLevel == ListLevel::Items) model_.EnterLevel(ListLevel::SubCategories);
+    else model_.EnterLevel(ListLevel::Categories);
 }
 
 void ListBrowser::PlayHighlightedRow() { SelectRow(highlightedRow, true); }
 
-void ListBrowser::ShowLevel() {
+void ListBrowser::ShowLevel() { model_.EnterLevel(model_.currentLevel); }
+
+void ListBrowser::LevelEntered() {
     ClearHighlight();
-    const bool main = model_.currentLevel == ListModel::kMain;
-    const bool items = model_.currentLevel == ListModel::kItems;
+    const bool main = model_.currentLevel == ListLevel::Categories;
+    const bool items = model_.currentLevel == ListLevel::Items;
     if (playFileEntry) playFileEntry->setVisible(items);
     parts_.catname->setText(main ? QString() : items ? QString(8, ' ') : QString(7, ' '));
-    if (main) model_.LoadMainLevel();
-    else if (items) model_.LoadItemLevel();
-    else model_.LoadTitleLevel(model_.selectedMain);
     PlaceRows();
     highlightedRow = 0;
     firstShown = 0;
     FillRows(0);
     ShowLevelHead();
     RememberPlace();
-    if (listPage) listPage->LevelShown();
 }
 
-void ListBrowser::ResetToMain() {
-    model_.currentLevel = ListModel::kMain;
-    ShowLevel();
-    if (listPage) listPage->ListOpened();
-    ClearHighlight();
+void ListBrowser::EntriesChanged(ListLevel level) {
+    // Entries of another level (an import into a sub-category not shown, say)
+    // change no row; the model has filtered its shown tables again already.
+    if (level != model_.currentLevel) return;
+    // The rows stay where they were, as far as the level still reaches.
+    FillRows(firstShown);
+    const int first = std::clamp(firstShown, 0, std::max(0, Last()));
+    const int row = std::clamp(highlightedRow, 0, std::max(0, filledRows - 1));
+    if (first == firstShown && row == highlightedRow) return;
+    firstShown = first;
+    highlightedRow = row;
+    FillRows(first);
 }
 
 void ListBrowser::ScrollDownOne() {

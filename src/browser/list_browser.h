@@ -19,8 +19,9 @@ class QMenu;
 // The rows are a fixed pool, made once per skin and refilled: row r shows entry
 // `firstShown` + r of the level's table. Rows are named pan00..pan19 (panel),
 // plt.. (picture) and lbl.. (label); handlers find their row from the last two
-// characters of the name.
-class ListBrowser : public QObject, public ListView {
+// characters of the name. It follows the model's signals: a level entered, a
+// list opened, entries added, changed or removed.
+class ListBrowser : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxRows = 20;
@@ -40,8 +41,8 @@ public:
     void FillRows(int first);
     void ClearHighlight();
     void SelectRow(int row, bool play);
-    void ShowLevel() override;
-    void ResetToMain() override;
+    // Enters the model's current level again: read afresh, shown from the top.
+    void ShowLevel();
 
     // Row events; `sender` is the row's picture or label.
     void SelectRowOf(QObject* sender);
@@ -133,6 +134,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The model's news.
+    void LevelEntered();
+    void EntriesChanged(ListLevel level);
     static int RowOf(QObject* control);
     QString EntryName(int entry) const;
     const QImage& NormalRow() const;

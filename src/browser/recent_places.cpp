@@ -17,9 +17,9 @@ RecentPlace RecentPlaces::Read(const QString& listPath) const {
     RecentPlace place;
     if (!Storable(listPath)) return place;
     const IniFile ini(file_);
-    const QString level = ini.ReadString(listPath, "level", QString());
-    if (level != ListModel::kMain && level != ListModel::kTitles && level != ListModel::kItems) return place;
-    place.level = level;
+    const std::optional<ListLevel> level = LevelFromText(ini.ReadString(listPath, "level", QString()));
+    if (!level) return place;
+    place.level = *level;
     place.category = ini.ReadInteger(listPath, "category", -1);
     place.title = ini.ReadInteger(listPath, "title", -1);
     place.item = ini.ReadInteger(listPath, "item", -1);
@@ -32,7 +32,7 @@ void RecentPlaces::Write(const QString& listPath, const RecentPlace& place) {
     // not the user's work.
     try {
         IniFile ini(file_);
-        ini.WriteString(listPath, "level", place.level);
+        ini.WriteString(listPath, "level", LevelText(place.level));
         ini.WriteInteger(listPath, "category", place.category);
         ini.WriteInteger(listPath, "title", place.title);
         ini.WriteInteger(listPath, "item", place.item);

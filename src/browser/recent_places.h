@@ -1,12 +1,14 @@
 #pragma once
 
+#include "playlist/list_model.h"
+
 #include <QString>
 
 // Where the user was in one list: the level shown, the category and the
 // sub-category (by its section number) open there, and the item played last
 // (-1: none).
 struct RecentPlace {
-    QString level;
+    ListLevel level = ListLevel::Categories;
     int category = -1;
     int title = -1;
     int item = -1;

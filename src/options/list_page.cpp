@@ -3,6 +3,7 @@
 #include "desktop/guarded.h"
 #include "options/options_host.h"
 #include "wizard/page_heading.h"
+#include "platform/app_error.h"
 #include "playlist/list_model.h"
 
 #include <QGridLayout>
@@ -92,6 +93,14 @@ ListPage::ListPage(OptionsHost& host, QWidget* parent) : QWidget(parent), host_(
 
     connect(addButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddEntry(); }); });
     connect(editButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { EditEntry(); }); });
+    ListModel& model = host_.Model();
+    connect(&model, &ListModel::levelChanged, this, &ListPage::LevelShown);
+    connect(&model, &ListModel::modelReset, this, [this] {
+        ListOpened();
+        LevelShown();
+    });
+    // Made after the list was first shown: the page catches up with its level.
+    LevelShown();
 }
 
 void ListPage::ShowAddressRows(bool shown) {
@@ -102,24 +111,24 @@ void ListPage::ShowAddressRows(bool shown) {
 }
 
 void ListPage::LevelShown() {
-    const QString& level = host_.Model().currentLevel;
+    const ListLevel level = host_.Model().currentLevel;
     if (level != shownLevel_) titleRowSelected_ = false;
     shownLevel_ = level;
-    if (level == ListModel::kItems) {
+    if (level == ListLevel::Items) {
         addLabel->setText("ADD FILE - File Title:");
         ShowAddressRows(true);
         // At the item level an item can be added here, and its address corrected.
         newAddress->setEnabled(true);
         editAddress->setEnabled(true);
     } else {
-        addLabel->setText(level == ListModel::kTitles ? "Add Sub Category:" : "Add Main Category:");
+        addLabel->setText(level == ListLevel::SubCategories ? "Add Sub Category:" : "Add Main Category:");
         ShowAddressRows(false);
     }
 }
 
 void ListPage::RowSelected(const QString& name) {
     editName->setText(name);
-    if (host_.Model().currentLevel == ListModel::kTitles) titleRowSelected_ = true;
+    if (host_.Model().currentLevel == ListLevel::SubCategories) titleRowSelected_ = true;
 }
 
 void ListPage::ItemSelected(const QString& name, const QString& url) {
@@ -134,30 +143,22 @@ void ListPage::ListOpened() {
 
 void ListPage::AddEntry() {
     ListModel& model = host_.Model();
-    IniFile& ini = model.Ini();
     const QString name = newName->text();
-    if (model.currentLevel == ListModel::kMain) {
+    if (model.currentLevel == ListLevel::Categories) {
         if (IsBlank(name)) return;
-        ini.WriteString("main", QStringLiteral("name%1").arg(model.mainCount), name);
+        model.AddCategory(name);
         newName->clear();
-    } else if (model.currentLevel == ListModel::kTitles) {
+    } else if (model.currentLevel == ListLevel::SubCategories) {
         if (IsBlank(name)) return;
-        const QString section = QStringLiteral("Title%1").arg(model.titleCount);
-        ini.WriteString(section, "name", name);
-        ini.WriteInteger(section, "mainid", model.selectedMain);
+        model.AddTitle(name, model.selectedMain);
         // The name stays in the field.
-    } else if (model.currentLevel == ListModel::kItems) {
+    } else {
         if (name.isEmpty() || newAddress->text().isEmpty()) return;
-        const QString section = QStringLiteral("URL%1").arg(model.itemCount);
-        ini.WriteString(section, "name", name);
-        ini.WriteInteger(section, "titelid", model.selectedTitle);
-        ini.WriteString(section, "url", newAddress->text());
+        if (model.AddItems({{name, newAddress->text()}}, model.selectedTitle) == 0)
+            throw AppError(QStringLiteral("The list is full: it holds at most %1 items.").arg(ListModel::kMaxEntries));
         newName->clear();
         newAddress->clear();
-    } else {
-        return;
     }
-    host_.Browser().ShowLevel();
 }
 
 void ListPage::EditEntry() {
@@ -165,33 +166,20 @@ void ListPage::EditEntry() {
     const QString name = editName->text();
     if (name.isEmpty()) return;
     // Category names that read back empty would end their level on the save.
-    const bool levelOfNames = model.currentLevel == ListModel::kMain || model.currentLevel == ListModel::kTitles;
+    const bool levelOfNames = model.currentLevel != ListLevel::Items;
     if (levelOfNames && IsBlank(name)) return;
-    if (model.currentLevel == ListModel::kMain) {
+    if (model.currentLevel == ListLevel::Categories) {
         if (model.mainNames.isEmpty()) return;
-        // Fresh sub-category and item tables, so the save keeps what was written
-        // into the file since they were last read.
-        model.LoadTitleLevel(0);
-        model.LoadItemLevel();
-        if (model.selectedMain < 0 || model.selectedMain >= model.mainNames.size()) return;
-        model.mainNames[model.selectedMain] = name;
-    } else if (model.currentLevel == ListModel::kTitles) {
+        model.RenameCategory(model.selectedMain, name);
+    } else if (model.currentLevel == ListLevel::SubCategories) {
         if (model.shownTitleCount == 0 || !titleRowSelected_) return;
         const int row = model.selectedTitle;
         if (row < 0 || row >= model.shownTitleSections.size()) return;
-        const int section = model.shownTitleSections[row].toInt();
-        if (section < 0 || section >= model.titleNames.size() - 1) return;
-        model.titleNames[section] = name;
-    } else if (model.currentLevel == ListModel::kItems) {
+        model.RenameTitle(model.shownTitleSections[row].toInt(), name);
+    } else {
         if (model.shownItemCount == 0) return;
         const int row = model.selectedItem;
         if (row < 0 || row >= model.shownItemSections.size()) return;
-        const int section = model.shownItemSections[row].toInt();
-        if (section < 0 || section >= model.itemNames.size() - 1) return;
-        model.itemNames[section] = name;
-        model.itemUrls[section] = editAddress->text();
-    } else {
-        return;
+        model.ChangeItem(model.shownItemSections[row].toInt(), name, editAddress->text());
     }
-    model.SaveList();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "browser/list_page_view.h"
+#include "playlist/list_model.h"
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class OptionsHost;
 class QLabel;
@@ -13,21 +15,22 @@ class QToolButton;
 
 // The list manager page: adds an entry at the level the list browser shows and
 // renames (at the item level also re-addresses) the entry selected there. It
-// keeps no list data; the browser tells it what it shows and selects.
+// keeps no list data: the model tells it the level shown, the browser the row
+// selected.
 class ListPage : public QWidget, public ListPageView {
     Q_OBJECT
 public:
     ListPage(OptionsHost& host, QWidget* parent = nullptr);
 
-    // Told by the list browser.
     // A level was shown (the model's `currentLevel`): captions and address rows follow it.
-    void LevelShown() override;
-    // A row of the "Main" or "Titels" level was selected.
-    void RowSelected(const QString& name) override;
-    // A row of the "Afleveringen" level was selected.
-    void ItemSelected(const QString& name, const QString& url) override;
+    void LevelShown();
     // A list was opened: the address fields are locked until the item level shows.
-    void ListOpened() override;
+    void ListOpened();
+    // Told by the list browser.
+    // A row of the category or sub-category level was selected.
+    void RowSelected(const QString& name) override;
+    // A row of the item level was selected.
+    void ItemSelected(const QString& name, const QString& url) override;
 
     void AddEntry();  // "&Add"
     void EditEntry();  // "&Edit"
@@ -48,7 +51,7 @@ private:
     void ShowAddressRows(bool shown);
 
     OptionsHost& host_;
-    QString shownLevel_;
+    std::optional<ListLevel> shownLevel_;
     // Whether `selectedTitle` is a row of the sub-category level on show. Coming
     // back from the items it holds a section number instead, which names no row.
     bool titleRowSelected_ = false;

@@ -4,21 +4,18 @@
 
 class HttpClient;
 class ListModel;
-class ListView;
 class PlaybackState;
 struct ServiceSettings;
 
-// What the options window uses of the main window: the list model and the view
-// that shows it, the player's state with the three playback settings, the
-// program folder, the shared HTTP client with the service addresses, and its
+// What the options window uses of the main window: the list model, the
+// player's state with the three playback settings, the program folder, the shared HTTP client with the service addresses, and its
 // player.
 class OptionsHost {
 public:
     virtual ~OptionsHost() = default;
 
+    // Its signals tell the list browser and the pages of every change.
     virtual ListModel& Model() = 0;
-    // Shows the model's current level again after single keys were written.
-    virtual ListView& Browser() = 0;
 
     virtual PlaybackState& State() = 0;
 

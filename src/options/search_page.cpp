@@ -247,29 +247,15 @@ void SearchPage::AddSelected() {
         MessageBox::Show("You have to select a category first!");
         return;
     }
-    const QString section = QString::number(subCategorySections[chosen]);
-    ListModel& model = host_.Model();
-    // Fresh tables of the whole list; the new items go before the end marker and
-    // the list is written in one save.
-    model.LoadMainLevel();
-    model.LoadTitleLevel(model.selectedMain);
-    model.LoadItemLevel();
-    int added = 0, left = 0;
+    QList<NewItem> items;
     for (int row = 0; row < resultRows->rowCount(); ++row) {
         if (!resultRows->IsChecked(row)) continue;
         const QString url = searchResultUrls.value(row);
-        if (url.isEmpty()) continue;
-        if (model.itemCount >= ListModel::kMaxEntries) {
-            ++left;
-            continue;
-        }
-        model.itemNames.insert(model.itemCount, searchResultTitles.value(row));
-        model.itemUrls.insert(model.itemCount, url);
-        model.itemTitleIds.insert(model.itemCount, section);
-        ++model.itemCount;
-        ++added;
+        if (!url.isEmpty()) items.append({searchResultTitles.value(row), url});
     }
-    if (added > 0) model.SaveList();
+    ListModel& model = host_.Model();
+    // One save of the file as it is now; as many go in as the list has room for.
+    const int left = int(items.size()) - model.AddItems(items, subCategorySections[chosen]);
     model.OpenList();
     if (left > 0)
         throw AppError(QStringLiteral("The list holds %1 items, the most it can; %2 of the selection could not be added.")

@@ -1,6 +1,7 @@
 // Deleting entries. An entry's identity is its number, so removing one lowers
 // every later reference of its kind, and whatever hangs below it goes with it.
-// Only the tables change; the save writes them.
+// Only the tables change; the save writes them. What went is told once the
+// outermost deletion is complete.
 #include "playlist/list_model.h"
 
 namespace {
@@ -30,54 +31,69 @@ void RemoveReferring(QStringList& references, int removed, Remove remove) {
 }  // namespace
 
 void ListModel::DeleteItemsOfTitle(int section) {
+    ChangeScope scope(*this);
     RemoveReferring(itemTitleIds, section, [this](qsizetype k) {
         itemNames.removeAt(k);
         itemUrls.removeAt(k);
         itemTitleIds.removeAt(k);
         --itemCount;
+        Note(Change::Removed, ListLevel::Items, int(k));
     });
+    scope.Done();
 }
 
 void ListModel::DeleteTitle(int section) {
     if (section < 0 || section >= titleNames.size() - 1) return;
+    ChangeScope scope(*this);
     titleNames.removeAt(section);
     titleMainIds.removeAt(section);
-    DeleteItemsOfTitle(section);
     --titleCount;
+    Note(Change::Removed, ListLevel::SubCategories, section);
+    DeleteItemsOfTitle(section);
+    scope.Done();
 }
 
 void ListModel::DeleteTitlesOfCategory(int category) {
+    ChangeScope scope(*this);
     RemoveReferring(titleMainIds, category, [this](qsizetype n) {
         titleNames.removeAt(n);
         titleMainIds.removeAt(n);
-        DeleteItemsOfTitle(int(n));
         --titleCount;
+        Note(Change::Removed, ListLevel::SubCategories, int(n));
+        DeleteItemsOfTitle(int(n));
     });
+    scope.Done();
 }
 
 void ListModel::DeleteCategory(int category) {
     if (category < 0 || category >= mainNames.size()) return;
+    ChangeScope scope(*this);
     mainNames.removeAt(category);
     --mainCount;
+    Note(Change::Removed, ListLevel::Categories, category);
     DeleteTitlesOfCategory(category);
+    scope.Done();
 }
 
 void ListModel::DeleteItem(int section) {
     if (section < 0 || section >= itemNames.size() - 1) return;
+    ChangeScope scope(*this);
     itemUrls.removeAt(section);
     itemTitleIds.removeAt(section);
     itemNames.removeAt(section);
     --itemCount;
+    Note(Change::Removed, ListLevel::Items, section);
+    scope.Done();
 }
 
 bool ListModel::DeleteSelected(const std::function<bool(const QString&)>& confirm) {
     QString name;
     std::function<void()> remove;
-    if (currentLevel == kMain) {
+    if (currentLevel == ListLevel::Categories) {
         if (selectedMain < 0 || selectedMain >= mainNames.size()) return false;
         name = mainNames[selectedMain];
         remove = [this, i = selectedMain] { DeleteCategory(i); };
-    } else if (currentLevel == kTitles) {
+    } else if (currentLevel == ListLevel::SubCategories) {
         if (selectedTitle < 0 || selectedTitle >= shownTitleNames.size()) return false;
         name = shownTitleNames[selectedTitle];
         remove = [this, n = shownTitleSections[selectedTitle].toInt()] { DeleteTitle(n); };
@@ -87,7 +103,9 @@ bool ListModel::DeleteSelected(const std::function<bool(const QString&)>& confir
         remove = [this, n = shownItemSections[selectedItem].toInt()] { DeleteItem(n); };
     }
     if (!confirm("Are you sure you want to delete '" + name + "'?")) return false;
+    ChangeScope scope(*this);
     remove();
-    SaveList();
+    WriteOrReload();
+    scope.Done();
     return true;
 }

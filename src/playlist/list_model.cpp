@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,46 @@ private:
 
 }  // namespace
 
+QString LevelText(ListLevel level) {
+    switch (level) {
+        case ListLevel::Categories: return QStringLiteral("Main");
+        case ListLevel::SubCategories: return QStringLiteral("Titels");
+        case ListLevel::Items: return QStringLiteral("Afleveringen");
+    }
+    return QString();
+}
+
+std::optional<ListLevel> LevelFromText(const QString& text) {
+    for (ListLevel level : {ListLevel::Categories, ListLevel::SubCategories, ListLevel::Items})
+        if (text == LevelText(level)) return level;
+    return std::nullopt;
+}
+
+void ListModel::Note(Change::Kind kind, ListLevel level, int first, int count) {
+    if (count <= 0) return;
+    // Removals one after another at the same place are one run.
+    if (!pending_.empty() && kind == Change::Removed) {
+        Change& last = pending_.back();
+        if (last.kind == kind && last.level == level && last.first == first) {
+            last.count += count;
+            return;
+        }
+    }
+    pending_.push_back({kind, level, first, count});
+}
+
+void ListModel::TellChanges() {
+    FilterTitles(selectedMain);
+    FilterItems();
+    for (const Change& c : std::exchange(pending_, {})) {
+        switch (c.kind) {
+            case Change::Inserted: emit entriesInserted(c.level, c.first, c.count); break;
+            case Change::Changed: emit entryChanged(c.level, c.first); break;
+            case Change::Removed: emit entriesRemoved(c.level, c.first, c.count); break;
+        }
+    }
+}
+
 void ListModel::SetListPath(const QString& path) {
     listPath = path;
     listIni = std::make_unique<IniFile>(path);
@@ -80,14 +121,10 @@ void ListModel::LoadMainLevel() {
 void ListModel::LoadTitleLevel(int category) {
     const auto doc = listIni->Document();
     NumberedName section("Title");
-    const QString categoryText = QString::number(category);
     NumberTexts numbers;
-    shownTitleNames.clear();
     titleNames.clear();
     titleMainIds.clear();
-    shownTitleSections.clear();
     titleCount = 0;
-    shownTitleCount = 0;
     const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
     titleNames.reserve(expected);
     titleMainIds.reserve(expected);
@@ -95,17 +132,12 @@ void ListModel::LoadTitleLevel(int category) {
         IniDocument::Value found[2];
         doc->FindKeys(section(n), {"name", "mainid"}, found);
         QString name = IniDocument::TextOf(found[0], QString());
-        QString mainId = numbers.Text(found[1]);
         const bool end = name.isEmpty();
-        if (!end && mainId == categoryText) {
-            ++shownTitleCount;
-            shownTitleNames.append(name);
-            shownTitleSections.append(numbers.Of(n));
-        }
         titleNames.append(std::move(name));
-        titleMainIds.append(std::move(mainId));
+        titleMainIds.append(numbers.Text(found[1]));
         if (end) {
             titleCount = n;
+            FilterTitles(category);
             return;
         }
     }
@@ -114,6 +146,21 @@ void ListModel::LoadTitleLevel(int category) {
     titleCount = kMaxEntries;
     titleNames.append(QString());
     titleMainIds.append(QString());
+    FilterTitles(category);
+}
+
+void ListModel::FilterTitles(int category) {
+    // The reference is compared as written: "01" is not category 1.
+    const QString categoryText = QString::number(category);
+    shownTitleNames.clear();
+    shownTitleSections.clear();
+    shownTitleCount = 0;
+    for (qsizetype n = 0; n < titleCount && n < titleNames.size(); ++n) {
+        if (titleMainIds.value(n) != categoryText) continue;
+        ++shownTitleCount;
+        shownTitleNames.append(titleNames[n]);
+        shownTitleSections.append(QString::number(n));
+    }
 }
 
 void ListModel::LoadItemLevel() {
@@ -123,10 +170,6 @@ void ListModel::LoadItemLevel() {
     itemUrls.clear();
     itemNames.clear();
     itemTitleIds.clear();
-    shownItemNames.clear();
-    shownItemUrls.clear();
-    shownItemSections.clear();
-    shownItemCount = 0;
     itemCount = 0;
     const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
     itemTitleIds.reserve(expected);
@@ -143,13 +186,8 @@ void ListModel::LoadItemLevel() {
             itemUrls.append(url);
             itemNames.append(name);
             itemCount = n;
+            FilterItems();
             return;
-        }
-        if (titleId == selectedTitle) {
-            ++shownItemCount;
-            shownItemSections.append(numbers.Of(n));
-            shownItemUrls.append(url);
-            shownItemNames.append(name);
         }
         itemUrls.append(std::move(url));
         itemNames.append(std::move(name));
@@ -158,6 +196,22 @@ void ListModel::LoadItemLevel() {
     itemTitleIds.append(QStringLiteral("-1"));
     itemUrls.append(QString());
     itemNames.append(QString());
+    FilterItems();
+}
+
+void ListModel::FilterItems() {
+    const QString titleId = QString::number(selectedTitle);
+    shownItemNames.clear();
+    shownItemUrls.clear();
+    shownItemSections.clear();
+    shownItemCount = 0;
+    for (qsizetype n = 0; n < itemCount && n < itemNames.size(); ++n) {
+        if (itemTitleIds.value(n) != titleId) continue;
+        ++shownItemCount;
+        shownItemSections.append(QString::number(n));
+        shownItemUrls.append(itemUrls.value(n));
+        shownItemNames.append(itemNames[n]);
+    }
 }
 
 void ListModel::ClearListTables() {
@@ -176,7 +230,16 @@ void ListModel::OpenList(const QString& path) {
     LoadMainLevel();
     LoadTitleLevel(0);
     LoadItemLevel();
-    if (view_) view_->ResetToMain();
+    currentLevel = ListLevel::Categories;
+    emit modelReset();
+}
+
+void ListModel::EnterLevel(ListLevel level) {
+    currentLevel = level;
+    if (level == ListLevel::Categories) LoadMainLevel();
+    else if (level == ListLevel::Items) LoadItemLevel();
+    else LoadTitleLevel(selectedMain);
+    emit levelChanged(level);
 }
 
 QByteArray ListModel::SaveImage() const {
@@ -227,31 +290,100 @@ void ListModel::WriteOrReload() {
 
 void ListModel::SaveList() {
     WriteImage();
-    if (view_) view_->ShowLevel();
+    FilterTitles(selectedMain);
+    FilterItems();
+    emit modelReset();
 }
 
 int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
+    ChangeScope scope(*this);
     ReloadLevels();
+    const int first = itemCount;
     const int added = AppendItems(items, titleSection);
     if (added <= 0) return 0;
     WriteOrReload();
     itemCount += added;
+    Note(Change::Inserted, ListLevel::Items, first, added);
+    scope.Done();
     return added;
 }
 
 int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category) {
+    ChangeScope scope(*this);
     ReloadLevels();
     if (titleCount >= kMaxEntries || items.isEmpty() || itemCount >= kMaxEntries) return 0;
     // The new sub-category goes before the title level's end marker, and is
     // written with its items or not at all.
     const int section = titleCount;
+    const int first = itemCount;
     titleNames.insert(section, titleName);
     titleMainIds.insert(section, QString::number(category));
     const int added = AppendItems(items, section);
     WriteOrReload();
     ++titleCount;
     itemCount += added;
+    Note(Change::Inserted, ListLevel::SubCategories, section);
+    Note(Change::Inserted, ListLevel::Items, first, added);
+    scope.Done();
     return added;
+}
+
+int ListModel::AddCategory(const QString& name) {
+    ChangeScope scope(*this);
+    ReloadLevels();
+    if (mainCount >= kMaxEntries) throw AppError("The list has no room for another category.");
+    const int category = mainCount;
+    mainNames.append(name);
+    WriteOrReload();
+    mainCount = int(mainNames.size());
+    Note(Change::Inserted, ListLevel::Categories, category);
+    scope.Done();
+    return category;
+}
+
+int ListModel::AddTitle(const QString& name, int category) {
+    ChangeScope scope(*this);
+    ReloadLevels();
+    if (titleCount >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
+    const int section = titleCount;
+    titleNames.insert(section, name);
+    titleMainIds.insert(section, QString::number(category));
+    WriteOrReload();
+    ++titleCount;
+    Note(Change::Inserted, ListLevel::SubCategories, section);
+    scope.Done();
+    return section;
+}
+
+void ListModel::RenameCategory(int category, const QString& name) {
+    ChangeScope scope(*this);
+    ReloadLevels();
+    if (category < 0 || category >= mainCount) return;
+    mainNames[category] = name;
+    WriteOrReload();
+    Note(Change::Changed, ListLevel::Categories, category);
+    scope.Done();
+}
+
+void ListModel::RenameTitle(int section, const QString& name) {
+    ChangeScope scope(*this);
+    ReloadLevels();
+    if (section < 0 || section >= titleCount) return;
+    titleNames[section] = name;
+    WriteOrReload();
+    Note(Change::Changed, ListLevel::SubCategories, section);
+    scope.Done();
+}
+
+void ListModel::ChangeItem(int section, const QString& name, const QString& url) {
+    ChangeScope scope(*this);
+    ReloadLevels();
+    if (section < 0 || section >= itemCount) return;
+    itemNames[section] = name;
+    itemUrls[section] = url;
+    WriteOrReload();
+    Note(Change::Changed, ListLevel::Items, section);
+    scope.Done();
 }
 
 int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
@@ -274,6 +406,7 @@ int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
 }
 
 ListModel::Added ListModel::AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items) {
+    ChangeScope scope(*this);
     ReloadLevels();
     int main = int(mainNames.indexOf(category));
     const bool newMain = main < 0;
@@ -302,10 +435,15 @@ ListModel::Added ListModel::AddToTitle(const QString& category, const QString& t
         titleNames.insert(titleNames.size() - 1, title);
         titleMainIds.insert(titleMainIds.size() - 1, mainId);
     }
+    const int first = itemCount;
     const int added = AppendItems(fresh, section);
     WriteOrReload();
     if (newMain) mainCount = int(mainNames.size());
     if (newTitle) ++titleCount;
     itemCount += added;
+    if (newMain) Note(Change::Inserted, ListLevel::Categories, main);
+    if (newTitle) Note(Change::Inserted, ListLevel::SubCategories, section);
+    Note(Change::Inserted, ListLevel::Items, first, added);
+    scope.Done();
     return {section, added};
 }

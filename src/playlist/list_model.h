@@ -2,10 +2,13 @@
 
 #include "playlist/ini_file.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // One item to add: what the list shows and the address it plays.
 struct NewItem {
@@ -13,15 +16,13 @@ struct NewItem {
     QString url;
 };
 
-// What the list model asks of whoever shows it (the list browser).
-class ListView {
-public:
-    virtual ~ListView() = default;
-    // Reloads and shows the level in `currentLevel`.
-    virtual void ShowLevel() = 0;
-    // Goes back to the top level of a newly opened list, nothing highlighted.
-    virtual void ResetToMain() = 0;
-};
+// The three levels of a list, top down.
+enum class ListLevel { Categories, SubCategories, Items };
+
+// The level's name as places remember it ("Main", "Titels", "Afleveringen"):
+// files written by earlier versions hold these words.
+QString LevelText(ListLevel level);
+std::optional<ListLevel> LevelFromText(const QString& text);
 
 // The list document: the tables that mirror the list file, the filtered tables the
 // browser shows, the counts that number new entries and the selection.
@@ -31,28 +32,38 @@ public:
 // numbers from 0 that ends at its own end marker; at most 9999 entries per level.
 // The title and item tables keep their end marker as a last entry, so they hold
 // count + 1 entries.
-class ListModel {
+//
+// Whoever shows the list follows its signals. Positions are those of the
+// level's whole table (a category's number, a sub-category's or an item's
+// section number), not rows shown. A change is told once it is complete and
+// written; the shown tables are filtered again before.
+class ListModel : public QObject {
+    Q_OBJECT
 public:
     static constexpr int kMaxEntries = 9999;
-    static inline const QString kMain = QStringLiteral("Main");
-    static inline const QString kTitles = QStringLiteral("Titels");
-    static inline const QString kItems = QStringLiteral("Afleveringen");
 
-    void SetView(ListView* view) { view_ = view; }
+    explicit ListModel(QObject* parent = nullptr) : QObject(parent) {}
 
     // Points the model at a list file without reading it.
     void SetListPath(const QString& path);
     IniFile& Ini() { return *listIni; }
 
+    // Reading a level from the file; the title and item levels also filter
+    // their shown tables (the sub-categories of `category`, the items of
+    // `selectedTitle`). Nothing is told: the file is what the tables mirror.
     void LoadMainLevel();
     void LoadTitleLevel(int category);
     void LoadItemLevel();
     void ClearListTables();
     // Makes the file (empty: the current one) the current list, loads all three
-    // levels and shows its top level.
+    // levels, goes to its top level and tells modelReset.
     void OpenList(const QString& path = QString());
-    // The save: rewrites the whole file from the tables, numbered from 0, then
-    // shows the current level again. An empty model leaves no file.
+    // Goes to `level`: its table is read again (at the sub-category level those
+    // of `selectedMain`) and levelChanged tells it, also when it was shown already.
+    void EnterLevel(ListLevel level);
+    // The save: rewrites the whole file from the tables, numbered from 0. The
+    // tables may have been changed by hand, so whoever shows them is told
+    // modelReset. An empty model leaves no file.
     void SaveList();
     // Adds items at the end of the item level, in sub-category `titleSection`, in
     // one save of the whole file: the tables are read again from the file first, so
@@ -71,6 +82,16 @@ public:
     // The same into a new sub-category `titleName` of main category `category`,
     // made in the same save; nothing is written when no item finds room.
     int AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category);
+    // A category at the end of the top level, or a sub-category at the end of
+    // its level, in one save; its number. A failed write raises and leaves the
+    // file and the tables as they were; a full level raises too.
+    int AddCategory(const QString& name);
+    int AddTitle(const QString& name, int category);
+    // New names (and an item's address) for one entry, in one save as above.
+    // A position the level does not hold changes nothing.
+    void RenameCategory(int category, const QString& name);
+    void RenameTitle(int section, const QString& name);
+    void ChangeItem(int section, const QString& name, const QString& url);
     // Deleting: the tables change, the save writes them.
     void DeleteCategory(int category);
     void DeleteTitlesOfCategory(int category);
@@ -87,7 +108,7 @@ public:
 
     QString listPath;
     std::unique_ptr<IniFile> listIni;
-    QString currentLevel = kMain;
+    ListLevel currentLevel = ListLevel::Categories;
 
     QStringList mainNames;
     int mainCount = 0;
@@ -115,7 +136,53 @@ public:
     QString openTitleName;
     int playingItem = 0;
 
+signals:
+    // Entries [first, first + count) of the level's table are new.
+    void entriesInserted(ListLevel level, int first, int count);
+    // The entry's name (or an item's address) changed.
+    void entryChanged(ListLevel level, int index);
+    // Entries [first, first + count) went. Several removals are told in the
+    // order they happened, each at the positions as they were then; later
+    // entries' references are renumbered with them.
+    void entriesRemoved(ListLevel level, int first, int count);
+    // A list was opened, or the tables were replaced as a whole.
+    void modelReset();
+    // `currentLevel` was entered (again).
+    void levelChanged(ListLevel level);
+
 private:
+    struct Change {
+        enum Kind { Inserted, Changed, Removed } kind;
+        ListLevel level;
+        int first;
+        int count;
+    };
+    // Changes are kept until the outermost operation making them is complete,
+    // then told; an operation that fails tells none.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(ListModel& model) : model_(model) { ++model_.changeDepth_; }
+        ~ChangeScope() {
+            if (!left_ && --model_.changeDepth_ == 0) model_.pending_.clear();
+        }
+        // The operation is complete. The outermost one tells what changed, after
+        // leaving, so that a listener may start an operation of its own.
+        void Done() {
+            if (model_.changeDepth_ != 1) return;
+            left_ = true;
+            model_.changeDepth_ = 0;
+            model_.TellChanges();
+        }
+
+    private:
+        ListModel& model_;
+        bool left_ = false;
+    };
+    void Note(Change::Kind kind, ListLevel level, int first, int count = 1);
+    void TellChanges();
+    // The shown tables again from the whole ones, without reading the file.
+    void FilterTitles(int category);
+    void FilterItems();
     // Puts items before the item level's end marker, as many as fit; how many.
     int AppendItems(const QList<NewItem>& items, int titleSection);
     // The new content replaces the old file whole; a failed write leaves it as it was.
@@ -126,5 +193,6 @@ private:
     // and the failure goes on.
     void WriteOrReload();
 
-    ListView* view_ = nullptr;
+    std::vector<Change> pending_;
+    int changeDepth_ = 0;
 };

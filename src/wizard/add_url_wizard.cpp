@@ -4,6 +4,7 @@
 
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
+#include "platform/app_error.h"
 #include "playlist/list_model.h"
 #include "wizard/page_heading.h"
 #include "wizard/side_picture.h"
@@ -385,31 +386,22 @@ bool AddUrlWizard::Finish() {
         return false;
     }
 
-    IniFile& ini = model_.Ini();
     int mainIndex = mainCategoryBox->currentIndex();
     if (newMain) {
-        mainIndex = model_.mainCount;
+        mainIndex = model_.AddCategory(newMainName->text());
         mainCategoryBox->addItem(newMainName->text());
         mainCategoryBox->setCurrentIndex(mainCategoryBox->count() - 1);
-        ini.WriteString("main", QStringLiteral("name%1").arg(mainIndex), newMainName->text());
     }
     int section = 0;
     if (newTitle) {
-        section = model_.titleCount;
+        section = model_.AddTitle(newSubName->text(), mainIndex);
         subCategoryBox->addItem(newSubName->text(), section);
         subCategoryBox->setCurrentIndex(subCategoryBox->count() - 1);
-        const QString name = QStringLiteral("Title%1").arg(section);
-        ini.WriteString(name, "name", newSubName->text());
-        ini.WriteInteger(name, "mainid", mainIndex);
-        model_.titleCount += 1;
     } else {
         section = subCategoryBox->currentData().toInt();
     }
-    const QString item = QStringLiteral("URL%1").arg(model_.itemCount);
-    ini.WriteString(item, "name", itemTitle->text());
-    ini.WriteInteger(item, "titelid", section);
-    ini.WriteString(item, "url", itemAddress->text());
-
+    if (model_.AddItems({{itemTitle->text(), itemAddress->text()}}, section) == 0)
+        throw AppError(QStringLiteral("The list is full: it holds at most %1 items.").arg(ListModel::kMaxEntries));
     model_.OpenList(QString());
     return true;
 }

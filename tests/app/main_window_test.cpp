@@ -35,7 +35,7 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
         EXPECT_TRUE(QFileInfo(home.File("skins")).isDir());
         EXPECT_EQ(form.Model().listPath, home.File("data/data.tvr"));
         form.show();
-        EXPECT_EQ(form.Model().currentLevel, "Main");
+        EXPECT_EQ(form.Model().currentLevel, ListLevel::Categories);
         EXPECT_EQ(form.Model().mainCount, 0);
         form.State().SetPlayNextFile(false);
     }

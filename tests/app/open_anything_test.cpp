@@ -114,7 +114,7 @@ protected:
     ListBrowser& Rows() { return Part<ListBrowser>(*form, "listBrowser"); }
     void OpenFirstSubCategory() {
         for (int level = 0; level < 2; ++level) Rows().OpenRowOf(Rows().rowImages[0]);
-        ASSERT_EQ(form->Model().currentLevel, ListModel::kItems);
+        ASSERT_EQ(form->Model().currentLevel, ListLevel::Items);
     }
     // A real drop of files or addresses on the named part of the window.
     void Drop(const char* part, const QList<QUrl>& urls) {

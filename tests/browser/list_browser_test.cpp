@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
     EXPECT_EQ(form->Model().selectedMain, 1);
     form->Model().selectedTitle = 5;
     DoubleClick("lbl01");
-    EXPECT_EQ(form->Model().currentLevel, "Titels");
+    EXPECT_EQ(form->Model().currentLevel, ListLevel::SubCategories);
     EXPECT_EQ(Shown(), (QStringList{"A1", "B1", "B2"}));
     EXPECT_TRUE(Highlighted(0));
     EXPECT_EQ(form->Model().selectedTitle, 5);
@@ -187,7 +188,7 @@ TEST_F(BrowserTest, EnteringALevelHighlightsTheFirstRowButKeepsTheSelection) {
     EXPECT_EQ(Rows().rowPanels[0]->y(), 4 + 15);
     EXPECT_TRUE(Part<SkinPicture>(*form, "dirup").isVisible());
     Rows().GoUpOneLevel();
-    EXPECT_EQ(form->Model().currentLevel, "Main");
+    EXPECT_EQ(form->Model().currentLevel, ListLevel::Categories);
     EXPECT_EQ(Rows().rowPanels[0]->y(), 4);
 }
 
@@ -248,7 +249,7 @@ TEST_F(BrowserTest, ANewSkinShowsTheSameLevelFromItsFirstEntry) {
     other.ini.replace("left=34\ntop=4", "left=30\ntop=6");
     ASSERT_TRUE(other.Write(home.File("skins/other.tsz")));
     form->LoadSkin(home.File("skins/other.tsz"));
-    EXPECT_EQ(form->Model().currentLevel, "Titels");
+    EXPECT_EQ(form->Model().currentLevel, ListLevel::SubCategories);
     EXPECT_EQ(Shown(), QStringList{"Concerts"});
     EXPECT_EQ(Rows().rowCount, 48 / 8 + 1);
     EXPECT_EQ(Rows().rowPanels[0]->pos(), QPoint(31, 6 + 15));
@@ -300,6 +301,53 @@ TEST_F(BrowserTest, ButtonsWheelAndDragScrollALongLevel) {
     b.HighlightPreviousRow();
     EXPECT_EQ(b.firstShown, 0);
     EXPECT_EQ(b.highlightedRow, 0);
+}
+
+TEST_F(BrowserTest, RowsFollowTheModelsChangesWhereTheyStand) {
+    // Clips 0-6 in "Concerts" (section 0), and a second sub-category "Later".
+    Start(Items(7) + "[Title1]\nname=Later\nmainid=0\n");
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    ListBrowser& b = Rows();
+    ListModel& model = form->Model();
+    for (int i = 0; i < 4 + 2; ++i) b.HighlightNextRow();
+    ASSERT_EQ(b.firstShown, 2);
+    ASSERT_EQ(Shown(), (QStringList{"Clip 2", "Clip 3", "Clip 4", "Clip 5", "Clip 6"}));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList shown;
+        int entryCount, firstShown;
+    } cases[] = {
+        // An import into the sub-category not shown changes no row.
+        {"items added elsewhere", [&] { model.AddItems({{"Elsewhere", "http://e/1"}}, 1); },
+         {"Clip 2", "Clip 3", "Clip 4", "Clip 5", "Clip 6"}, 7, 2},
+        {"an item added to the sub-category shown", [&] { model.AddItems({{"Clip 7", "http://clips/7"}}, 0); },
+         {"Clip 2", "Clip 3", "Clip 4", "Clip 5", "Clip 6"}, 8, 2},
+        {"an item renamed", [&] { model.ChangeItem(3, "Third", "http://clips/3"); },
+         {"Clip 2", "Third", "Clip 4", "Clip 5", "Clip 6"}, 8, 2},
+        // Fewer entries than the rows reach: the rows move up to stay full.
+        {"items deleted", [&] {
+             for (int i = 0; i < 3; ++i) {
+                 model.selectedItem = 0;
+                 model.DeleteSelected([](const QString&) { return true; });
+             }
+         },
+         {"Third", "Clip 4", "Clip 5", "Clip 6", "Clip 7"}, 5, 0},
+        // Another level's change leaves the rows alone.
+        {"a category added", [&] { model.AddCategory("News"); }, {"Third", "Clip 4", "Clip 5", "Clip 6", "Clip 7"}, 5,
+         0},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(model.currentLevel, ListLevel::Items) << c.what;
+        EXPECT_EQ(Shown(), c.shown) << c.what;
+        EXPECT_EQ(b.entryCount, c.entryCount) << c.what;
+        EXPECT_EQ(b.firstShown, c.firstShown) << c.what;
+    }
+    // The highlight stays on its row, within the rows filled.
+    EXPECT_EQ(b.highlightedRow, 4);
+    EXPECT_TRUE(Highlighted(4));
 }
 
 TEST_F(BrowserTest, FreedRowsLeaveNothingToCrashOn) {
@@ -453,7 +501,7 @@ TEST_F(BrowserTest, PlayWithNothingPlayedPlaysTheHighlightedItem) {
     // The next run opens the items again; the play button's entry plays the row pressed.
     Restart();
     played.clear();
-    ASSERT_EQ(form->Model().currentLevel, ListModel::kItems);
+    ASSERT_EQ(form->Model().currentLevel, ListLevel::Items);
     Press("lbl03");
     form->findChild<QAction*>("playMenuAction")->trigger();
     EXPECT_EQ(played, QStringList{"http://clips/3"});
@@ -659,7 +707,7 @@ TEST_F(BrowserTest, AListOpenedAgainReturnsToWhereTheUserWas) {
     Rows().PlayHighlightedRow();
     EXPECT_EQ(played, QStringList{"http://ep/12"});
     const auto returned = [this] {
-        EXPECT_EQ(form->Model().currentLevel, "Afleveringen");
+        EXPECT_EQ(form->Model().currentLevel, ListLevel::Items);
         EXPECT_EQ(form->Model().openTitleName, "Series");
         EXPECT_EQ(Rows().LevelName()->text(), QString("Drama \u203a Series"));
         EXPECT_EQ(HighlightedName(), "Episode 12");
@@ -682,26 +730,26 @@ TEST_F(BrowserTest, AListOpenedAgainReturnsToWhereTheUserWas) {
     Rows().GoUpOneLevel();
     Rows().GoUpOneLevel();
     Restart();
-    EXPECT_EQ(form->Model().currentLevel, "Main");
+    EXPECT_EQ(form->Model().currentLevel, ListLevel::Categories);
 }
 
 TEST_F(BrowserTest, AMissingOrDamagedPlaceMeansTheTopLevel) {
     // %1 is the list's path.
     const struct {
         QByteArray recent;
-        QString level;
+        ListLevel level;
         int firstShown;
     } cases[] = {
-        {"", "Main", 0},
-        {"\x01\xff\xfe garbage [[[ \n\x01\x02", "Main", 0},
-        {"[%1]\nlevel=Afleveringen\ncategory=99\ntitle=2\nitem=3\n", "Main", 0},
-        {"[%1]\nlevel=Somewhere\ncategory=1\n", "Main", 0},
-        {"[%1]\nlevel=Afleveringen\ncategory=x\ntitle=2\n", "Main", 0},
+        {"", ListLevel::Categories, 0},
+        {"\x01\xff\xfe garbage [[[ \n\x01\x02", ListLevel::Categories, 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=99\ntitle=2\nitem=3\n", ListLevel::Categories, 0},
+        {"[%1]\nlevel=Somewhere\ncategory=1\n", ListLevel::Categories, 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=x\ntitle=2\n", ListLevel::Categories, 0},
         // A sub-category the list no longer has: its category.
-        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=77\nitem=3\n", "Titels", 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=77\nitem=3\n", ListLevel::SubCategories, 0},
         // An item past the end: the sub-category from its top.
-        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=2\nitem=300\n", "Afleveringen", 0},
-        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=2\nitem=29\n", "Afleveringen", 25},
+        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=2\nitem=300\n", ListLevel::Items, 0},
+        {"[%1]\nlevel=Afleveringen\ncategory=1\ntitle=2\nitem=29\n", ListLevel::Items, 25},
     };
     for (const auto& c : cases) {
         if (c.recent.isEmpty()) QFile::remove(home.File("recent.ini"));

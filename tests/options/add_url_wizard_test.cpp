@@ -93,7 +93,7 @@ TEST_F(WizardTest, NewCategoryAndSubCategoryInAFullList) {
     EXPECT_EQ(fixture->Dump(), expected);
     EXPECT_FALSE(wizard->isVisible());
     // The list was opened again: Comedy is the fifth category shown.
-    EXPECT_EQ(fixture->model.currentLevel, ListModel::kMain);
+    EXPECT_EQ(fixture->model.currentLevel, ListLevel::Categories);
     EXPECT_EQ(fixture->model.mainNames.value(4), "Comedy");
     EXPECT_EQ(fixture->model.itemCount, 31);
 }

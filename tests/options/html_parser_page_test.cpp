@@ -71,26 +71,26 @@ TEST_F(HtmlParserTest, ThePageOffersTheMarkersTheTextAndTheSubCategories) {
 }
 
 TEST_F(HtmlParserTest, LinksGoInFromItemCountOnAndTheListReopens) {
-    fixture.model.currentLevel = ListModel::kItems;
+    fixture.model.currentLevel = ListLevel::Items;
     page->htmlText->setPlainText(kPage);
     page->subCategory->setCurrentIndex(1);
     page->parseButton->click();
     EXPECT_EQ(messages, QStringList{"3 items added to the list"});
     EXPECT_EQ(fixture.Dump(), DumpOf(MakeList(2, 3, 20) + kAdded));
     // Reopened: the browser is back at the top, the model knows the new items.
-    EXPECT_EQ(fixture.model.currentLevel, ListModel::kMain);
+    EXPECT_EQ(fixture.model.currentLevel, ListLevel::Categories);
     EXPECT_EQ(fixture.model.itemCount, 23);
     EXPECT_EQ(fixture.model.itemNames.value(21), "<I>Second</I> new");
 }
 
 TEST_F(HtmlParserTest, ATextWithoutLinksWritesNothingAndStillReopens) {
     const QByteArray before = fixture.home.Read("data/data.tvr");
-    fixture.model.currentLevel = ListModel::kItems;
+    fixture.model.currentLevel = ListLevel::Items;
     page->subCategory->setCurrentIndex(0);
     page->ParseLinks();  // the text is still the prompt line
     EXPECT_EQ(messages, QStringList{"0 items added to the list"});
     EXPECT_EQ(fixture.home.Read("data/data.tvr"), before);
-    EXPECT_EQ(fixture.model.currentLevel, ListModel::kMain);
+    EXPECT_EQ(fixture.model.currentLevel, ListLevel::Categories);
 }
 
 TEST_F(HtmlParserTest, WithoutASubCategoryNothingIsWritten) {
@@ -99,12 +99,12 @@ TEST_F(HtmlParserTest, WithoutASubCategoryNothingIsWritten) {
     for (int index : {-1, page->subCategory->count() - 1}) {  // the prompt, the empty last entry
         SCOPED_TRACE(index);
         messages.clear();
-        fixture.model.currentLevel = ListModel::kItems;
+        fixture.model.currentLevel = ListLevel::Items;
         page->subCategory->setCurrentIndex(index);
         page->ParseLinks();
         EXPECT_EQ(messages, QStringList{"Select a sub-category to put the links in first."});
         EXPECT_EQ(fixture.home.Read("data/data.tvr"), before);
-        EXPECT_EQ(fixture.model.currentLevel, ListModel::kItems);  // not reopened
+        EXPECT_EQ(fixture.model.currentLevel, ListLevel::Items);  // not reopened
     }
 }
 

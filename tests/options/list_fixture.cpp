@@ -7,10 +7,10 @@
 #include <algorithm>
 
 void PageBrowser::SelectRow(int row) {
-    if (model_.currentLevel == ListModel::kMain) {
+    if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = row;
         if (page) page->RowSelected(model_.mainNames.value(row));
-    } else if (model_.currentLevel == ListModel::kTitles) {
+    } else if (model_.currentLevel == ListLevel::SubCategories) {
         model_.selectedTitle = row;
         if (page) page->RowSelected(model_.shownTitleNames.value(row));
     } else {
@@ -20,23 +20,22 @@ void PageBrowser::SelectRow(int row) {
 }
 
 void PageBrowser::OpenRow(int row) {
-    if (model_.currentLevel == ListModel::kMain) {
+    if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = row;
-        model_.currentLevel = ListModel::kTitles;
-    } else if (model_.currentLevel == ListModel::kTitles) {
+        model_.EnterLevel(ListLevel::SubCategories);
+    } else if (model_.currentLevel == ListLevel::SubCategories) {
         model_.selectedTitle = model_.shownTitleSections.value(row).toInt();
-        model_.currentLevel = ListModel::kItems;
+        model_.EnterLevel(ListLevel::Items);
+    } else {
+        model_.EnterLevel(ListLevel::Items);
     }
-    ShowLevel();
 }
 
 void PageBrowser::Back() {
-    if (model_.currentLevel == ListModel::kItems) model_.currentLevel = ListModel::kTitles;
-    else model_.currentLevel = ListModel::kMain;
-    ShowLevel();
+    model_.EnterLevel(model_.currentLevel == ListLevel::Items ? ListLevel::SubCategories : ListLevel::Categories);
 }
 
-TestHost::TestHost(ListModel& model, ListView& browser) : model_(model), browser_(browser) {
+TestHost::TestHost(ListModel& model) : model_(model) {
     const QString nowhere = "http://127.0.0.1:" + QString::number(FixtureServer::ClosedPort());
     services.youtubeBase = services.searchServiceBase = services.listServiceBase = nowhere;
     http.SetTimeout(3000);

@@ -13,25 +13,13 @@
 #include <functional>
 #include <memory>
 
-// The list browser as far as the options window sees it: showing a level also
-// sets the list page's state, selecting a row fills its name (and address) box,
-// opening a list locks the address boxes.
-class PageBrowser : public ListView {
+// The list browser as far as the options window sees it: selecting a row fills
+// the list page's name (and address) box, opening or leaving a row enters a
+// level of the model, which the page follows.
+class PageBrowser {
 public:
-    explicit PageBrowser(ListModel& model) : model_(model) { model.SetView(this); }
+    explicit PageBrowser(ListModel& model) : model_(model) {}
 
-    void ShowLevel() override {
-        LoadLevel();
-        if (page) page->LevelShown();
-    }
-    void ResetToMain() override {
-        model_.currentLevel = ListModel::kMain;
-        LoadLevel();
-        if (page) {
-            page->LevelShown();
-            page->ListOpened();
-        }
-    }
     // A press on row r (the first entry shown is entry 0).
     void SelectRow(int row);
     // A double click on row r: down one level.
@@ -42,12 +30,6 @@ public:
     ListPage* page = nullptr;
 
 private:
-    // Reads the table of the level shown, as the real browser does.
-    void LoadLevel() {
-        if (model_.currentLevel == ListModel::kTitles) model_.LoadTitleLevel(model_.selectedMain);
-        else if (model_.currentLevel == ListModel::kItems) model_.LoadItemLevel();
-        else model_.LoadMainLevel();
-    }
     ListModel& model_;
 };
 
@@ -56,9 +38,8 @@ private:
 // recorded.
 class TestHost : public OptionsHost {
 public:
-    explicit TestHost(ListModel& model, ListView& browser);
+    explicit TestHost(ListModel& model);
     ListModel& Model() override { return model_; }
-    ListView& Browser() override { return browser_; }
     PlaybackState& State() override { return state; }
     QString ProgramDir() const override { return programDir; }
     HttpClient& Http() override { return http; }
@@ -73,7 +54,6 @@ public:
 
 private:
     ListModel& model_;
-    ListView& browser_;
 };
 
 // A list file in a fresh program folder, opened in a model with a browser.
@@ -86,7 +66,7 @@ struct ListFixture {
     TempHome home;
     ListModel model;
     PageBrowser browser{model};
-    TestHost host{model, browser};
+    TestHost host{model};
 };
 
 // What an action wrote on stderr: the message boxes' text while they are silent.

@@ -30,7 +30,7 @@ struct PageTest : ::testing::Test {
         fixture = std::make_unique<ListFixture>(list);
         page = std::make_unique<ListPage>(fixture->host);
         fixture->browser.page = page.get();
-        fixture->browser.ResetToMain();
+        fixture->model.OpenList();
     }
     std::unique_ptr<ListFixture> fixture;
     std::unique_ptr<ListPage> page;

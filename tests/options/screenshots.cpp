@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     AddUrlWizard wizard(fixture.model);
     OptionsWindow form(fixture.host, wizard);
     fixture.browser.page = form.listPage;
-    fixture.browser.ResetToMain();
+    fixture.model.OpenList();
 
     const struct {
         OptionsPage page;

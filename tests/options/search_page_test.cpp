@@ -245,7 +245,7 @@ TEST_F(SearchPageTest, AddSelectedWritesTheCheckedRowsWithAnAddressInRowOrder) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(fixture.Dump(), expected) << c.name;
         EXPECT_EQ(fixture.model.itemCount, c.itemCount) << c.name;
-        EXPECT_EQ(fixture.model.currentLevel, ListModel::kMain) << c.name;
+        EXPECT_EQ(fixture.model.currentLevel, ListLevel::Categories) << c.name;
     }
 }
 

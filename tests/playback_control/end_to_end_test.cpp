@@ -129,7 +129,7 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
             log = SpyOn(*form.PlayerControl());
             form.show();
             ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
-            if (form.Model().currentLevel != ListModel::kItems)
+            if (form.Model().currentLevel != ListLevel::Items)
                 for (int level = 0; level < 2; ++level) rows.OpenRowOf(rows.rowImages[0]);
             rows.OpenRowOf(rows.rowImages[0]);
         }

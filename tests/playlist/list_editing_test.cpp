@@ -13,7 +13,7 @@ const QByteArray kThree =
 struct DeleteCase {
     const char* what;
     QByteArray before;
-    QString level;
+    ListLevel level;
     int selectedMain, selectedTitle;  // for the title level: position in the shown table
     int selectedItem;
     QByteArray after;
@@ -21,7 +21,7 @@ struct DeleteCase {
 
 TEST(ListEditing, DeletingRenumbersAndTakesWhatHangsBelow) {
     const DeleteCase cases[] = {
-        {"a category", kThree, ListModel::kMain, 1, 0, 0,
+        {"a category", kThree, ListLevel::Categories, 1, 0, 0,
          "[URL0]\nname=Weather\ntitelid=1\nurl=u1\n[main]\nname0=Music\nname1=News\n"
          "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Daily\nmainid=1\n"},
         {"a category with two sub-categories",
@@ -29,17 +29,17 @@ TEST(ListEditing, DeletingRenumbersAndTakesWhatHangsBelow) {
          "[Title2]\nname=A2\nmainid=0\n[Title3]\nname=B2\nmainid=1\n"
          "[URL0]\nname=a1\ntitelid=0\nurl=x\n[URL1]\nname=b2\ntitelid=3\nurl=y\n[URL2]\nname=a2\ntitelid=2\nurl=z\n"
          "[URL3]\nname=b1\ntitelid=1\nurl=w\n",
-         ListModel::kMain, 0, 0, 0,
+         ListLevel::Categories, 0, 0, 0,
          "[URL0]\nname=b2\ntitelid=1\nurl=y\n[URL1]\nname=b1\ntitelid=0\nurl=w\n[main]\nname0=B\n"
          "[Title0]\nname=B1\nmainid=0\n[Title1]\nname=B2\nmainid=0\n"},
-        {"a sub-category", kThree, ListModel::kTitles, 1, 0, 0,
+        {"a sub-category", kThree, ListLevel::SubCategories, 1, 0, 0,
          "[URL0]\nname=Weather\ntitelid=1\nurl=u1\n[main]\nname0=Music\nname1=Comedy\nname2=News\n"
          "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Daily\nmainid=2\n"},
-        {"an item", kThree, ListModel::kItems, 1, 0, 0,
+        {"an item", kThree, ListLevel::Items, 1, 0, 0,
          "[URL0]\nname=Weather\ntitelid=2\nurl=u1\n[main]\nname0=Music\nname1=Comedy\nname2=News\n"
          "[Title0]\nname=Concerts\nmainid=0\n[Title1]\nname=Sketches\nmainid=1\n[Title2]\nname=Daily\nmainid=2\n"},
         {"a mainid written 01 goes with category 1",
-         "[main]\nname0=A\nname1=B\n[Title0]\nname=odd\nmainid=01\n[Title1]\nname=kept\nmainid=x\n", ListModel::kMain,
+         "[main]\nname0=A\nname1=B\n[Title0]\nname=odd\nmainid=01\n[Title1]\nname=kept\nmainid=x\n", ListLevel::Categories,
          1, 0, 0, "[main]\nname0=A\n[Title0]\nname=kept\nmainid=x\n"},
     };
     for (const DeleteCase& c : cases) {
@@ -49,9 +49,9 @@ TEST(ListEditing, DeletingRenumbersAndTakesWhatHangsBelow) {
         m.OpenList(home.File("data/l.tvr"));
         m.selectedMain = c.selectedMain;
         m.currentLevel = c.level;
-        if (c.level != ListModel::kMain) m.LoadTitleLevel(c.selectedMain);
+        if (c.level != ListLevel::Categories) m.LoadTitleLevel(c.selectedMain);
         m.selectedTitle = c.selectedTitle;
-        if (c.level == ListModel::kItems) {
+        if (c.level == ListLevel::Items) {
             m.selectedTitle = m.shownTitleSections.value(c.selectedTitle).toInt();
             m.LoadItemLevel();
             m.selectedItem = c.selectedItem;

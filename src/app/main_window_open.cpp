@@ -108,7 +108,7 @@ void MainWindow::OpenRequests(const QStringList& requests) {
         } catch (const AppError& e) {
             sorted.problems << e.Message();
         }
-        playbackWiring->PlayAddress(sorted.firstAddress);
+        playbackWiring->PlayOpened(sorted.items, sorted.firstAddress);
     }
     if (!sorted.problems.isEmpty()) MessageBox::Error(sorted.problems.join(QStringLiteral("\n\n")));
 }

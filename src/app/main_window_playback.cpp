@@ -386,6 +386,22 @@ void PlaybackWiring::PlayAddress(const QString& address) {
     session.PlayAddress(address, title, place, true);
 }
 
+void PlaybackWiring::PlayOpened(const QList<NewItem>& items, const QString& firstAddress) {
+    if (items.size() <= 1) {
+        PlayAddress(firstAddress);
+        return;
+    }
+    Services();
+    // Their order is their own: the list's mark leaves its rows.
+    window_.browser.LeavePlaying();
+    PlayQueue queue;
+    for (const NewItem& item : items) queue.entries.append({item.url, item.name});
+    queue.entries[0].address = firstAddress;
+    const QUrl first = QUrl::fromUserInput(firstAddress, QDir::currentPath(), QUrl::AssumeLocalFile);
+    queue.information = first.isLocalFile() ? QFileInfo(first.toLocalFile()).absolutePath() : first.host();
+    session.PlayQueue(queue, true);
+}
+
 void PlaybackWiring::PreviewItem(const QString& address) {
     Services();
     session.Preview(address);

@@ -68,6 +68,9 @@ public:
     // The window's handlers. A play request runs on while the page is fetched.
     // An address that is no item of the list (from the desktop).
     void PlayAddress(const QString& address);
+    // Videos opened from outside, one after the other as a list's items;
+    // the first as it was asked for.
+    void PlayOpened(const QList<NewItem>& items, const QString& firstAddress);
     // A search result played from the options window: the player movie with
     // only the video's address, no information display.
     void PreviewItem(const QString& address);

@@ -214,9 +214,11 @@ QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, q
     // Read a piece at a time: a large answer never sits whole in a buffer of the
     // toolkit before it reaches us.
     reply->setReadBufferSize(kReadPieceBytes);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) {
-        r->disconnect();
-        r->deleteLater();
+    const auto letGo = qScopeGuard([reply = QPointer<QNetworkReply>(reply)] {
+        // A reply that went with its manager has nothing left to let go of.
+        if (!reply) return;
+        reply->disconnect();
+        reply->deleteLater();
     });
     ++readingReplies_;
     token->SetAbort([reply] { reply->abort(); });

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 // One answer of the server.
 struct HttpClient::Hop {
@@ -158,7 +159,8 @@ QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, 
         if (!*alive) return;
         if (const auto at = std::find(active_.begin(), active_.end(), token); at != active_.end()) active_.erase(at);
     });
-    BusyCursor busy;
+    std::optional<BusyCursor> busy;
+    if (request.userWaits) busy.emplace();
     // Only this request's own fields are read from here on: `this` may be gone
     // after any wait, and the token says so.
     const int maxRedirects = maxRedirects_;

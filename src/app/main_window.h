@@ -67,7 +67,10 @@ public:
     // Opens a list file and returns to where the user was in it last time.
     void OpenListAtRecentPlace(const QString& path);
     void DeleteSelected();
+    // Asks where the new list goes (the save dialog, unless a test answers instead).
     void CreateNewList();
+    // Writes a new list of one category at `path` (".tvr" added) and opens it.
+    void NewListChosen(const QString& path);
     void ShowListManager();
     void ShowOnlineLists();
     void ShowAddUrlWizard();

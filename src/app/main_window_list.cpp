@@ -164,10 +164,21 @@ void MainWindow::DeleteSelected() {
 }
 
 void MainWindow::CreateNewList() {
-    const QString path = chooseNewListPath
-                             ? chooseNewListPath()
-                             : QFileDialog::getSaveFileName(nullptr, "Save List file", programDir + "data",
-                                                            "Tavrimo Files (*.tvr)", nullptr);
+    if (chooseNewListPath) {
+        NewListChosen(chooseNewListPath());
+        return;
+    }
+    // The window goes on while the dialog is open; the list is made when a file is chosen.
+    auto* dialog = new QFileDialog(this, "Save List file", programDir + "data", "Tavrimo Files (*.tvr)");
+    dialog->setObjectName("newListDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& path) { RunGuarded([this, path] { NewListChosen(path); }); });
+    dialog->open();
+}
+
+void MainWindow::NewListChosen(const QString& path) {
     if (path.isEmpty()) return;
     const QString file = path.endsWith(".tvr", Qt::CaseInsensitive) ? path : path + ".tvr";
     WriteListFile(file, "[main]\nname0=New Folder\n");

@@ -1,15 +1,25 @@
 #include "app/update_check.h"
 
-#include "net/http_client.h"
 #include "desktop/message_box.h"
+#include "net/http_client.h"
+#include "platform/app_error.h"
 #include "playlist/ini_file.h"
 
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <cstdio>
+
+namespace {
+
+void Fail(const QString& why) { std::fprintf(stderr, "update check: %s\n", qPrintable(why)); }
+
+// An https version file is never read from a plain http address.
+QCoro::Task<> RefuseDowngrade(QString target) {
+    if (!target.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
+        throw AppError(QStringLiteral("The version file was redirected from https to %1.").arg(target));
+    co_return;
+}
+
+}  // namespace
 
 std::optional<int32_t> BuildNumberOf(const QByteArray& body) {
     // The same integer syntax as the INI files, which is also what the version
@@ -26,69 +36,47 @@ UpdateCheck::UpdateCheck(int buildNumber, QUrl versionFile, QUrl productPage, QO
       buildNumber_(buildNumber),
       versionFile_(std::move(versionFile)),
       productPage_(std::move(productPage)),
-      network_(new QNetworkAccessManager(this)) {
-    network_->setProxy(QNetworkProxy::NoProxy);
+      http_(new HttpClient(this)) {
+    http_->SetTimeout(kTimeoutMs);
+    http_->SetMaxRedirects(kMaxRedirects);
 }
 
-UpdateCheck::~UpdateCheck() {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
-}
+// The request slot goes before the client (a child): the request unwinds first.
+UpdateCheck::~UpdateCheck() = default;
+
+void UpdateCheck::SetTimeout(int ms) { http_->SetTimeout(ms); }
 
 void UpdateCheck::Start() {
-    if (reply_ || asked_) return;
-    const QString scheme = versionFile_.scheme().toLower();
-    if (!versionFile_.isValid() || (scheme != "http" && scheme != "https")) {
-        Fail(QStringLiteral("\"%1\" is not a web address").arg(versionFile_.toString()));
-        emit finished();
-        return;
+    if (request_.Busy() || asked_) return;
+    // Goes on by itself; it ends in finished(), or quietly with its owner.
+    Check(request_.Renew());
+}
+
+QCoro::Task<> UpdateCheck::Check(CancelToken token) {
+    const QString address = versionFile_.toString(QUrl::FullyEncoded);
+    HttpRequest request;
+    request.maxBodyBytes = kMaxBodyBytes;
+    // Nobody waits for it: the cursor stays as it is.
+    request.userWaits = false;
+    if (versionFile_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        request.onRedirect = &RefuseDowngrade;
+    std::optional<HttpAnswer> answer;
+    try {
+        QCoro::Task<HttpAnswer> get = http_->Get(address, token, request);
+        answer = co_await get;
+    } catch (const RequestCanceled&) {
+        co_return;  // the check went with its owner: nothing of it is touched
+    } catch (const AppError& e) {
+        Fail(e.Message());
     }
-    QNetworkRequest request(versionFile_);
-    request.setRawHeader("Accept", HttpClient::kAccept);
-    request.setRawHeader("User-Agent", HttpClient::kUserAgent);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setTransferTimeout(timeoutMs_);
-    body_.clear();
-    tooLarge_ = false;
-    reply_ = network_->get(request);
-    connect(reply_, &QNetworkReply::readyRead, this, [this] {
-        body_ += reply_->readAll();
-        if (body_.size() > kMaxBodyBytes) {
-            tooLarge_ = true;
-            reply_->abort();
-        }
-    });
-    connect(reply_, &QNetworkReply::finished, this, &UpdateCheck::Answered);
-}
-
-void UpdateCheck::Fail(const QString& why) {
-    std::fprintf(stderr, "update check: %s\n", qPrintable(why));
-}
-
-void UpdateCheck::Answered() {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const auto error = reply->error();
-    if (tooLarge_) {
-        Fail(QStringLiteral("the answer from %1 is larger than %2 bytes")
-                 .arg(versionFile_.toDisplayString())
-                 .arg(kMaxBodyBytes));
-    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        Fail(QStringLiteral("%1 did not answer within %2 seconds")
-                 .arg(versionFile_.toDisplayString(), QString::number(timeoutMs_ / 1000.0, 'g', 3)));
-    } else if (error != QNetworkReply::NoError || status < 200 || status >= 300) {
-        Fail(QStringLiteral("could not fetch %1: %2").arg(versionFile_.toDisplayString(), reply->errorString()));
-    } else {
-        body_ += reply->readAll();
-        const std::optional<int32_t> newest = BuildNumberOf(body_);
+    request_.Done(token);
+    if (answer && answer->skipped) {
+        Fail(QStringLiteral("the answer from %1 is not text").arg(versionFile_.toDisplayString()));
+    } else if (answer) {
+        const std::optional<int32_t> newest = BuildNumberOf(answer->body);
         if (!newest) {
             // One line, whatever the body holds.
-            QString shown = QString::fromUtf8(body_.left(40));
+            QString shown = QString::fromUtf8(answer->body.left(40));
             for (QChar& c : shown)
                 if (c < u' ') c = u'?';
             Fail(QStringLiteral("'%1' from %2 is not a valid integer value").arg(shown, versionFile_.toDisplayString()));

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/request_slot.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpClient;
 
 // The newest build number as the version file gives it: the whole body is one
 // integer (leading blanks allowed, decimal with an optional sign, or hexadecimal
@@ -30,14 +31,14 @@ public:
     static constexpr const char* kCaption = "New version available";
 
     UpdateCheck(int buildNumber, QUrl versionFile, QUrl productPage, QObject* parent = nullptr);
-    // A request still running is called off.
+    // A request still running is called off, without a word.
     ~UpdateCheck() override;
 
     // Sends the request and returns at once; finished() follows when it is over.
     void Start();
-    bool Pending() const { return !reply_.isNull(); }
+    bool Pending() const { return request_.Busy(); }
     // How long the server may stay silent before the check gives up.
-    void SetTimeout(int ms) { timeoutMs_ = ms; }
+    void SetTimeout(int ms);
 
     // The question box (true for OK) and the desktop's opener of web pages; tests
     // put their own in.
@@ -48,16 +49,12 @@ signals:
     void finished();
 
 private:
-    void Answered();
-    void Fail(const QString& why);
+    QCoro::Task<> Check(CancelToken token);
 
     int buildNumber_;
     QUrl versionFile_;
     QUrl productPage_;
-    QNetworkAccessManager* network_;
-    QPointer<QNetworkReply> reply_;
-    QByteArray body_;
-    int timeoutMs_ = kTimeoutMs;
-    bool tooLarge_ = false;
+    HttpClient* http_;
+    RequestSlot request_;
     bool asked_ = false;
 };

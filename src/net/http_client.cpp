@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 // One answer of the server.
 struct HttpClient::Hop {
@@ -158,7 +159,8 @@ QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, 
         if (!*alive) return;
         if (const auto at = std::find(active_.begin(), active_.end(), token); at != active_.end()) active_.erase(at);
     });
-    BusyCursor busy;
+    std::optional<BusyCursor> busy;
+    if (request.userWaits) busy.emplace();
     // Only this request's own fields are read from here on: `this` may be gone
     // after any wait, and the token says so.
     const int maxRedirects = maxRedirects_;
@@ -214,9 +216,11 @@ QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, q
     // Read a piece at a time: a large answer never sits whole in a buffer of the
     // toolkit before it reaches us.
     reply->setReadBufferSize(kReadPieceBytes);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) {
-        r->disconnect();
-        r->deleteLater();
+    const auto letGo = qScopeGuard([reply = QPointer<QNetworkReply>(reply)] {
+        // A reply that went with its manager has nothing left to let go of.
+        if (!reply) return;
+        reply->disconnect();
+        reply->deleteLater();
     });
     ++readingReplies_;
     token->SetAbort([reply] { reply->abort(); });

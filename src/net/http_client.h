@@ -19,6 +19,9 @@ struct HttpRequest {
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
     // Awaited at each redirect, with its target, before the redirect is followed.
     std::function<QCoro::Task<>(const QString& target)> onRedirect = {};
+    // Someone waits for the answer: the busy cursor shows while it runs. What
+    // the program asks on its own (the update check) leaves the cursor alone.
+    bool userWaits = true;
 };
 
 struct HttpAnswer {

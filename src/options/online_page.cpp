@@ -141,7 +141,10 @@ void OnlinePage::ShowDescription() {
 QCoro::Task<> OnlinePage::DownloadList() {
     // A second double click while a list downloads takes over from the first.
     const CancelToken token = downloadRequest_.Renew();
-    const auto done = qScopeGuard([this, token] { downloadRequest_.Done(token); });
+    // Called off: the page may be gone, nothing of it is touched.
+    const auto done = qScopeGuard([this, token] {
+        if (!token->Canceled()) downloadRequest_.Done(token);
+    });
     const int row = onlineLists->currentRow();
     if (row < 0 || row >= onlineListIds.size()) co_return;
     const QString shownName = onlineLists->item(row)->text();
@@ -161,6 +164,8 @@ QCoro::Task<> OnlinePage::DownloadList() {
         const bool same = existing.open(QIODevice::ReadOnly) && existing.size() == body.size() && existing.readAll() == body;
         // A list of the user's never goes without asking.
         if (!same && !MessageBox::Question(QStringLiteral("Replace the list %1?").arg(name))) co_return;
+        // The page may have gone while the question was open.
+        token->ThrowIfCanceled();
     }
     WriteWholeFile(path, body);
     host_.Model().OpenList(path);

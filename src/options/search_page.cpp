@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QShowEvent>
@@ -36,6 +35,27 @@ QLabel* NewLabel(const char* name, const QString& text, bool bold, QWidget* pare
         label->setFont(font);
     }
     return label;
+}
+
+// The yt-dlp search: its answer as rows, its failures in the page's own words.
+QCoro::Task<SearchResults> SearchWithYtDlp(QString text, QString youtubeBase, CancelToken token, int timeoutMs) {
+    QByteArray json;
+    try {
+        // Arguments as a list: the search text never meets a shell.
+        QCoro::Task<QByteArray> run = RunYtDlp(YtDlpSearchArguments(text), std::move(token), timeoutMs);
+        json = co_await run;
+    } catch (const YtDlpFailed& e) {
+        switch (e.Why()) {
+        case YtDlpFailed::Cause::TimedOut:
+            throw AppError(QStringLiteral("yt-dlp did not answer within %1 seconds.").arg(timeoutMs / 1000));
+        case YtDlpFailed::Cause::NotStarted: throw AppError("yt-dlp could not be started.");
+        case YtDlpFailed::Cause::Failed: break;
+        }
+        // Its reason only: yt-dlp's retries, warnings and tracebacks are no help here.
+        const QString reason = e.ErrorLine();
+        throw AppError("The yt-dlp search failed" + (reason.isEmpty() ? QString(".") : ": " + reason));
+    }
+    co_return ReadYtDlpResults(json, youtubeBase);
 }
 
 }  // namespace
@@ -92,12 +112,6 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
     destinationRow->addWidget(addSelectedButton);
     layout->addLayout(destinationRow);
 
-    ytDlpTimer_.setSingleShot(true);
-    connect(&ytDlpTimer_, &QTimer::timeout, this, [this] {
-        StopYtDlp();
-        MessageBox::Error(QStringLiteral("yt-dlp did not answer within %1 seconds.").arg(kYtDlpTimeoutMs / 1000));
-        emit SearchDone();
-    });
     connect(searchButton, &QPushButton::clicked, this, [this] { RunGuarded(Search()); });
     connect(searchText, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
     connect(searchResults, &QListView::doubleClicked, this, [this] { RunGuarded([this] { PreviewResult(); }); });
@@ -115,7 +129,8 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
     FindYtDlp();
 }
 
-SearchPage::~SearchPage() { StopYtDlp(); }
+// A search still running is called off with the page's request slot.
+SearchPage::~SearchPage() = default;
 
 void SearchPage::FindYtDlp() {
     ytDlpProgram_ = QStandardPaths::findExecutable("yt-dlp");
@@ -132,25 +147,29 @@ void SearchPage::showEvent(QShowEvent* event) {
 void SearchPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Closing the window ends a search still running; switching pages does not.
-    if (!window()->isVisible()) StopYtDlp();
+    if (!window()->isVisible() && YtDlpRunning()) searchRequest_.Cancel();
 }
 
 QCoro::Task<> SearchPage::Search() {
-    StopYtDlp();
     // A search started while this one waits takes over; this one's answer is dropped.
     const CancelToken token = searchRequest_.Renew();
     ClearResults();
     const auto service = SearchService(searchService->currentData().toInt());
-    if (service == SearchService::YtDlp) {
-        searchRequest_.Done(token);
-        StartYtDlp(searchText->text());
-        co_return;
-    }
+    ytDlpSearch_ = service == SearchService::YtDlp;
+    // Called off: the page may be gone, nothing of it is touched.
     const auto done = qScopeGuard([this, token] {
         if (token->Canceled()) return;
         searchRequest_.Done(token);
         emit SearchDone();
     });
+    if (ytDlpSearch_) {
+        if (ytDlpProgram_.isEmpty()) throw AppError("yt-dlp is not installed.");
+        QCoro::Task<SearchResults> search =
+            SearchWithYtDlp(searchText->text(), host_.Services().youtubeBase, token, kYtDlpTimeoutMs);
+        const SearchResults results = co_await search;
+        ShowResults(results);
+        co_return;
+    }
     const ServiceSettings& services = host_.Services();
     HttpClient& http = host_.Http();
     QCoro::Task<HttpAnswer> get = http.Get(SearchAddress(service, searchText->text(), services), token);
@@ -173,50 +192,6 @@ void SearchPage::ShowResults(const SearchResults& results) {
     searchResultUrls = results.urls;
     resultRows->SetTitles(results.titles);
 }
-
-void SearchPage::StartYtDlp(const QString& text) {
-    if (ytDlpProgram_.isEmpty()) throw AppError("yt-dlp is not installed.");
-    ytDlp_ = new QProcess(this);
-    ytDlp_->setProgram(ytDlpProgram_);
-    // Arguments as a list: the search text never meets a shell.
-    ytDlp_->setArguments(YtDlpSearchArguments(text));
-    connect(ytDlp_, &QProcess::finished, this, [this] { RunGuarded([this] { YtDlpFinished(); }); });
-    connect(ytDlp_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;
-        StopYtDlp();
-        MessageBox::Error("yt-dlp could not be started.");
-        emit SearchDone();
-    });
-    ytDlpTimer_.start(kYtDlpTimeoutMs);
-    ytDlp_->start();
-}
-
-void SearchPage::YtDlpFinished() {
-    QProcess* process = ytDlp_;
-    ytDlp_ = nullptr;
-    ytDlpTimer_.stop();
-    process->deleteLater();
-    const auto done = qScopeGuard([this] { emit SearchDone(); });
-    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
-        // Its reason only: yt-dlp's retries, warnings and tracebacks are no help here.
-        const QString reason = YtDlpErrorLine(process->readAllStandardError());
-        throw AppError("The yt-dlp search failed" + (reason.isEmpty() ? QString(".") : ": " + reason));
-    }
-    ShowResults(ReadYtDlpResults(process->readAllStandardOutput(), host_.Services().youtubeBase));
-}
-
-void SearchPage::StopYtDlp() {
-    ytDlpTimer_.stop();
-    if (!ytDlp_) return;
-    QProcess* process = ytDlp_;
-    ytDlp_ = nullptr;
-    process->disconnect(this);
-    process->kill();
-    process->waitForFinished(1000);
-    process->deleteLater();
-}
-
-bool SearchPage::YtDlpRunning() const { return ytDlp_ != nullptr; }
 
 void SearchPage::PreviewResult() {
     const int row = searchResults->currentIndex().row();

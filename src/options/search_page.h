@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 class OptionsHost;
@@ -15,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class CheckableRows;
-class QProcess;
 class QPushButton;
 
 // The Search Videos page: searches a video service for a text, lists the titles
@@ -39,7 +37,8 @@ public:
 
     // Offers the yt-dlp entry exactly when a yt-dlp program is on PATH.
     void FindYtDlp();
-    bool YtDlpRunning() const;
+    // A yt-dlp search is under way (and not called off).
+    bool YtDlpRunning() const { return searchRequest_.Busy() && ytDlpSearch_; }
 
     QLabel* searchLabel = nullptr;
     QLineEdit* searchText = nullptr;
@@ -71,14 +70,11 @@ protected:
 
 private:
     void ShowResults(const SearchResults& results);
-    void StartYtDlp(const QString& text);
-    void YtDlpFinished();
-    void StopYtDlp();
     void ClearResults();
 
     OptionsHost& host_;
     QString ytDlpProgram_;
-    QProcess* ytDlp_ = nullptr;
-    QTimer ytDlpTimer_;
     RequestSlot searchRequest_;
+    // The search in searchRequest_ runs yt-dlp: closing the window ends it.
+    bool ytDlpSearch_ = false;
 };

@@ -1,5 +1,7 @@
 #include "sources/yt_dlp.h"
 
+#include "platform/signal_awaiter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,8 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
-#include <coroutine>
-#include <memory>
 
 namespace {
 
@@ -41,30 +41,6 @@ QString FormatAddress(const QJsonObject& format) {
     if (format.value("protocol").toString().contains(QLatin1String("dash")) && !manifest.isEmpty()) return manifest;
     return format.value("url").toString();
 }
-
-// Waits until a process has ended, or has failed to start.
-class ProcessEnded {
-public:
-    explicit ProcessEnded(QProcess* process) : process_(process) {}
-    bool await_ready() const noexcept { return process_->state() == QProcess::NotRunning; }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        const auto resume = [this, waiting] {
-            QObject::disconnect(finished_);
-            QObject::disconnect(failed_);
-            waiting.resume();
-        };
-        finished_ = QObject::connect(process_, &QProcess::finished, process_, resume);
-        failed_ = QObject::connect(process_, &QProcess::errorOccurred, process_, [resume](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart) resume();
-        });
-    }
-    void await_resume() const noexcept {}
-
-private:
-    QProcess* process_;
-    QMetaObject::Connection finished_;
-    QMetaObject::Connection failed_;
-};
 
 }  // namespace
 
@@ -176,34 +152,39 @@ QCoro::Task<QByteArray> RunYtDlp(QStringList arguments, CancelToken token, int t
     token->ThrowIfCanceled();
     const QString program = YtDlpProgram();
     if (program.isEmpty()) throw YtDlpMissing();
-    // Owned here; a process still running when the wait ends is killed first.
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    QProcess* p = process.get();
-    p->setProgram(program);
-    p->setArguments(arguments);
-    p->setStandardInputFile(QProcess::nullDevice());
+    // Lives in this frame, which ends only once the process has: a running
+    // process is never left behind, nor waited for in its destructor.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
     bool timedOut = false;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, p, [p, &timedOut] {
+    QObject::connect(&timer, &QTimer::timeout, &process, [&process, &timedOut] {
         timedOut = true;
-        p->kill();
+        process.kill();
     });
-    token->SetAbort([p] { p->kill(); });
-    p->start();
+    token->SetAbort([&process] { process.kill(); });
+    process.start();
     timer.start(timeoutMs);
-    ProcessEnded ended(p);
-    co_await ended;
+    // Until the process has ended, killed or not (or failed to start). Queued:
+    // the process is deleted when this frame ends, never inside its own signal.
+    while (process.state() != QProcess::NotRunning) {
+        Emitted changed(&process, &QProcess::stateChanged, Resume::Queued);
+        co_await changed;
+    }
     token->SetAbort({});
     timer.stop();
     token->ThrowIfCanceled();
     if (timedOut)
-        throw YtDlpFailed(QStringLiteral("yt-dlp did not answer within %1 seconds").arg(timeoutMs / 1000.0));
-    if (p->error() == QProcess::FailedToStart) throw YtDlpFailed(QStringLiteral("yt-dlp could not be started"));
-    if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-        const QString line = YtDlpErrorLine(p->readAllStandardError());
-
-        throw YtDlpFailed(line.isEmpty() ? QStringLiteral("yt-dlp failed") : line);
+        throw YtDlpFailed(YtDlpFailed::Cause::TimedOut,
+                          QStringLiteral("yt-dlp did not answer within %1 seconds").arg(timeoutMs / 1000.0));
+    if (process.error() == QProcess::FailedToStart)
+        throw YtDlpFailed(YtDlpFailed::Cause::NotStarted, QStringLiteral("yt-dlp could not be started"));
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString line = YtDlpErrorLine(process.readAllStandardError());
+        throw YtDlpFailed(YtDlpFailed::Cause::Failed, line.isEmpty() ? QStringLiteral("yt-dlp failed") : line, line);
     }
-    co_return p->readAllStandardOutput();
+    co_return process.readAllStandardOutput();
 }

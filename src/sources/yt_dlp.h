@@ -69,14 +69,33 @@ public:
     YtDlpMissing();
 };
 
-// Raised when yt-dlp ran and failed: `Message()` is the reason in one line.
+// Raised when yt-dlp failed: `Message()` is the reason in one line.
 class YtDlpFailed : public AppError {
 public:
-    using AppError::AppError;
+    enum class Cause {
+        Failed,      // it ran and ended with an error; the message is its ERROR: line
+        TimedOut,    // it did not answer in time
+        NotStarted,  // it could not be started
+    };
+    YtDlpFailed(Cause cause, QString message, QString errorLine = {})
+        : AppError(std::move(message)), cause_(cause), errorLine_(std::move(errorLine)) {}
+    Cause Why() const { return cause_; }
+    // yt-dlp's own last ERROR: line, without that word; empty when it gave none.
+    const QString& ErrorLine() const { return errorLine_; }
+
+private:
+    Cause cause_;
+    QString errorLine_;
 };
 
-// Runs yt-dlp with `arguments` and returns what it printed on its standard
-// output. The process gets `timeoutMs`; it is killed when the token is called
-// off (RequestCanceled) or the time runs out (YtDlpFailed). A failed run raises
-// YtDlpFailed with its last ERROR: line; no yt-dlp raises YtDlpMissing.
+// The one way the player runs yt-dlp: with `arguments`, returning what it
+// printed on its standard output. The process gets `timeoutMs`; it is killed
+// when the token is called off (RequestCanceled) or the time runs out
+// (YtDlpFailed). A failed run raises YtDlpFailed with its last ERROR: line; no
+// yt-dlp raises YtDlpMissing.
+//
+// A killed process is waited for until it has ended, without blocking: the
+// coroutine goes on (and unwinds) only then, from the event loop. So a request
+// called off because its owner is gone is resumed after the owner went, and
+// must look at its token before it touches the owner.
 QCoro::Task<QByteArray> RunYtDlp(QStringList arguments, CancelToken token, int timeoutMs);

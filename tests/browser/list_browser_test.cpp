@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -384,6 +385,28 @@ TEST_F(BrowserTest, NewListReplacesTheFileAndOpensIt) {
     form->chooseNewListPath = [] { return QString(); };  // the dialog cancelled
     form->CreateNewList();
     EXPECT_EQ(form->Model().listPath, home.File("data/mine.tvr"));
+}
+
+// Without a test's answer "New List" asks with a save dialog that holds nothing
+// up: the list is made when a file is chosen, and not at all when cancelled.
+TEST_F(BrowserTest, NewListAsksWithASaveDialogAndGoesOnWhenAFileIsChosen) {
+    Start("[main]\nname0=A\n");
+    const QString before = form->Model().listPath;
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "a file chosen" : "cancelled");
+        form->CreateNewList();
+        auto* dialog = form->findChild<QFileDialog*>("newListDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(form->Model().listPath, before);
+        if (choose) emit dialog->fileSelected(home.File("data/chosen"));
+        dialog->reject();
+        ProcessEventsUntil([&] { return form->findChild<QFileDialog*>("newListDialog") == nullptr; }, 2000);
+    }
+    EXPECT_EQ(home.Read("data/chosen.tvr"), "[main]\nname0=New Folder\n");
+    EXPECT_EQ(form->Model().listPath, home.File("data/chosen.tvr"));
+    EXPECT_EQ(Shown(), QStringList{"New Folder"});
 }
 
 TEST_F(BrowserTest, ANameLongerThanItsRowIsElidedAndItsTooltipStaysWhole) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -128,6 +129,8 @@ esac
         ADD_FAILURE() << "no failure";
     } catch (const YtDlpFailed& e) {
         EXPECT_EQ(e.Message(), "[generic] Unsupported URL: x");
+        EXPECT_EQ(e.Why(), YtDlpFailed::Cause::Failed);
+        EXPECT_EQ(e.ErrorLine(), e.Message());
     }
 }
 
@@ -151,6 +154,67 @@ TEST(YtDlpProcess, ATimeOutOrANewerRequestKillsIt) {
     slot.Renew();
     EXPECT_THROW(Await(older), RequestCanceled);
     EXPECT_FALSE(running());
+}
+
+// How an awaited run ended, and whether its process was still there then.
+struct RunEnd {
+    bool ended = false;
+    bool processLeft = true;
+    std::exception_ptr error;
+};
+
+QCoro::Task<> Watch(QCoro::Task<QByteArray>* run, std::function<bool()> running, RunEnd* end) {
+    try {
+        co_await *run;
+    } catch (...) {
+        end->error = std::current_exception();
+    }
+    end->processLeft = running();
+    end->ended = true;
+}
+
+// However a run is called off (its token, its time-out, its owner's request slot
+// going), the wait ends only once its process has ended: whoever awaited it is
+// never resumed while the process still runs.
+TEST(YtDlpProcess, ARunCalledOffEndsOnlyOnceItsProcessHasEnded) {
+    SearchPath path("echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n");
+    const auto running = [&] {
+        const int pid = ReadAll(path.File("pid")).trimmed().toInt();
+        return pid > 0 && ::kill(pid, 0) == 0;
+    };
+    enum class Stop { Token, TimeOut, OwnerGone };
+    const struct {
+        const char* what;
+        Stop stop;
+        bool timedOut;  // YtDlpFailed for the time-out, else RequestCanceled
+    } cases[] = {
+        {"the token is called off", Stop::Token, false},
+        {"the time runs out", Stop::TimeOut, true},
+        {"the owner's request slot goes", Stop::OwnerGone, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path.File("pid"));
+        auto owner = std::make_unique<RequestSlot>();
+        const CancelToken token = owner->Renew();
+        QCoro::Task<QByteArray> run = RunYtDlp({"x"}, token, c.stop == Stop::TimeOut ? 500 : 30000);
+        RunEnd end;
+        QCoro::Task<> watch = Watch(&run, running, &end);
+        ASSERT_TRUE(ProcessEventsUntil(running, 5000));
+        if (c.stop == Stop::Token) token->Cancel();
+        if (c.stop == Stop::OwnerGone) owner.reset();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return end.ended; }, 5000));
+        EXPECT_FALSE(end.processLeft);
+        ASSERT_TRUE(end.error);
+        try {
+            std::rethrow_exception(end.error);
+        } catch (const YtDlpFailed& e) {
+            EXPECT_TRUE(c.timedOut) << qPrintable(e.Message());
+            EXPECT_EQ(e.Why(), YtDlpFailed::Cause::TimedOut);
+        } catch (const RequestCanceled&) {
+            EXPECT_FALSE(c.timedOut);
+        }
+    }
 }
 
 class WebPageTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "playback/fullscreen.h"
 #include "playback/playback_session.h"
+#include "playlist/list_model.h"
 #include "playback/player_keys.h"
 #include "playback/resume_store.h"
 #include "playback/volume_control.h"

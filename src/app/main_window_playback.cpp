@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "options/options_window.h"
+#include "platform/address_kind.h"
 #include "playback/clock_text.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
@@ -35,6 +36,22 @@ bool TypingText() {
         return true;
     auto* combo = qobject_cast<QComboBox*>(focus);
     return combo && combo->isEditable();
+}
+
+// What a video from outside the list is known by: its file name, and its
+// folder or site.
+struct OutsideName {
+    QString title;
+    QString place;
+};
+
+OutsideName NameOutside(const QString& address) {
+    if (IsLocalAddress(address)) {
+        const QFileInfo file(LocalPathOf(address));
+        return {file.fileName().isEmpty() ? address : file.fileName(), file.absolutePath()};
+    }
+    const QUrl url(address);
+    return {url.fileName().isEmpty() ? address : url.fileName(), url.host()};
 }
 
 }  // namespace
@@ -249,10 +266,7 @@ void PlaybackWiring::SessionStateChanged(PlaybackSession::State state) {
         if (!bar.isEmpty()) DrawBar(0, 0);
         const PlaybackSession::Track& track = session.CurrentTrack();
         QString name = track.title.trimmed();
-        if (name.isEmpty()) {
-            const QUrl url(track.address);
-            name = url.isLocalFile() || url.host().isEmpty() ? url.fileName() : url.host();
-        }
+        if (name.isEmpty()) name = NameOutside(track.address).title;
         ShowNotice(loadingNotice_, "loadingNotice", QStringLiteral("Loading %1...").arg(name));
         return;
     }
@@ -377,13 +391,9 @@ void PlaybackWiring::PlayAddress(const QString& address) {
     Services();
     // As a double click: the user asked for it, so the intro and the info panel
     // show as the settings say. It is no item of the list: the list's mark
-    // leaves its rows, and the video is known by its file name and its folder
-    // or site.
-    const QUrl url = QUrl::fromUserInput(address, QDir::currentPath(), QUrl::AssumeLocalFile);
-    const QString fileName = url.fileName();
-    const QString title = fileName.isEmpty() ? address : fileName;
-    const QString place = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : url.host();
-    session.PlayAddress(address, title, place, true);
+    // leaves its rows.
+    const OutsideName name = NameOutside(address);
+    session.PlayAddress(address, name.title, name.place, true);
 }
 
 void PlaybackWiring::PlayOpened(const QList<NewItem>& items, const QString& firstAddress) {
@@ -395,10 +405,9 @@ void PlaybackWiring::PlayOpened(const QList<NewItem>& items, const QString& firs
     // Their order is their own: the list's mark leaves its rows.
     window_.browser.LeavePlaying();
     PlayQueue queue;
-    for (const NewItem& item : items) queue.entries.append({item.url, item.name});
+    for (const NewItem& item : items) queue.entries.append({item.url, NameOutside(item.url).title});
     queue.entries[0].address = firstAddress;
-    const QUrl first = QUrl::fromUserInput(firstAddress, QDir::currentPath(), QUrl::AssumeLocalFile);
-    queue.information = first.isLocalFile() ? QFileInfo(first.toLocalFile()).absolutePath() : first.host();
+    queue.information = NameOutside(firstAddress).place;
     session.PlayQueue(queue, true);
 }
 

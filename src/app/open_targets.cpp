@@ -11,7 +11,7 @@
 namespace {
 
 QString LocalPath(const QString& request, const QString& workingDir) {
-    if (AddressScheme(request) == QLatin1String("file")) return QUrl(request).toLocalFile();
+    if (AddressScheme(request) == QLatin1String("file")) return LocalPathOf(request);
     return QDir::cleanPath(QDir(workingDir).absoluteFilePath(request));
 }
 

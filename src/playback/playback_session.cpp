@@ -1,5 +1,6 @@
 #include "playback/playback_session.h"
 
+#include "platform/address_kind.h"
 #include "platform/app_error.h"
 #include "playback/clock_text.h"
 #include "playback/play_order.h"
@@ -316,9 +317,9 @@ void PlaybackSession::PrefetchNext() {
 
 QString PlaybackSession::ItemName() const {
     if (!request_.title.trimmed().isEmpty()) return QStringLiteral("\u201c%1\u201d").arg(request_.title.trimmed());
-    const QUrl url(request_.address);
-    if (url.isLocalFile()) return url.toLocalFile();
-    return url.host().isEmpty() ? request_.address : url.host();
+    if (IsLocalAddress(request_.address)) return LocalPathOf(request_.address);
+    const QString host = QUrl(request_.address).host();
+    return host.isEmpty() ? request_.address : host;
 }
 
 // ---- commands ----

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "platform/address_kind.h"
 #include "player/flash_vars.h"
 #include "player/movie/movie_file.h"
 #include "player/mpv/mpv_video_component.h"
@@ -58,14 +59,9 @@ void Player::SetMovie(const QString& path) {
     Drop();
     movie_ = path;
 
-    // A local path (or file: address) names a file; anything else with a scheme
-    // is an address for the video engine.
-    const QUrl url(path);
-    QString local;
-    if (url.isLocalFile())
-        local = url.toLocalFile();
-    else if (url.scheme().size() <= 1)  // no scheme, or a drive letter
-        local = path;
+    // A local path (or file: address) names a file; anything else is an
+    // address for the video engine.
+    const QString local = IsLocalAddress(path) ? LocalPathOf(path) : QString();
     if (!local.isEmpty() && !QFileInfo(local).isFile()) return;  // missing: stays empty
     if (path.isEmpty()) return;
 

@@ -224,18 +224,6 @@ QString TitleForAddress(const QString& address) {
     return file.isEmpty() ? address : file;
 }
 
-QString AddressScheme(const QString& text) {
-    // Two letters at least, so that a Windows drive ("C:\\") is not a scheme.
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 2) return QString();
-    for (qsizetype i = 0; i < colon; ++i) {
-        const QChar c = text[i];
-        const bool ok = c.isLetter() || (i > 0 && (c.isDigit() || c == '+' || c == '-' || c == '.'));
-        if (!ok || c.unicode() > 0x7f) return QString();
-    }
-    return text.left(colon).toLower();
-}
-
 std::optional<PlaylistFormat> PlaylistFormatOf(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("m3u") || suffix == QLatin1String("m3u8")) return PlaylistFormat::M3u;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/address_kind.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,10 +25,6 @@ struct Playlist {
 };
 
 enum class PlaylistFormat { M3u, Pls, Xspf };
-
-// The scheme of an address ("http"), in lower case; empty for a path (a Windows
-// drive letter is no scheme).
-QString AddressScheme(const QString& text);
 
 // The endings of the video and audio files the player plays, without dots.
 const QStringList& MediaFileEndings();

@@ -1,5 +1,6 @@
 #include "sources/video_resolver.h"
 
+#include "platform/address_kind.h"
 #include "platform/app_error.h"
 #include "net/http_client.h"
 #include "sources/site_recipes.h"
@@ -61,10 +62,6 @@ bool VideoResolver::YtDlpReadsPages(const ServiceSettings& settings) {
     return settings.ytdl && !YtDlpProgram().isEmpty();
 }
 
-bool VideoResolver::IsLocalAddress(const QString& address) {
-    return address.startsWith('/') || address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
-}
-
 bool VideoResolver::Holds(const QString& address) const {
     const auto kept = cache_.constFind(address);
     return kept != cache_.cend() && !kept->until.hasExpired();
@@ -117,8 +114,7 @@ QCoro::Task<> VideoResolver::Prefetch(QString address, CancelToken token) {
 
 QCoro::Task<PlayableVideo> VideoResolver::ResolveUncached(QString address, CancelToken token) {
     if (IsLocalAddress(address)) {
-        const QUrl url(address);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : address;
+        const QString path = LocalPathOf(address);
         if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("The file %1 does not exist.").arg(path));
     }
     if (IsWebAddress(address) && !RecipeClaims(address.toUtf8(), settings_)) {

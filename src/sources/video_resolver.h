@@ -66,7 +66,6 @@ public:
     void Forget(const QString& address) { cache_.remove(address); }
     bool Holds(const QString& address) const;
 
-    static bool IsLocalAddress(const QString& address);
     // Whether pages no recipe knows may go to yt-dlp: the ytdl setting is on
     // and yt-dlp is on PATH.
     static bool YtDlpReadsPages(const ServiceSettings& settings);

@@ -5,7 +5,7 @@
 //    against the same double click on an item without one.
 //   everyday_controls_bench [runs]
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "player/mpv/mpv_video_component.h"
 #include "player/player.h"
 #include "test_clips.h"

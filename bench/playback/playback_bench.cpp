@@ -3,7 +3,7 @@
 // its first frame on the same address, in the same run.
 //   playback_bench [runs]
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "bare_mpv.h"
 #include "clip_server.h"
 #include "player/mpv/mpv_video_component.h"

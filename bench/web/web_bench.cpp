@@ -9,7 +9,7 @@
 //     plus one save of the list.
 //   web_bench [runs]
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "bare_mpv.h"
 #include "browser/list_browser.h"
 #include "loopback_server.h"
@@ -131,7 +131,7 @@ double DoubleClickMs(const QString& page) {
 double AdvanceMs(const QString& first, const QString& second) {
     Window window({first, second});
     Player* player = window.form->PlayerControl();
-    PlaybackWiring* wiring = window.form->findChild<PlaybackWiring*>("playbackWiring");
+    PlayerPanel* wiring = window.form->findChild<PlayerPanel*>("playerPanel");
     bool ended = false, painted = false;
     QElapsedTimer clock;
     QObject::connect(player, &Player::ended, [&] {

@@ -1,7 +1,7 @@
 #include "app/desktop_integration.h"
 
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "player/player.h"
 #include "desktop/guarded.h"
 #include "desktop/screensaver.h"

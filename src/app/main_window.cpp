@@ -2,7 +2,7 @@
 
 #include "app/demo.h"
 #include "app/desktop_integration.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "app/settings.h"
 #include "app/skin_preload.h"
 #include "app/update_check.h"
@@ -63,11 +63,11 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackState.SetInfoDisplay(settings.display);
     playbackState.SetPlayNextFile(settings.next);
     playbackState.SetShowLogo(settings.logo);
-    playbackWiring->volume.SetLevel(settings.volume);
-    playbackWiring->volume.SetMuted(settings.mute);
-    playbackWiring->SetKeepAspect(settings.keepAspect);
-    playbackWiring->resolver.maxHeight = QualityHeight(settings.quality);
-    playbackWiring->resolver.cacheSeconds = settings.addressCacheSeconds;
+    playerPanel->volume.SetLevel(settings.volume);
+    playerPanel->volume.SetMuted(settings.mute);
+    playerPanel->SetKeepAspect(settings.keepAspect);
+    playerPanel->resolver.maxHeight = QualityHeight(settings.quality);
+    playerPanel->resolver.cacheSeconds = settings.addressCacheSeconds;
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
     startRequests_ = files.later;
@@ -80,7 +80,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     // 18. The window takes the size of its picture.
     setFixedSize(parts.skin->Image().isNull() ? QSize(615, 431) : parts.skin->Image().size());
     // 19. Nothing remembered yet for leaving full screen.
-    playbackWiring->fullscreen->SetSavedWindowRect(QRect(FullscreenControl::kNothingSaved, y(), width(), height()));
+    playerPanel->fullscreen->SetSavedWindowRect(QRect(FullscreenControl::kNothingSaved, y(), width(), height()));
     // 20-21.
     if (skins.player) skins.player->hide();
     model.currentLevel = ListLevel::Categories;
@@ -148,7 +148,7 @@ void MainWindow::RegisterFileTypes() {
 
 void MainWindow::CheckForUpdate() {
     if (updateCheck) return;
-    const ServiceSettings& services = playbackWiring->Services();
+    const ServiceSettings& services = playerPanel->Services();
     if (!services.updateCheck) return;
     updateCheck = new UpdateCheck(buildNumber, QUrl(services.versionFileUrl), QUrl(services.productPageUrl), this);
     updateCheck->setObjectName("updateCheck");
@@ -183,13 +183,13 @@ void MainWindow::SkinApplied() {
     // The mark on the part the keyboard reached is the skin's highlight, as a
     // highlighted row and a menu entry are.
     if (focusMark) focusMark->SetColor(colours.highlight);
-    if (playbackWiring) playbackWiring->PanelResized();
+    if (playerPanel) playerPanel->PanelResized();
 }
 
 QList<QMenu*> MainWindow::SkinnedMenus() const {
     // Submenus are children of their menus and take the sheet from them.
     QList<QMenu*> menus;
-    for (QMenu* menu : {mainMenu, listMenu, playbackWiring->PlayerMenu(), skinMenu, mainListMenu})
+    for (QMenu* menu : {mainMenu, listMenu, playerPanel->PlayerMenu(), skinMenu, mainListMenu})
         if (menu) menus << menu;
     return menus;
 }
@@ -292,7 +292,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) { mainMenu->popup(event->globalPos()); }
 
 void MainWindow::ExitProgram() {
-    playbackWiring->RememberPosition();
+    playerPanel->RememberPosition();
     QFile::remove(programDir + "player.swf");
     QCoreApplication::quit();
 }
@@ -301,7 +301,7 @@ void MainWindow::SaveSettings() {
     if (destroyed_) return;
     destroyed_ = true;
     // However the program ends, the video playing keeps its place.
-    playbackWiring->RememberPosition();
+    playerPanel->RememberPosition();
     model.ClearListTables();
     if (settingsReadOnly_) return;
     Settings settings;
@@ -312,8 +312,8 @@ void MainWindow::SaveSettings() {
     settings.next = playbackState.PlayNextFile();
     settings.logo = playbackState.ShowLogo();
     settings.skin = skins.skinPath;
-    settings.volume = playbackWiring->volume.Level();
-    settings.mute = playbackWiring->volume.Muted();
-    settings.keepAspect = playbackWiring->KeepAspect();
+    settings.volume = playerPanel->volume.Level();
+    settings.mute = playerPanel->volume.Muted();
+    settings.keepAspect = playerPanel->KeepAspect();
     settings.Write(*settingsIni);
 }

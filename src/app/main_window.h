@@ -26,14 +26,14 @@ class DesktopIntegration;
 class FocusMark;
 class HttpClient;
 class PlaybackSession;
-class PlaybackWiring;
+class PlayerPanel;
 class SkinPreload;
 class UpdateCheck;
 
 // The main window: frameless, its whole look from the skin. It owns one object
 // per subsystem and forwards its widgets' events to them. The player's side of
-// the window lives in PlaybackWiring (main_window_playback.h), which is handed
-// the parts it works with.
+// the window is the PlayerPanel, which is handed the parts it works with; a
+// play is the PlaybackSession's, down to the engine and back up by signals.
 class MainWindow : public QWidget, public OptionsHost {
     Q_OBJECT
 
@@ -102,7 +102,7 @@ public:
 
     // What the desktop's media controls reach of the window.
     ::Player* PlayerControl() const { return player; }
-    PlaybackWiring& Playback() const { return *playbackWiring; }
+    PlayerPanel& Playback() const { return *playerPanel; }
     bool IsFullscreen() const;
 
 signals:
@@ -217,9 +217,8 @@ private:
     ListBrowser browser{model, parts, skins};
 
     // The player's side of the window, with the HTTP client it shares with the
-    // update check and the options window, and playback control. Owned by the
-    // window.
-    PlaybackWiring* playbackWiring = nullptr;
+    // options window, and the play session. Owned by the window.
+    PlayerPanel* playerPanel = nullptr;
     UpdateCheck* updateCheck = nullptr;  // once started
     PlaybackSession* session = nullptr;
     // The frame around the part the keyboard reached.

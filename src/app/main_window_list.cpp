@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 
 #include "options/list_page.h"
 #include "playlist/list_files.h"
@@ -102,7 +102,7 @@ bool MainWindow::HandleApplicationEvent(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    return playbackWiring->PressFocusedButton(key) || ListKeys(key) || PlaybackKeys(key);
+    return playerPanel->PressFocusedButton(key) || ListKeys(key) || PlaybackKeys(key);
 }
 
 bool MainWindow::HandleWheel(QObject* watched, QWheelEvent* event) {
@@ -113,7 +113,7 @@ bool MainWindow::HandleWheel(QObject* watched, QWheelEvent* event) {
     if (delta == 0) return false;
     // One step per turn, however many widgets would see it.
     if (Inside(target, parts.playerPanel)) {
-        playbackWiring->StepVolume(delta < 0 ? -1 : 1);
+        playerPanel->StepVolume(delta < 0 ? -1 : 1);
         return true;
     }
     if (browser.ShowsInList(target)) {

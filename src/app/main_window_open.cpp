@@ -3,7 +3,7 @@
 // other players.
 #include "app/desktop_integration.h"
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "app/open_targets.h"
 #include "app/start_files.h"
 #include "desktop/guarded.h"
@@ -108,7 +108,9 @@ void MainWindow::OpenRequests(const QStringList& requests) {
         } catch (const AppError& e) {
             sorted.problems << e.Message();
         }
-        playbackWiring->PlayOpened(sorted.items, sorted.firstAddress);
+        // Their order is their own: the list's mark leaves its rows.
+        browser.LeavePlaying();
+        playerPanel->PlayOpened(sorted.items, sorted.firstAddress);
     }
     if (!sorted.problems.isEmpty()) MessageBox::Error(sorted.problems.join(QStringLiteral("\n\n")));
 }

@@ -1,5 +1,7 @@
 #include "playback/player_keys.h"
 
+#include <QAction>
+
 namespace {
 
 struct Binding {
@@ -68,4 +70,12 @@ QKeySequence KeyOf(PlayerCommand command) {
     for (const Binding& b : kPlayerKeys)
         if (b.command == command) return QKeySequence(QKeyCombination(b.modifiers, Qt::Key(b.key)));
     return {};
+}
+
+// The key itself is handled with the other keys of the window, so the entry
+// reacts to it only while its menu is open.
+void ShowKey(QAction* entry, QKeySequence key) {
+    entry->setShortcut(key);
+    entry->setShortcutContext(Qt::WidgetShortcut);
+    entry->setShortcutVisibleInContextMenu(true);
 }

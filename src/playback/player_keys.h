@@ -43,3 +43,8 @@ PlayerCommand PlayerKey(int key, Qt::KeyboardModifiers modifiers, bool onVideo);
 ListCommand ListKey(int key, Qt::KeyboardModifiers modifiers);
 // The key a menu shows beside a command (the first one where there are several).
 QKeySequence KeyOf(PlayerCommand command);
+
+class QAction;
+
+// A menu entry shows the key that does the same.
+void ShowKey(QAction* entry, QKeySequence key);

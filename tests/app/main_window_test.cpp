@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "app/side_windows.h"
 #include "app/skin_preload.h"
 #include "app/start_files.h"

@@ -1,7 +1,7 @@
 // Opening from outside the list: the kinds of request, the command line, drops
 // on the real window, the open dialogs and the playlists of other players.
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "app/open_targets.h"
 #include "app/start_files.h"
 #include "platform/app_error.h"

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "browser/link_hint.h"
 #include "player/player.h"
 #include "playback_control/silent_video.h"

@@ -3,7 +3,7 @@
 #include "app/demo.h"
 #include "app/desktop_integration.h"
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "desktop/private_bus.h"
 #include "fixture_server.h"
 #include "player/mpv/mpv_video_component.h"

@@ -2,7 +2,7 @@
 // against a loopback service: a search whose results land in the list, a
 // preview, and an online list downloaded and opened.
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "app/side_windows.h"
 #include "options/online_page.h"
 #include "options/options_window.h"

@@ -1,7 +1,7 @@
 // The main job, whole: a list of loopback clips, a double click on the first
 // item, and the player moving on through the list as each clip ends.
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "player/mpv/mpv_video_component.h"
 #include "player/loopback_server.h"
 #include "player/test_clips.h"

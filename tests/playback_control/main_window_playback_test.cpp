@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "playback/playback_session.h"
 #include "player/player.h"
 #include "player/video_component.h"
@@ -62,7 +62,7 @@ void Send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt
 
 TEST(MainWindowPlayback, ThreeStateButtonMovesAndActions) {
     Window w;
-    PlaybackWiring& wiring = w.form.Playback();
+    PlayerPanel& wiring = w.form.Playback();
     QMenu& mainMenu = Part<QMenu>(w.form, "mainMenu");
     const int W = w.Picture("play1")->width();
     auto lefts = [&] { return QList<int>{w.Picture("play1")->x(), w.Picture("play2")->x(), w.Picture("play3")->x()}; };

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "playback/fake_video.h"
 #include "playback/playback_session.h"
 #include "player/player.h"

@@ -1,7 +1,7 @@
 // libmpv is loaded when the first engine is made; when it cannot be, playing
 // says so clearly and the window goes on.
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "platform/app_error.h"
 #include "player/mpv/mpv_library.h"
 #include "player/mpv/mpv_video_component.h"

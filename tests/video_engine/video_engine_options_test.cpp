@@ -1,6 +1,6 @@
 // The options the program gives libmpv arrive in libmpv.
 #include "app/main_window.h"
-#include "app/main_window_playback.h"
+#include "playback/player_panel.h"
 #include "player/mpv/mpv_video_component.h"
 #include "player/player.h"
 #include "support/process_events_until.h"

@@ -21,15 +21,10 @@ class QLabel;
 class QMenu;
 class QKeyEvent;
 class QMouseEvent;
-class ListBrowser;
-class ListModel;
 class Player;
 class PlaybackState;
 class SkinLoader;
 struct SkinParts;
-
-// A menu entry shows the key that does the same.
-void ShowKey(QAction* entry, QKeySequence key);
 
 // What the player side works with of its window, handed over when it is made.
 struct PlaybackWindow {
@@ -37,22 +32,20 @@ struct PlaybackWindow {
     SkinParts& parts;
     SkinLoader& skins;
     ::Player& player;
-    ListModel& model;
-    ListBrowser& browser;
     PlaybackState& state;
     // Known once start-up has found the program folder.
     const QString& programDir;
 };
 
-// The main window's player side: it shows what the play session tells (the
-// player panel, the notices, the progress bar and time) and handles the
-// skinned buttons, window dragging, the list fold, full screen and the player
-// menu. Plays go down to the session; its news comes back by signals.
-class PlaybackWiring : public QObject {
+// The window's player side: it shows what the play session tells (the player
+// panel, the notices, the progress bar and time) and handles the skinned
+// buttons, window dragging, the list fold, full screen and the player menu.
+// Plays go down to the session; its news comes back by signals.
+class PlayerPanel : public QObject {
     Q_OBJECT
 public:
-    explicit PlaybackWiring(const PlaybackWindow& window);
-    ~PlaybackWiring() override;
+    explicit PlayerPanel(const PlaybackWindow& window);
+    ~PlayerPanel() override;
 
     // The service addresses come from the program folder, known only once
     // start-up has found it; they are read on first use.
@@ -66,11 +59,13 @@ public:
     void EnterFullscreen();
     void LeaveFullscreen();
 
+    // A play the list asked for: its items from the one double-clicked on.
+    void PlayList(const PlayQueue& queue);
     // The window's handlers. A play request runs on while the page is fetched.
     // An address that is no item of the list (from the desktop).
     void PlayAddress(const QString& address);
     // Videos opened from outside, one after the other as a list's items;
-    // the first as it was asked for.
+    // the first as it was asked for. They are no items of the list shown.
     void PlayOpened(const QList<NewItem>& items, const QString& firstAddress);
     // A search result played from the options window: the player movie with
     // only the video's address, no information display.
@@ -132,6 +127,10 @@ public:
     QAction* smartStretchAction = nullptr;
     QAction* keepAspectAction = nullptr;
     QAction* closeMenuAction = nullptr;
+
+signals:
+    // Play was asked for with nothing to play again: the list may pick an item.
+    void nothingToPlay();
 
 private:
     void BuildPlayerMenu();

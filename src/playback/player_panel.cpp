@@ -1,0 +1,405 @@
+#include "playback/player_panel.h"
+
+#include "desktop/guarded.h"
+#include "platform/address_kind.h"
+#include "platform/app_error.h"
+#include "playback/clock_text.h"
+#include "playback/progress_bar.h"
+#include "player/mpv/mpv_video_component.h"
+#include "player/player.h"
+#include "playback/playback_state.h"
+#include "skin/skin_loader.h"
+#include "skin/skin_picture.h"
+#include "skin/accessible_parts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QUrl>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// What a video from outside the list is known by: its file name, and its
+// folder or site.
+struct OutsideName {
+    QString title;
+    QString place;
+};
+
+OutsideName NameOutside(const QString& address) {
+    if (IsLocalAddress(address)) {
+        const QFileInfo file(LocalPathOf(address));
+        return {file.fileName().isEmpty() ? address : file.fileName(), file.absolutePath()};
+    }
+    const QUrl url(address);
+    return {url.fileName().isEmpty() ? address : url.fileName(), url.host()};
+}
+
+}  // namespace
+
+PlayerPanel::PlayerPanel(const PlaybackWindow& window)
+    : QObject(&window.window),
+      session(resolver, services, window.player, window.state, window.programDir),
+      window_(window) {
+    setObjectName("playerPanel");
+    SkinParts& p = window.parts;
+    connect(&session, &PlaybackSession::stateChanged, this, &PlayerPanel::SessionStateChanged);
+    connect(&session, &PlaybackSession::failed, this,
+            [this](const QString& sentence) { ShowNotice(failureNotice_, "failureNotice", sentence); });
+    connect(&session, &PlaybackSession::failureShown, this, [this] {
+        if (failureNotice_) failureNotice_->hide();
+    });
+    connect(&volume, &VolumeControl::changed, this, &PlayerPanel::VolumeChanged);
+    window.skins.playerShowsVideo = [this] { return session.ShowsPlayerMovie(); };
+    connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
+        RunGuarded([&] { MovieAsked(command, args); });
+    });
+    connect(&window.player, &Player::DoubleClicked, this, &PlayerPanel::VideoDoubleClicked);
+    menuDelay_.setSingleShot(true);
+    connect(&menuDelay_, &QTimer::timeout, this, [this] { playerMenu_->popup(menuAt_); });
+    // The engine is made at the first play. It never hands pages to yt-dlp
+    // itself: the player runs yt-dlp at once and gives the engine its choice.
+    window.player.SetVideoFactory([] { return CreateMpvVideoComponent(MpvOptions{}); });
+
+    // The skinned buttons; what the exit and menu buttons do is the window's.
+    playButton = new SkinButton(p.play1, p.play2, p.play3);
+    stopButton = new SkinButton(p.stop1, p.stop2, p.stop3);
+    exitButton = new SkinButton(p.next1, p.next2, p.next3);
+    menuButton = new SkinButton(p.back1, p.back2, p.back3);
+    // A click leaves the button as the pointer has it; the commands from keys
+    // and menus bring the buttons back to normal.
+    playButton->action = [this] {
+        // Nothing to play again: play is the list's highlighted item.
+        if (!session.PlayPause()) emit nothingToPlay();
+    };
+    stopButton->action = [this] { session.Stop(); };
+    // Named and reachable by Tab, in the order they stand; Enter or Space presses them.
+    const std::pair<SkinButton*, const char*> named[] = {
+        {playButton, "Play"}, {stopButton, "Stop"}, {menuButton, "Menu"}, {exitButton, "Close"}};
+    for (const auto& [button, name] : named) {
+        SetAccessibleRole(button->Panel(), QAccessible::Button, name);
+        button->Panel()->setFocusPolicy(Qt::StrongFocus);
+    }
+    SetAccessibleRole(p.progressPanel, QAccessible::Slider, "Seek");
+    p.progressPanel->setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(&window.player, QAccessible::Animation, "Video");
+    window.player.setFocusPolicy(Qt::StrongFocus);
+
+    // Dragging and the background.
+    drag = std::make_unique<WindowDrag>(&window.window);
+    p.windowPicture->setMouseTracking(true);
+    connect(p.windowPicture, &SkinPicture::pressed, this, &PlayerPanel::BeginWindowDrag);
+    connect(p.windowPicture, &SkinPicture::moved, this, &PlayerPanel::DragWindow);
+    connect(p.windowPicture, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
+    connect(p.foldHandle, &SkinPicture::clicked, this, &PlayerPanel::ToggleListFold);
+
+    // The progress bar, read from the movie twice a second.
+    connect(p.pbar, &SkinPicture::pressed, this, &PlayerPanel::BeginScrub);
+    connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) { RunGuarded([&] { Scrub(e); }); });
+    connect(p.pbar, &SkinPicture::released, this, &PlayerPanel::EndScrub);
+    progressTimer_.setObjectName("progressTimer");
+    progressTimer_.setInterval(500);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { UpdateProgress(); }); });
+    progressTimer_.start();
+
+    fullscreen = std::make_unique<FullscreenControl>(&window.window, p.playerPanel, &window.player, session,
+                                                     window.skins.playerBounds, window.skins.Outline());
+    BuildPlayerMenu();
+    fullscreen->toggleEntry = fullscreenToggle_;
+}
+
+PlayerPanel::~PlayerPanel() = default;
+
+void PlayerPanel::SessionStateChanged(PlaybackSession::State state) {
+    using State = PlaybackSession::State;
+    if (state == State::Resolving) {
+        // A new play: the panel shows it from now on, with nothing of the last one.
+        ShowPlayerPanel();
+        if (failureNotice_) failureNotice_->hide();
+        window_.parts.timeLabel->clear();
+        const QSize bar = window_.parts.pbaroff->Image().size();
+        if (!bar.isEmpty()) DrawBar(0, 0);
+        const PlaybackSession::Track& track = session.CurrentTrack();
+        QString name = track.title.trimmed();
+        if (name.isEmpty()) name = NameOutside(track.address).title;
+        ShowNotice(loadingNotice_, "loadingNotice", QStringLiteral("Loading %1...").arg(name));
+        return;
+    }
+    if (loadingNotice_) loadingNotice_->hide();
+}
+
+const ServiceSettings& PlayerPanel::Services() {
+    if (!servicesRead_ && !window_.programDir.isEmpty()) {
+        services = ServiceSettings::Load(window_.programDir);
+        servicesRead_ = true;
+    }
+    return services;
+}
+
+void PlayerPanel::BuildPlayerMenu() {
+    QMenu* menu = playerMenu_ = new QMenu(&window_.window);
+    menu->setObjectName("playerMenu");
+    // A mode chosen here holds for this video; whether the video keeps its
+    // shape is kept for the next ones too.
+    auto mode = [this](const char* value) {
+        return [this, value] {
+            SetKeepAspect(false);
+            session.TellMovie("cmdMode", value);
+        };
+    };
+    keepAspectAction = menu->addAction("Keep aspect", this, [this] {
+        SetKeepAspect(true);
+        session.TellMovie("cmdMode", "4");
+    });
+    keepAspectAction->setObjectName("keepAspectAction");
+    keepAspectAction->setCheckable(true);
+    keepAspectAction->setChecked(keepAspect_);
+    force16x9Action = menu->addAction("Force 16:9", this, mode("1"));
+    force16x9Action->setObjectName("force16x9Action");
+    force4x3Action = menu->addAction("Force 4:3", this, mode("2"));
+    force4x3Action->setObjectName("force4x3Action");
+    smartStretchAction = menu->addAction("Smart Stretch", this, mode("3"));
+    smartStretchAction->setObjectName("smartStretchAction");
+    menu->addSeparator();
+    fullscreenToggle_ = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
+    fullscreenToggle_->setObjectName("fullscreenToggle");
+    ShowKey(fullscreenToggle_, KeyOf(PlayerCommand::ToggleFullscreen));
+    closeMenuAction = menu->addAction("&Close Menu");
+    closeMenuAction->setObjectName("closeMenuAction");
+}
+
+// ---- the player panel ----
+
+void PlayerPanel::ShowPlayerPanel() {
+    ::Player* player = &window_.player;
+    QWidget* panel = window_.parts.playerPanel;
+    panel->show();
+    player->show();
+    player->setGeometry(0, 0, panel->width(), panel->height());
+    player->SetFocus();
+    player->BringToFront();
+    session.look.panel = panel->size();
+}
+
+void PlayerPanel::ShowNotice(QLabel*& notice, const char* name, const QString& text) {
+    QWidget* panel = window_.parts.playerPanel;
+    if (!notice) {
+        notice = new QLabel(panel);
+        notice->setObjectName(name);
+        notice->setWordWrap(true);
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice->setStyleSheet(
+            "QLabel { background: rgba(6, 10, 16, 215); color: white; padding: 8px; border-radius: 6px; }");
+    }
+    notice->setText(text);
+    const int width = std::max(80, panel->width() - 24);
+    notice->setFixedWidth(width);
+    notice->adjustSize();
+    notice->move(12, std::max(0, panel->height() - notice->height() - 12));
+    notice->show();
+    notice->raise();
+}
+
+void PlayerPanel::MovieAsked(const QString& command, const QString& args) {
+    if (command == QLatin1String("volume")) {
+        bool ok = false;
+        const int level = args.toInt(&ok);
+        if (ok) SetVolumeLevel(level);
+    } else if (command == QLatin1String("closefs")) {
+        LeaveFullscreen();
+    } else if (command == QLatin1String("openfs")) {
+        EnterFullscreen();
+    } else if (command == QLatin1String("playerclick")) {
+        const int x = FieldNumber(QStringLiteral("controls.mousex.text"));
+        const int y = FieldNumber(QStringLiteral("controls.mousey.text"));
+        ShowPlayerMenu(QPoint(x, y));
+    }
+}
+
+void PlayerPanel::SetVolumeLevel(int percent) {
+    volume.SetMuted(false);
+    volume.SetLevel(percent);
+}
+
+void PlayerPanel::ShowPlayerMenu(QPoint panelPoint) {
+    menuAt_ = window_.window.pos() + window_.parts.playerPanel->pos() + panelPoint;
+    menuDelay_.start(QApplication::doubleClickInterval());
+}
+
+void PlayerPanel::VideoDoubleClicked() {
+    menuDelay_.stop();
+    fullscreen->Toggle();
+}
+
+void PlayerPanel::PanelResized() {
+    session.look.panel = window_.parts.playerPanel->size();
+    if (session.ShowsPlayerMovie()) fullscreen->TellPanelSize();
+}
+
+void PlayerPanel::EnterFullscreen() { fullscreen->Enter(); }
+void PlayerPanel::LeaveFullscreen() { fullscreen->Leave(); }
+
+// ---- commands ----
+
+void PlayerPanel::PlayAddress(const QString& address) {
+    Services();
+    // As a double click: the user asked for it, so the intro and the info panel
+    // show as the settings say. It is no item of the list: the list's mark
+    // leaves its rows.
+    const OutsideName name = NameOutside(address);
+    session.PlayAddress(address, name.title, name.place, true);
+}
+
+void PlayerPanel::PlayOpened(const QList<NewItem>& items, const QString& firstAddress) {
+    if (items.size() <= 1) {
+        PlayAddress(firstAddress);
+        return;
+    }
+    Services();
+    PlayQueue queue;
+    for (const NewItem& item : items) queue.entries.append({item.url, NameOutside(item.url).title});
+    queue.entries[0].address = firstAddress;
+    queue.information = NameOutside(firstAddress).place;
+    session.PlayQueue(queue, true);
+}
+
+void PlayerPanel::PlayList(const PlayQueue& queue) {
+    Services();
+    session.PlayQueue(queue, true);
+}
+
+void PlayerPanel::PreviewItem(const QString& address) {
+    Services();
+    session.Preview(address);
+}
+
+void PlayerPanel::PlayCommand() {
+    playButton->BackToNormal();
+    playButton->action();
+}
+
+void PlayerPanel::StopCommand() {
+    stopButton->BackToNormal();
+    stopButton->action();
+}
+
+bool PlayerPanel::Run(PlayerCommand command) {
+    switch (command) {
+        case PlayerCommand::PlayPause: PlayCommand(); return true;
+        case PlayerCommand::SkipBack10: session.SkipBack(); return true;
+        case PlayerCommand::SkipForward5: session.SkipForward(); return true;
+        case PlayerCommand::SeekBack5: session.SeekBy(-5); return true;
+        case PlayerCommand::SeekForward5: session.SeekBy(5); return true;
+        case PlayerCommand::SeekBack60: session.SeekBy(-60); return true;
+        case PlayerCommand::SeekForward60: session.SeekBy(60); return true;
+        case PlayerCommand::VolumeUp: StepVolume(1); return true;
+        case PlayerCommand::VolumeDown: StepVolume(-1); return true;
+        case PlayerCommand::Mute: ToggleMute(); return true;
+        case PlayerCommand::Next: session.Next(); return true;
+        case PlayerCommand::Previous: session.Previous(); return true;
+        default: return false;
+    }
+}
+
+bool PlayerPanel::PressFocusedButton(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) {
+        if (QApplication::focusWidget() != button->Panel()) continue;
+        if (button->action) button->action();
+        return true;
+    }
+    return false;
+}
+
+void PlayerPanel::StepVolume(int steps) { volume.Step(steps); }
+void PlayerPanel::ToggleMute() { volume.ToggleMute(); }
+
+void PlayerPanel::VolumeChanged() {
+    window_.player.SetVolume(volume.Level(), volume.Muted());
+    session.look.volume = volume.Level();
+    session.look.muted = volume.Muted();
+    if (!session.Loaded()) return;
+    TellMovieSettings();
+    session.ShowOnScreen(volume.Muted() ? QStringLiteral("Mute") : QStringLiteral("Volume %1%").arg(volume.Level()));
+}
+
+void PlayerPanel::TellMovieSettings() {
+    session.TellMovie(QStringLiteral("volume"), QString::number(volume.Level()));
+    session.TellMovie(QStringLiteral("muted"), volume.Muted() ? QStringLiteral("true") : QStringLiteral("false"));
+    session.TellMovie(QStringLiteral("cmdAspect"), keepAspect_ ? QStringLiteral("keep") : QString());
+}
+
+void PlayerPanel::SetKeepAspect(bool on) {
+    keepAspect_ = on;
+    session.look.keepAspect = on;
+    if (keepAspectAction) keepAspectAction->setChecked(on);
+    session.TellMovie(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
+}
+
+void PlayerPanel::RememberPosition() { session.RememberPosition(); }
+
+// ---- progress bar and time ----
+
+// A status field of the movie read as a whole number; anything else raises
+// AppError with a message for the user.
+int PlayerPanel::FieldNumber(const QString& name) const {
+    const QString text = window_.player.GetVariable(name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+void PlayerPanel::DrawBar(int loadedPercent, int playedWidth) {
+    const SkinParts& p = window_.parts;
+    p.pbar->SetImage(DrawProgressBar(p.pbaroff->Image(), p.pbarload->Image(), p.pbaron->Image(), p.scrub->Image(),
+                                     loadedPercent, playedWidth));
+}
+
+void PlayerPanel::UpdateProgress() {
+    if (!session.ShowsPlayerMovie() || window_.player.PercentLoaded() <= 0) return;
+    const QString time = window_.player.GetVariable("controls.timelbl.text");
+    const int played = FieldNumber("controls.pctlbl.text");
+    const int loaded = FieldNumber("controls.pctlbl2.text");
+    window_.parts.timeLabel->setText(time);
+    if (!isScrubbing_) DrawBar(loaded, PlayedWidth(played, window_.parts.pbaron->Image().width()));
+}
+
+void PlayerPanel::BeginScrub(QMouseEvent*) { isScrubbing_ = true; }
+
+void PlayerPanel::Scrub(QMouseEvent* event) {
+    if (!isScrubbing_ || !session.Loaded()) return;
+    const int loaded = window_.player.PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
+    // The played part and the handle follow the pointer, two pixels to its left.
+    DrawBar(loaded, int(event->position().x()) - 2);
+}
+
+void PlayerPanel::EndScrub(QMouseEvent* event) {
+    const int percent = SeekPercent(int(event->position().x()), window_.parts.pbaron->Image().width());
+    if (window_.player.PercentLoaded() > 0) session.TellMovie("controls.pctlbl.text", QString::number(percent));
+    if (session.ShowsPlayerMovie()) session.TellMovie("cmdSeek", QString::number(percent));
+    isScrubbing_ = false;
+}
+
+// ---- the window background, dragging and the fold ----
+
+void PlayerPanel::BeginWindowDrag(QMouseEvent* event) { drag->Pressed(event); }
+
+void PlayerPanel::DragWindow(QMouseEvent* event) {
+    drag->Moved(event);
+    for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) button->BackToNormal();
+    const QPoint corrected = LeftEdgeCorrected(window_.window.pos());
+    if (corrected != window_.window.pos()) window_.window.move(corrected);
+    QRect saved = fullscreen->SavedWindowRect();
+    saved.moveTopLeft(window_.window.pos());
+    fullscreen->SetSavedWindowRect(saved);
+}
+
+void PlayerPanel::ToggleListFold() { ::ToggleListFold(window_.parts, window_.skins); }

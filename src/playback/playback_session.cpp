@@ -103,10 +103,16 @@ ResumeStore& PlaybackSession::Resume() {
 void PlaybackSession::PlayQueue(::PlayQueue queue, bool userStarted) {
     if (queue.IsEmpty()) return;
     queue.current = std::clamp(queue.current, 0, int(queue.entries.size()) - 1);
+    const int current = queue.current;
     queue_ = std::move(queue);
-    emit entryChanged(queue_.current);
-    const PlayQueue::Entry& entry = queue_.Current();
-    Start({entry.address, entry.title, queue_.information, userStarted, false});
+    PlayEntry(current, userStarted);
+}
+
+void PlaybackSession::PlayEntry(int entry, bool userStarted) {
+    queue_.current = entry;
+    emit entryChanged(entry);
+    const PlayQueue::Entry& item = queue_.Current();
+    Start({item.address, item.title, queue_.information, userStarted, false});
 }
 
 void PlaybackSession::PlayAddress(const QString& address, const QString& title, const QString& information,
@@ -366,21 +372,14 @@ void PlaybackSession::Stop() {
 
 void PlaybackSession::Next() {
     const std::optional<int> next = PlayOrder::Next(CurrentEntry(), QueueSize());
-    if (!next) return;
-    queue_.current = *next;
-    emit entryChanged(*next);
-    const PlayQueue::Entry& entry = queue_.Current();
-    Start({entry.address, entry.title, queue_.information, false, false});
+    if (next) PlayEntry(*next, false);
 }
 
 void PlaybackSession::Previous() {
     if (!loaded_) return;
     const PlayOrder::Previous back = PlayOrder::Back(CurrentEntry(), QueueSize(), Position());
     if (back.kind == PlayOrder::Previous::Kind::PlayItem) {
-        queue_.current = back.item;
-        emit entryChanged(back.item);
-        const PlayQueue::Entry& entry = queue_.Current();
-        Start({entry.address, entry.title, queue_.information, false, false});
+        PlayEntry(back.item, false);
     } else {
         SeekTo(0);
     }

@@ -150,6 +150,8 @@ private:
         bool userStarted = false;
         bool preview = false;
     };
+    // Moving within the queue: its entry `entry` plays.
+    void PlayEntry(int entry, bool userStarted);
     void Start(Request request);
     QCoro::Task<> Run(Request request, CancelToken token);
     QCoro::Task<std::optional<PlayableVideo>> Resolve(QString address, CancelToken token);

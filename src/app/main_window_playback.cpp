@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "options/options_window.h"
 #include "playback/clock_text.h"
+#include "playback/desktop_player_controls.h"
 #include "playback/progress_bar.h"
 #include "platform/app_error.h"
 #include "desktop/guarded.h"
@@ -15,11 +16,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <utility>
@@ -61,6 +64,40 @@ void MainWindow::WirePlayback() {
         QWidget* menuPlace = parts.menu;
         mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
     };
+}
+
+void MainWindow::WireDesktop() {
+    desktopControls = new DesktopPlayerControls(*session, playbackState, playbackWiring->volume,
+                                                DesktopBusConnection(), this);
+    connect(desktopControls, &DesktopPlayerControls::nothingToPlay, &browser, &ListBrowser::PlayHighlightedOrFirst);
+    MprisService& mpris = desktopControls->Mpris();
+    connect(&mpris, &MprisService::fullscreenRequested, this, [this](bool on) {
+        on ? playbackWiring->EnterFullscreen() : playbackWiring->LeaveFullscreen();
+        // Read back at once: the desktop may ask right after its request.
+        desktopControls->SetFullscreen(IsFullscreen());
+    });
+    connect(&mpris, &MprisService::raiseRequested, this, &MainWindow::BringToFront);
+    connect(&mpris, &MprisService::quitRequested, this, &MainWindow::ExitProgram);
+    // Queued: the bus is answered first, as opening may have something to tell the user.
+    connect(
+        &mpris, &MprisService::openRequested, this,
+        [this](const QString& uri) { RunGuarded([&] { OpenRequests({uri}); }); }, Qt::QueuedConnection);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Full screen from a key or the menu: the window tells of its new state
+    // before the full-screen control's own field follows.
+    if (event->type() == QEvent::WindowStateChange && desktopControls)
+        QTimer::singleShot(0, desktopControls, [this] { desktopControls->SetFullscreen(IsFullscreen()); });
+}
+
+void MainWindow::BringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    // Wayland lets no window take the focus by itself; there, showing it is all.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) activateWindow();
 }
 
 HttpClient& MainWindow::Http() { return playbackWiring->http; }

@@ -1,7 +1,6 @@
 // The main window on a private desktop bus: the desktop's media controls and
 // the screen saver follow what the list plays.
 #include "app/demo.h"
-#include "app/desktop_integration.h"
 #include "app/main_window.h"
 #include "app/main_window_playback.h"
 #include "desktop/private_bus.h"
@@ -225,6 +224,8 @@ TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionV
     DoubleClickFirstItem();
     ASSERT_TRUE(StatusBecomes("Playing"));
     EXPECT_EQ(status(), "Playing");
+    // Pause and Previous act on what is loaded, not on a page still being read.
+    ASSERT_TRUE(EnginePlays());
     EXPECT_NE(Playerctl({"pause"}), kFailed);
     ASSERT_TRUE(WaitFor([&] { return status() == "Paused"; }, 5000));
     Playerctl({"play"});
@@ -255,7 +256,7 @@ TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionV
     EXPECT_EQ(Rows().highlightedRow, 1);
     EXPECT_EQ(Playerctl({"metadata", "xesam:url"}),
               QUrl::fromLocalFile(Demo(1, "url")).toString(QUrl::FullyEncoded));
-    ASSERT_TRUE(StatusBecomes("Playing"));
+    ASSERT_TRUE(EnginePlays());
     Playerctl({"previous"});  // within its first seconds: the item before
     ASSERT_TRUE(WaitFor([&] { return Metadata().value("xesam:title").toString() == Demo(0, "name"); }, 5000));
     EXPECT_EQ(form->Model().playingItem, 0);

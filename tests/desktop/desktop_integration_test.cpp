@@ -170,6 +170,8 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     // The player's title is the file's name too, not a list item's.
     ASSERT_NE(form->PlayerControl()->RunningMovie(), nullptr);
     EXPECT_EQ(form->PlayerControl()->RunningMovie()->GetVariable("titel"), "life.webm");
+    // An address from outside is no entry of the list: nothing comes after it.
+    EXPECT_FALSE(client.Property(kName, kPlayer, "CanGoNext").toBool());
 
     // Full screen from the desktop, and back; the desktop hears of both.
     PropertyWatcher watcher(client.Bus(), kPath);
@@ -195,6 +197,8 @@ TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelec
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_TRUE(WaitFor([&] { return site.HeldCount() == 1; }, 5000));
     EXPECT_EQ(form->Model().selectedItem, 1);
+    // While its page is read the user has asked to play: the desktop hears so.
+    EXPECT_EQ(Status(), "Playing");
     // The user picks another item meanwhile; the answer arriving later keeps it.
     Rows().SelectRow(2, false);
     site.Release();
@@ -280,6 +284,26 @@ TEST_F(DesktopIntegrationTest, VolumeOverTheBusIsTheEnginesAndIsAnnounced) {
     EXPECT_EQ(form->Playback().volume.Level(), 125);
     form->Playback().ToggleMute();
     EXPECT_DOUBLE_EQ(client.Property(kName, kPlayer, "Volume").toDouble(), 0);
+}
+
+TEST_F(DesktopIntegrationTest, PlayWithNothingPlayedYetPlaysTheHighlightedItem) {
+    for (int level = 0; level < 2; ++level) Rows().OpenRowOf(Rows().rowImages[0]);
+    Rows().SelectRow(1, false);
+    ASSERT_EQ(Status(), "Stopped");
+    CallPlayer("Play");
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    EXPECT_EQ(Metadata().value("xesam:title").toString(), Demo(1, "name"));
+    EXPECT_EQ(form->Model().playingItem, 1);
+}
+
+TEST_F(DesktopIntegrationTest, LoopStatusIsTheSkipToNextOption) {
+    PropertyWatcher watcher(client.Bus(), kPath);
+    ASSERT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "Playlist");
+    form->State().SetPlayNextFile(false);
+    EXPECT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "None");
+    form->State().SetPlayNextFile(true);
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("LoopStatus").size() == 2; }, 3000));
+    EXPECT_EQ(watcher.Seen("LoopStatus"), (QVariantList{"None", "Playlist"}));
 }
 
 TEST_F(DesktopIntegrationTest, OpenUriOpensAListAndTellsOfAMissingFile) {

@@ -72,7 +72,7 @@ protected:
     std::unique_ptr<MainWindow> form;
 };
 
-TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
+TEST_F(DesktopIntegrationTest, TheDesktopsControlsFollowTheListAndItsCommands) {
     EXPECT_TRUE(client.Bus().interface()->isServiceRegistered(kName).value());
     EXPECT_EQ(client.Property(kName, kRoot, "Identity").toString(), "TVRPlayer");
     EXPECT_EQ(Status(), "Stopped");

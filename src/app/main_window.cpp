@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/demo.h"
-#include "app/desktop_integration.h"
 #include "playback/player_panel.h"
 #include "app/settings.h"
 #include "app/skin_preload.h"
@@ -87,7 +86,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     browser.highlightedRow = 0;
     browser.firstShown = 0;
     // 22. The desktop's media controls and screen saver.
-    desktopIntegration = new DesktopIntegration(*this);
+    WireDesktop();
 }
 
 MainWindow::~MainWindow() {

@@ -22,7 +22,7 @@
 #include <QWidget>
 #include <memory>
 
-class DesktopIntegration;
+class DesktopPlayerControls;
 class FocusMark;
 class HttpClient;
 class PlaybackSession;
@@ -82,6 +82,7 @@ public:
     void OpenRequests(const QStringList& requests);
     // From a second start: the window comes to the front first.
     void OpenFromOutside(const QStringList& requests);
+    void BringToFront();
     void ShowOpenFileDialog();
     void ShowOpenUrlDialog();
     // The list menu: a playlist into a new list or a chosen sub-category, and a
@@ -116,6 +117,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -168,6 +170,9 @@ private:
     // full screen, the skinned buttons and the main menu's playback entries.
     // Defined in main_window_playback.cpp.
     void WirePlayback();
+    // The desktop's media controls: the play's side goes to the session, the
+    // window's requests (full screen, raise, quit, open) come here.
+    void WireDesktop();
 
     // Opening (main_window_open.cpp).
     void AddOpenEntries(QMenu* menu);
@@ -224,5 +229,5 @@ private:
     // The frame around the part the keyboard reached.
     FocusMark* focusMark = nullptr;
     // Media controls and the screen saver of the desktop.
-    DesktopIntegration* desktopIntegration = nullptr;
+    DesktopPlayerControls* desktopControls = nullptr;
 };

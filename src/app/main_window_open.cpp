@@ -1,7 +1,6 @@
 // Opening from outside the list: the command line, a second start, the desktop's
 // media controls, drops, "Open File...", "Open URL..." and the playlists of
 // other players.
-#include "app/desktop_integration.h"
 #include "app/main_window.h"
 #include "playback/player_panel.h"
 #include "app/open_targets.h"
@@ -116,7 +115,7 @@ void MainWindow::OpenRequests(const QStringList& requests) {
 }
 
 void MainWindow::OpenFromOutside(const QStringList& requests) {
-    desktopIntegration->Raise();
+    BringToFront();
     OpenRequests(requests);
 }
 

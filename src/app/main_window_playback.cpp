@@ -2,15 +2,18 @@
 
 #include "desktop/guarded.h"
 #include "options/options_window.h"
+#include "playback/desktop_player_controls.h"
 #include "playback/player_panel.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +49,40 @@ void MainWindow::WirePlayback() {
         QWidget* menuPlace = parts.menu;
         mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
     };
+}
+
+void MainWindow::WireDesktop() {
+    desktopControls = new DesktopPlayerControls(*session, playbackState, playerPanel->volume,
+                                                DesktopBusConnection(), this);
+    connect(desktopControls, &DesktopPlayerControls::nothingToPlay, &browser, &ListBrowser::PlayHighlightedOrFirst);
+    MprisService& mpris = desktopControls->Mpris();
+    connect(&mpris, &MprisService::fullscreenRequested, this, [this](bool on) {
+        on ? playerPanel->EnterFullscreen() : playerPanel->LeaveFullscreen();
+        // Read back at once: the desktop may ask right after its request.
+        desktopControls->SetFullscreen(IsFullscreen());
+    });
+    connect(&mpris, &MprisService::raiseRequested, this, &MainWindow::BringToFront);
+    connect(&mpris, &MprisService::quitRequested, this, &MainWindow::ExitProgram);
+    // Queued: the bus is answered first, as opening may have something to tell the user.
+    connect(
+        &mpris, &MprisService::openRequested, this,
+        [this](const QString& uri) { RunGuarded([&] { OpenRequests({uri}); }); }, Qt::QueuedConnection);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Full screen from a key or the menu: the window tells of its new state
+    // before the full-screen control's own field follows.
+    if (event->type() == QEvent::WindowStateChange && desktopControls)
+        QTimer::singleShot(0, desktopControls, [this] { desktopControls->SetFullscreen(IsFullscreen()); });
+}
+
+void MainWindow::BringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    // Wayland lets no window take the focus by itself; there, showing it is all.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) activateWindow();
 }
 
 HttpClient& MainWindow::Http() { return playerPanel->http; }

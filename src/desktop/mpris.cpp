@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <unistd.h>
 
@@ -78,8 +79,8 @@ public:
     bool CanQuit() const { return true; }
     bool CanRaise() const { return true; }
     bool HasTrackList() const { return false; }
-    bool Fullscreen() const { return service_.Controls().Fullscreen(); }
-    void SetFullscreen(bool on) { service_.Controls().SetFullscreen(on); }
+    bool Fullscreen() const { return service_.Shown().fullscreen; }
+    void SetFullscreen(bool on) { emit service_.fullscreenRequested(on); }
     QString Identity() const { return QStringLiteral("TVRPlayer"); }
     QString DesktopEntry() const { return service_.DesktopEntry(); }
     QStringList SupportedUriSchemes() const { return MprisUriSchemes(); }
@@ -89,8 +90,8 @@ public:
     }
 
 public slots:
-    void Raise() { service_.Controls().Raise(); }
-    void Quit() { service_.Controls().Quit(); }
+    void Raise() { emit service_.raiseRequested(); }
+    void Quit() { emit service_.quitRequested(); }
 
 private:
     MprisService& service_;
@@ -119,50 +120,50 @@ public:
     MprisPlayerAdaptor(QObject* exported, MprisService& service)
         : QDBusAbstractAdaptor(exported), service_(service) {}
 
-    QString PlaybackStatus() const { return MediaStatusName(Controls().Status()); }
+    QString PlaybackStatus() const { return MediaStatusName(Shown().status); }
     double Rate() const { return 1.0; }
-    double Volume() const { return Controls().Volume(); }
-    void SetVolume(double volume) { Controls().SetVolume(std::clamp(volume, 0.0, kMaximumVolume)); }
+    double Volume() const { return Shown().volume; }
+    void SetVolume(double volume) { emit service_.volumeRequested(std::clamp(volume, 0.0, kMaximumVolume)); }
     // "Playlist": the list moves on at the end of an item; "None": it stops.
     // Repeating one track is not a mode of this player: it is refused.
-    QString LoopStatus() const { return Controls().LoopPlaylist() ? "Playlist" : "None"; }
+    QString LoopStatus() const { return Shown().loopPlaylist ? "Playlist" : "None"; }
     void SetLoopStatus(const QString& status) {
-        if (status == QLatin1String("Playlist")) Controls().SetLoopPlaylist(true);
-        else if (status == QLatin1String("None")) Controls().SetLoopPlaylist(false);
+        if (status == QLatin1String("Playlist")) emit service_.loopRequested(true);
+        else if (status == QLatin1String("None")) emit service_.loopRequested(false);
     }
-    QVariantMap Metadata() const { return MprisMetadata(Controls().Track()); }
-    qlonglong Position() const { return Controls().PositionUs(); }
-    bool CanGoNext() const { return Controls().CanGoNext(); }
-    bool CanGoPrevious() const { return Controls().CanGoPrevious(); }
-    bool CanPlay() const { return !Controls().Track().id.isEmpty(); }
-    bool CanSeek() const { return Controls().Track().lengthUs > 0; }
+    QVariantMap Metadata() const { return MprisMetadata(Shown().track); }
+    qlonglong Position() const { return service_.PositionUs(); }
+    bool CanGoNext() const { return Shown().canGoNext; }
+    bool CanGoPrevious() const { return Shown().canGoPrevious; }
+    bool CanPlay() const { return !Shown().track.id.isEmpty(); }
+    bool CanSeek() const { return Shown().track.lengthUs > 0; }
     bool CanControl() const { return true; }
 
 public slots:
-    void Next() { Controls().Next(); }
-    void Previous() { Controls().Previous(); }
-    void Pause() { Controls().Pause(); }
-    void PlayPause() { Controls().PlayPause(); }
-    void Stop() { Controls().Stop(); }
-    void Play() { Controls().Play(); }
+    void Next() { emit service_.nextRequested(); }
+    void Previous() { emit service_.previousRequested(); }
+    void Pause() { emit service_.pauseRequested(); }
+    void PlayPause() { emit service_.playPauseRequested(); }
+    void Stop() { emit service_.stopRequested(); }
+    void Play() { emit service_.playRequested(); }
     void Seek(qlonglong offsetUs) {
-        const MediaTrack track = Controls().Track();
+        const MediaTrack& track = Shown().track;
         if (track.lengthUs <= 0) return;
-        const qint64 target = std::max<qint64>(0, Controls().PositionUs() + offsetUs);
+        const qint64 target = std::max<qint64>(0, service_.PositionUs() + offsetUs);
         // Past the end is the same as the next item.
-        if (target > track.lengthUs) Controls().Next();
-        else Controls().SeekTo(target);
+        if (target > track.lengthUs) emit service_.nextRequested();
+        else emit service_.seekRequested(target);
     }
     void SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
-        const MediaTrack track = Controls().Track();
+        const MediaTrack& track = Shown().track;
         if (track.id.isEmpty() || trackId.path() != track.id) return;  // a stale request
         if (positionUs < 0 || positionUs > track.lengthUs) return;
-        Controls().SeekTo(positionUs);
+        emit service_.seekRequested(positionUs);
     }
     void OpenUri(const QString& uri) {
         const QString scheme = uri.section(':', 0, 0).toLower();
         if (!MprisUriSchemes().contains(scheme)) return;
-        Controls().OpenUri(uri);
+        emit service_.openRequested(uri);
     }
 
 signals:
@@ -171,13 +172,13 @@ signals:
     void Seeked(qlonglong positionUs);
 
 private:
-    MediaControls& Controls() const { return service_.Controls(); }
+    const MprisState& Shown() const { return service_.Shown(); }
 
     MprisService& service_;
 };
 
-MprisService::MprisService(MediaControls& controls, QString desktopEntry, QObject* parent)
-    : QObject(parent), controls_(controls), desktopEntry_(std::move(desktopEntry)) {
+MprisService::MprisService(QString desktopEntry, QObject* parent)
+    : QObject(parent), desktopEntry_(std::move(desktopEntry)) {
     exported_ = new QObject(this);
     new MprisRootAdaptor(exported_, *this);
     new MprisPlayerAdaptor(exported_, *this);
@@ -205,7 +206,6 @@ bool MprisService::Register(const QString& connection) {
         if (bus.registerService(name)) {
             connection_ = connection;
             serviceName_ = name;
-            shown_ = Look();
             return true;
         }
     }
@@ -214,30 +214,25 @@ bool MprisService::Register(const QString& connection) {
     return false;
 }
 
-MprisService::Shown MprisService::Look() const {
-    return {controls_.Status(),     controls_.Track(),  controls_.CanGoNext(),   controls_.CanGoPrevious(),
-            controls_.Fullscreen(), controls_.Volume(), controls_.LoopPlaylist()};
-}
-
-void MprisService::Update() {
-    if (serviceName_.isEmpty()) return;
-    const Shown now = Look();
+void MprisService::Show(const MprisState& now) {
     if (now == shown_) return;
+    const MprisState before = std::exchange(shown_, now);
+    // Without a name nobody listens; what is shown is read once there is one.
+    if (serviceName_.isEmpty()) return;
     QVariantMap changed;
-    if (now.status != shown_.status) changed.insert("PlaybackStatus", MediaStatusName(now.status));
-    if (now.track != shown_.track) {
+    if (now.status != before.status) changed.insert("PlaybackStatus", MediaStatusName(now.status));
+    if (now.track != before.track) {
         changed.insert("Metadata", MprisMetadata(now.track));
         changed.insert("CanPlay", !now.track.id.isEmpty());
         changed.insert("CanPause", !now.track.id.isEmpty());
         changed.insert("CanSeek", now.track.lengthUs > 0);
     }
-    if (now.canGoNext != shown_.canGoNext) changed.insert("CanGoNext", now.canGoNext);
-    if (now.canGoPrevious != shown_.canGoPrevious) changed.insert("CanGoPrevious", now.canGoPrevious);
-    if (now.volume != shown_.volume) changed.insert("Volume", now.volume);
-    if (now.loop != shown_.loop) changed.insert("LoopStatus", now.loop ? "Playlist" : "None");
+    if (now.canGoNext != before.canGoNext) changed.insert("CanGoNext", now.canGoNext);
+    if (now.canGoPrevious != before.canGoPrevious) changed.insert("CanGoPrevious", now.canGoPrevious);
+    if (now.volume != before.volume) changed.insert("Volume", now.volume);
+    if (now.loopPlaylist != before.loopPlaylist) changed.insert("LoopStatus", now.loopPlaylist ? "Playlist" : "None");
     if (!changed.isEmpty()) SendChanged(kPlayerInterface, changed);
-    if (now.fullscreen != shown_.fullscreen) SendChanged(kRootInterface, {{"Fullscreen", now.fullscreen}});
-    shown_ = now;
+    if (now.fullscreen != before.fullscreen) SendChanged(kRootInterface, {{"Fullscreen", now.fullscreen}});
 }
 
 void MprisService::SendChanged(const QString& interface, const QVariantMap& changed) {

@@ -4,11 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 // The desktop's media controls (media keys, the panel's player applet) talk to
-// the player through MPRIS2 on the desktop bus. This is the bus side only: what
-// it shows and what it asks for go through MediaControls, which the window
-// implements with its own playback commands.
+// the player through MPRIS2 on the desktop bus. This is the bus side only: it
+// shows what it is handed and tells every request by a signal; whoever owns
+// the play answers them.
 
 // The name of Qt's connection to the desktop bus, connected or not.
 QString DesktopBusConnection();
@@ -25,34 +26,18 @@ struct MediaTrack {
     bool operator==(const MediaTrack&) const = default;
 };
 
-class MediaControls {
-public:
-    virtual ~MediaControls() = default;
-    virtual MediaStatus Status() const = 0;
-    virtual MediaTrack Track() const = 0;
-    virtual qint64 PositionUs() const = 0;
-    virtual bool CanGoNext() const = 0;
-    virtual bool CanGoPrevious() const = 0;
-    virtual bool Fullscreen() const = 0;
+// What the desktop is shown of the player.
+struct MprisState {
+    MediaStatus status = MediaStatus::Stopped;
+    MediaTrack track;
+    bool canGoNext = false;
+    bool canGoPrevious = false;
+    bool fullscreen = false;
     // 1.0 is the video's own loudness; the player goes up to kMaximumVolume.
-    virtual double Volume() const = 0;
+    double volume = 1;
     // Whether the list moves on to the next item at the end of one.
-    virtual bool LoopPlaylist() const = 0;
-
-    virtual void SetFullscreen(bool on) = 0;
-    virtual void Raise() = 0;
-    virtual void Quit() = 0;
-    virtual void PlayPause() = 0;
-    virtual void Play() = 0;
-    virtual void Pause() = 0;
-    virtual void Stop() = 0;
-    virtual void Next() = 0;
-    virtual void Previous() = 0;
-    virtual void SetVolume(double volume) = 0;
-    virtual void SetLoopPlaylist(bool on) = 0;
-    virtual void SeekTo(qint64 positionUs) = 0;
-    // `uri` is a file, http or https address.
-    virtual void OpenUri(const QString& uri) = 0;
+    bool loopPlaylist = false;
+    bool operator==(const MprisState&) const = default;
 };
 
 // The loudest the player goes, as MPRIS counts volume (1.0 = the video's own).
@@ -75,7 +60,7 @@ class MprisService : public QObject {
 public:
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
-    MprisService(MediaControls& controls, QString desktopEntry, QObject* parent = nullptr);
+    explicit MprisService(QString desktopEntry, QObject* parent = nullptr);
     ~MprisService() override;
 
     // Takes a bus name on the named connection (DesktopBusConnection() or one of
@@ -83,35 +68,46 @@ public:
     bool Register(const QString& connection);
     QString ServiceName() const { return serviceName_; }
 
-    // Looks at the player again and tells the bus what changed; the controls
-    // call it whenever the player's state, track or length may have changed.
-    void Update();
+    // What the desktop sees from now on; what changed is announced.
+    void Show(const MprisState& state);
+    const MprisState& Shown() const { return shown_; }
+    // The playhead runs on without news, so the desktop's reads of the
+    // position ask `read` (microseconds); 0 without one.
+    void SetPositionReader(std::function<qint64()> read) { readPosition_ = std::move(read); }
+    qint64 PositionUs() const { return readPosition_ ? readPosition_() : 0; }
     // The player jumped to a new position (a seek, not the playhead running on).
-    // Seek and SetPosition over the bus only ask the controls: the jump is told
-    // here once the player has made it.
+    // Seek and SetPosition over the bus only ask (seekRequested): the jump is
+    // told here once the player has made it.
     void ReportSeek(qint64 positionUs);
 
-    MediaControls& Controls() const { return controls_; }
     QString DesktopEntry() const { return desktopEntry_; }
 
+signals:
+    void playPauseRequested();
+    // Play and Pause are asked as they come, whatever the status shown.
+    void playRequested();
+    void pauseRequested();
+    void stopRequested();
+    void nextRequested();
+    void previousRequested();
+    // A place within the track shown, checked against its length.
+    void seekRequested(qint64 positionUs);
+    // Within 0..kMaximumVolume.
+    void volumeRequested(double volume);
+    void loopRequested(bool loopPlaylist);
+    void fullscreenRequested(bool on);
+    void raiseRequested();
+    void quitRequested();
+    // A file, http or https address. Asked while the bus waits for its answer.
+    void openRequested(const QString& uri);
+
 private:
-    struct Shown {
-        MediaStatus status = MediaStatus::Stopped;
-        MediaTrack track;
-        bool canGoNext = false;
-        bool canGoPrevious = false;
-        bool fullscreen = false;
-        double volume = 1;
-        bool loop = false;
-        bool operator==(const Shown&) const = default;
-    };
-    Shown Look() const;
     void SendChanged(const QString& interface, const QVariantMap& changed);
 
-    MediaControls& controls_;
     QString desktopEntry_;
     QObject* exported_ = nullptr;
     QString connection_;
     QString serviceName_;
-    Shown shown_;
+    MprisState shown_;
+    std::function<qint64()> readPosition_;
 };

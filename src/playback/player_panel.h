@@ -51,7 +51,7 @@ public:
     // start-up has found it; they are read on first use.
     const ServiceSettings& Services();
 
-    // The full-screen bar's volume slider or the desktop set the volume (percent).
+    // The full-screen bar's volume slider set the volume (percent).
     void SetVolumeLevel(int percent);
     // The player's popup menu at a point of the player panel, once it is clear
     // that no second click follows.

@@ -1,7 +1,6 @@
 // The main window on a private desktop bus: the desktop's media controls and
 // the screen saver follow what the list plays.
 #include "app/demo.h"
-#include "app/desktop_integration.h"
 #include "app/main_window.h"
 #include "playback/player_panel.h"
 #include "desktop/private_bus.h"
@@ -73,7 +72,7 @@ protected:
     std::unique_ptr<MainWindow> form;
 };
 
-TEST_F(DesktopIntegrationTest, MediaControlsFollowTheListAndItsCommands) {
+TEST_F(DesktopIntegrationTest, TheDesktopsControlsFollowTheListAndItsCommands) {
     EXPECT_TRUE(client.Bus().interface()->isServiceRegistered(kName).value());
     EXPECT_EQ(client.Property(kName, kRoot, "Identity").toString(), "TVRPlayer");
     EXPECT_EQ(Status(), "Stopped");
@@ -171,6 +170,8 @@ TEST_F(DesktopIntegrationTest, OpenUriPlaysAnAddressAsADoubleClickWould) {
     // The player's title is the file's name too, not a list item's.
     ASSERT_NE(form->PlayerControl()->RunningMovie(), nullptr);
     EXPECT_EQ(form->PlayerControl()->RunningMovie()->GetVariable("titel"), "life.webm");
+    // An address from outside is no entry of the list: nothing comes after it.
+    EXPECT_FALSE(client.Property(kName, kPlayer, "CanGoNext").toBool());
 
     // Full screen from the desktop, and back; the desktop hears of both.
     PropertyWatcher watcher(client.Bus(), kPath);
@@ -196,6 +197,8 @@ TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelec
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_TRUE(WaitFor([&] { return site.HeldCount() == 1; }, 5000));
     EXPECT_EQ(form->Model().selectedItem, 1);
+    // While its page is read the user has asked to play: the desktop hears so.
+    EXPECT_EQ(Status(), "Playing");
     // The user picks another item meanwhile; the answer arriving later keeps it.
     Rows().SelectRow(2, false);
     site.Release();
@@ -225,6 +228,8 @@ TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionV
     DoubleClickFirstItem();
     ASSERT_TRUE(StatusBecomes("Playing"));
     EXPECT_EQ(status(), "Playing");
+    // Pause and Previous act on what is loaded, not on a page still being read.
+    ASSERT_TRUE(EnginePlays());
     EXPECT_NE(Playerctl({"pause"}), kFailed);
     ASSERT_TRUE(WaitFor([&] { return status() == "Paused"; }, 5000));
     Playerctl({"play"});
@@ -255,7 +260,7 @@ TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionV
     EXPECT_EQ(Rows().highlightedRow, 1);
     EXPECT_EQ(Playerctl({"metadata", "xesam:url"}),
               QUrl::fromLocalFile(Demo(1, "url")).toString(QUrl::FullyEncoded));
-    ASSERT_TRUE(StatusBecomes("Playing"));
+    ASSERT_TRUE(EnginePlays());
     Playerctl({"previous"});  // within its first seconds: the item before
     ASSERT_TRUE(WaitFor([&] { return Metadata().value("xesam:title").toString() == Demo(0, "name"); }, 5000));
     EXPECT_EQ(form->Model().playingItem, 0);
@@ -279,6 +284,26 @@ TEST_F(DesktopIntegrationTest, VolumeOverTheBusIsTheEnginesAndIsAnnounced) {
     EXPECT_EQ(form->Playback().volume.Level(), 125);
     form->Playback().ToggleMute();
     EXPECT_DOUBLE_EQ(client.Property(kName, kPlayer, "Volume").toDouble(), 0);
+}
+
+TEST_F(DesktopIntegrationTest, PlayWithNothingPlayedYetPlaysTheHighlightedItem) {
+    for (int level = 0; level < 2; ++level) Rows().OpenRowOf(Rows().rowImages[0]);
+    Rows().SelectRow(1, false);
+    ASSERT_EQ(Status(), "Stopped");
+    CallPlayer("Play");
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    EXPECT_EQ(Metadata().value("xesam:title").toString(), Demo(1, "name"));
+    EXPECT_EQ(form->Model().playingItem, 1);
+}
+
+TEST_F(DesktopIntegrationTest, LoopStatusIsTheSkipToNextOption) {
+    PropertyWatcher watcher(client.Bus(), kPath);
+    ASSERT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "Playlist");
+    form->State().SetPlayNextFile(false);
+    EXPECT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "None");
+    form->State().SetPlayNextFile(true);
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("LoopStatus").size() == 2; }, 3000));
+    EXPECT_EQ(watcher.Seen("LoopStatus"), (QVariantList{"None", "Playlist"}));
 }
 
 TEST_F(DesktopIntegrationTest, OpenUriOpensAListAndTellsOfAMissingFile) {

@@ -1,4 +1,4 @@
-// The MPRIS service on a private bus, in front of scripted media controls.
+// The MPRIS service on a private bus: the state it is shown, and its requests.
 #include "desktop/private_bus.h"
 #include "desktop/mpris.h"
 #include "player/test_clips.h"
@@ -16,48 +16,37 @@ const QString kPath = "/org/mpris/MediaPlayer2";
 const QString kRoot = "org.mpris.MediaPlayer2";
 const QString kPlayer = "org.mpris.MediaPlayer2.Player";
 
-// Answers from fields and writes every command into `log`.
-class ScriptedControls : public MediaControls {
-public:
-    MediaStatus status = MediaStatus::Stopped;
-    MediaTrack track;
-    qint64 position = 0;
-    bool canGoNext = false;
-    bool canGoPrevious = false;
-    bool fullscreen = false;
-    double volume = 0.8;
-    bool loop = true;
-    QStringList log;
-
-    MediaStatus Status() const override { return status; }
-    MediaTrack Track() const override { return track; }
-    qint64 PositionUs() const override { return position; }
-    bool CanGoNext() const override { return canGoNext; }
-    bool CanGoPrevious() const override { return canGoPrevious; }
-    bool Fullscreen() const override { return fullscreen; }
-    double Volume() const override { return volume; }
-    bool LoopPlaylist() const override { return loop; }
-    void SetFullscreen(bool on) override { log << QStringLiteral("fullscreen %1").arg(on); }
-    void Raise() override { log << "raise"; }
-    void Quit() override { log << "quit"; }
-    void PlayPause() override { log << "playpause"; }
-    void Play() override { log << "play"; }
-    void Pause() override { log << "pause"; }
-    void Stop() override { log << "stop"; }
-    void Next() override { log << "next"; }
-    void Previous() override { log << "previous"; }
-    void SetVolume(double v) override { log << QStringLiteral("volume %1").arg(v); }
-    void SetLoopPlaylist(bool on) override { log << QStringLiteral("loop %1").arg(on); }
-    void SeekTo(qint64 positionUs) override { log << QStringLiteral("seek %1").arg(positionUs); }
-    void OpenUri(const QString& uri) override { log << "open " + uri; }
-};
+// Writes every request the service tells into `log`.
+void Record(MprisService& service, QStringList& log) {
+    const std::pair<void (MprisService::*)(), const char*> plain[] = {
+        {&MprisService::playPauseRequested, "playpause"}, {&MprisService::playRequested, "play"},
+        {&MprisService::pauseRequested, "pause"},         {&MprisService::stopRequested, "stop"},
+        {&MprisService::nextRequested, "next"},           {&MprisService::previousRequested, "previous"},
+        {&MprisService::raiseRequested, "raise"},         {&MprisService::quitRequested, "quit"},
+    };
+    for (const auto& [signal, name] : plain) QObject::connect(&service, signal, [&log, name] { log << name; });
+    QObject::connect(&service, &MprisService::seekRequested,
+                     [&log](qint64 us) { log << QStringLiteral("seek %1").arg(us); });
+    QObject::connect(&service, &MprisService::volumeRequested,
+                     [&log](double v) { log << QStringLiteral("volume %1").arg(v); });
+    QObject::connect(&service, &MprisService::loopRequested,
+                     [&log](bool on) { log << QStringLiteral("loop %1").arg(on); });
+    QObject::connect(&service, &MprisService::fullscreenRequested,
+                     [&log](bool on) { log << QStringLiteral("fullscreen %1").arg(on); });
+    QObject::connect(&service, &MprisService::openRequested, [&log](const QString& uri) { log << "open " + uri; });
+}
 
 class MprisServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_PRIVATE_BUS();
-        controls.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000, {}};
-        controls.position = 5'000'000;
+        state.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000, {}};
+        state.volume = 0.8;
+        state.loopPlaylist = true;
+        // Shown before the name is taken: the bus reads it once there is one.
+        service.Show(state);
+        service.SetPositionReader([this] { return position; });
+        Record(service, log);
         ASSERT_TRUE(service.Register(DesktopBusConnection()));
     }
 
@@ -66,8 +55,10 @@ protected:
         return client.Call(kName, kPath, kPlayer, method, args);
     }
 
-    ScriptedControls controls;
-    MprisService service{controls, "tvrplayer"};
+    MprisState state;
+    qint64 position = 5'000'000;
+    QStringList log;
+    MprisService service{"tvrplayer"};
     BusClient client;
 };
 
@@ -121,31 +112,37 @@ TEST_F(MprisServiceTest, VolumeAndLoopStatusAreWritable) {
         {"LoopStatus", "Track", ""},
     };
     for (const auto& c : cases) {
-        controls.log.clear();
+        log.clear();
         const QDBusMessage reply = client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
                                                {kPlayer, c.name, QVariant::fromValue(QDBusVariant(c.value))});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_EQ(controls.log, *c.expected ? QStringList{c.expected} : QStringList{}) << c.name;
+        EXPECT_EQ(log, *c.expected ? QStringList{c.expected} : QStringList{}) << c.name;
     }
+    // A request changes nothing shown by itself: the owner shows what came of it.
+    EXPECT_DOUBLE_EQ(Player("Volume").toDouble(), 0.8);
+    EXPECT_EQ(Player("LoopStatus").toString(), "Playlist");
 }
 
 TEST_F(MprisServiceTest, APagesPictureIsTheArtAndNoneLeavesItOut) {
     EXPECT_FALSE(Player("Metadata").toMap().contains("mpris:artUrl"));
-    controls.track.artUrl = "http://pictures.test/clip.jpg";
+    state.track.artUrl = "http://pictures.test/clip.jpg";
+    service.Show(state);
     EXPECT_EQ(Player("Metadata").toMap().value("mpris:artUrl").toString(), "http://pictures.test/clip.jpg");
 }
 
 TEST_F(MprisServiceTest, NoLengthYetLeavesItOutOfTheMetadata) {
-    controls.track.lengthUs = -1;
+    state.track.lengthUs = -1;
+    service.Show(state);
     EXPECT_FALSE(Player("Metadata").toMap().contains("mpris:length"));
     EXPECT_FALSE(Player("CanSeek").toBool());
-    controls.track = {};
+    state.track = {};
+    service.Show(state);
     EXPECT_EQ(Player("Metadata").toMap().value("mpris:trackid").value<QDBusObjectPath>().path(),
               "/org/mpris/MediaPlayer2/TrackList/NoTrack");
     EXPECT_FALSE(Player("CanPlay").toBool());
 }
 
-TEST_F(MprisServiceTest, MethodsReachTheControls) {
+TEST_F(MprisServiceTest, MethodsAreToldAsRequests) {
     const QDBusObjectPath current("/org/tvrplayer/track/3");
     const QDBusObjectPath stale("/org/tvrplayer/track/2");
     struct Case {
@@ -178,38 +175,39 @@ TEST_F(MprisServiceTest, MethodsReachTheControls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.method, QVariant(c.args).toStringList().join(',')).toStdString());
-        controls.log.clear();
+        log.clear();
         const QDBusMessage reply =
             client.Call(kName, kPath, QString(c.interface) == "root" ? kRoot : kPlayer, c.method, c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_EQ(controls.log, c.expected);
+        EXPECT_EQ(log, c.expected);
     }
 }
 
-TEST_F(MprisServiceTest, SetFullscreenAsksTheControls) {
+TEST_F(MprisServiceTest, SetFullscreenIsARequest) {
     const QDBusMessage reply = client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
                                            {kRoot, "Fullscreen", QVariant::fromValue(QDBusVariant(true))});
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(controls.log, QStringList{"fullscreen 1"});
+    EXPECT_EQ(log, QStringList{"fullscreen 1"});
+    EXPECT_FALSE(client.Property(kName, kRoot, "Fullscreen").toBool());
 }
 
-TEST_F(MprisServiceTest, UpdateAnnouncesWhatChangedAndOnlyThat) {
+TEST_F(MprisServiceTest, ShowAnnouncesWhatChangedAndOnlyThat) {
     PropertyWatcher watcher(client.Bus(), kPath);
-    controls.status = MediaStatus::Playing;
-    service.Update();
+    state.status = MediaStatus::Playing;
+    service.Show(state);
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("PlaybackStatus").isEmpty(); }, 3000));
     EXPECT_EQ(watcher.Seen("PlaybackStatus"), QVariantList{"Playing"});
     EXPECT_TRUE(watcher.Seen("Metadata").isEmpty());
 
-    service.Update();  // nothing new
-    controls.track.title = "Mandelbrot (MP4)";
-    controls.track.id = "/org/tvrplayer/track/4";
-    controls.canGoNext = true;
-    controls.canGoPrevious = true;
-    controls.volume = 0.35;
-    controls.loop = false;
-    controls.fullscreen = true;
-    service.Update();
+    service.Show(state);  // nothing new
+    state.track.title = "Mandelbrot (MP4)";
+    state.track.id = "/org/tvrplayer/track/4";
+    state.canGoNext = true;
+    state.canGoPrevious = true;
+    state.volume = 0.35;
+    state.loopPlaylist = false;
+    state.fullscreen = true;
+    service.Show(state);
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("Fullscreen").isEmpty(); }, 3000));
     EXPECT_EQ(watcher.Seen("PlaybackStatus").size(), 1);
     ASSERT_EQ(watcher.Seen("Metadata").size(), 1);
@@ -219,15 +217,23 @@ TEST_F(MprisServiceTest, UpdateAnnouncesWhatChangedAndOnlyThat) {
     EXPECT_EQ(watcher.Seen("Volume"), QVariantList{0.35});
     EXPECT_EQ(watcher.Seen("LoopStatus"), QVariantList{"None"});
     EXPECT_EQ(watcher.Seen("Fullscreen"), QVariantList{true});
+    // And reads give the same.
+    EXPECT_EQ(Player("PlaybackStatus").toString(), "Playing");
+    EXPECT_EQ(Player("Metadata").toMap().value("xesam:title").toString(), "Mandelbrot (MP4)");
+    EXPECT_TRUE(Player("CanGoNext").toBool());
+    EXPECT_TRUE(Player("CanGoPrevious").toBool());
+    EXPECT_DOUBLE_EQ(Player("Volume").toDouble(), 0.35);
+    EXPECT_EQ(Player("LoopStatus").toString(), "None");
+    EXPECT_TRUE(client.Property(kName, kRoot, "Fullscreen").toBool());
 }
 
 TEST_F(MprisServiceTest, SeekedIsSentWhenThePlayerSaysItJumpedAndOnlyThen) {
     PropertyWatcher watcher(client.Bus(), kPath);
-    // Asked over the bus, a seek only goes to the controls: the player tells
-    // where it landed once it has.
-    CallPlayer("SetPosition", {QVariant::fromValue(QDBusObjectPath(controls.track.id)), qlonglong(3'000'000)});
+    // Asked over the bus, a seek is only a request: the player tells where it
+    // landed once it has.
+    CallPlayer("SetPosition", {QVariant::fromValue(QDBusObjectPath(state.track.id)), qlonglong(3'000'000)});
     CallPlayer("Seek", {qlonglong(1'000'000)});
-    EXPECT_EQ(controls.log, (QStringList{"seek 3000000", "seek 6000000"}));
+    EXPECT_EQ(log, (QStringList{"seek 3000000", "seek 6000000"}));
     service.ReportSeek(2'990'000);
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seeks().isEmpty(); }, 3000));
     WaitFor([] { return false; }, 300);
@@ -235,23 +241,22 @@ TEST_F(MprisServiceTest, SeekedIsSentWhenThePlayerSaysItJumpedAndOnlyThen) {
 }
 
 TEST_F(MprisServiceTest, ASecondCopyTakesAnInstanceName) {
-    ScriptedControls other;
-    MprisService second(other, "tvrplayer");
+    MprisService second("tvrplayer");
     ASSERT_TRUE(second.Register(client.Bus().name()));
     EXPECT_EQ(second.ServiceName(), kName + QStringLiteral(".instance%1").arg(::getpid()));
     EXPECT_EQ(service.ServiceName(), kName);
 }
 
 TEST(MprisServiceWithoutBus, SaysSoInOneLineAndTakesNoName) {
-    ScriptedControls controls;
-    MprisService service(controls, "tvrplayer");
+    MprisService service("tvrplayer");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(service.Register(QString()));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("no desktop bus"), std::string::npos) << said;
     EXPECT_TRUE(service.ServiceName().isEmpty());
-    service.Update();  // harmless without a bus
+    service.Show({.status = MediaStatus::Playing});  // harmless without a bus
+    EXPECT_EQ(service.Shown().status, MediaStatus::Playing);
 }
 
 }  // namespace

@@ -255,7 +255,9 @@ TEST(MprisServiceWithoutBus, SaysSoInOneLineAndTakesNoName) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("no desktop bus"), std::string::npos) << said;
     EXPECT_TRUE(service.ServiceName().isEmpty());
-    service.Show({.status = MediaStatus::Playing});  // harmless without a bus
+    MprisState playing;
+    playing.status = MediaStatus::Playing;
+    service.Show(playing);  // harmless without a bus
     EXPECT_EQ(service.Shown().status, MediaStatus::Playing);
 }
 

@@ -170,7 +170,7 @@ private:
     // full screen, the skinned buttons and the main menu's playback entries.
     // Defined in main_window_playback.cpp.
     void WirePlayback();
-    // The desktop's media controls: the play's side goes to the session, the
+    // The desktop's media controls: the play's side goes to the PlaybackSession, the
     // window's requests (full screen, raise, quit, open) come here.
     void WireDesktop();
 
@@ -222,10 +222,10 @@ private:
     ListBrowser browser{model, parts, skins};
 
     // The player's side of the window, with the HTTP client it shares with the
-    // options window, and the play session. Owned by the window.
+    // options window, and the PlaybackSession. Owned by the window.
     PlayerPanel* playerPanel = nullptr;
     UpdateCheck* updateCheck = nullptr;  // once started
-    PlaybackSession* session = nullptr;
+    PlaybackSession* playSession = nullptr;
     // The frame around the part the keyboard reached.
     FocusMark* focusMark = nullptr;
     // Media controls and the screen saver of the desktop.

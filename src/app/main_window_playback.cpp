@@ -34,25 +34,25 @@ bool TypingText() {
 
 void MainWindow::WirePlayback() {
     playerPanel = new PlayerPanel({*this, parts, skins, *player, playbackState, programDir});
-    session = &playerPanel->session;
+    playSession = &playerPanel->playSession;
     // The list asks for plays and follows the one that plays; the panel asks
     // the list for something to play when there is nothing to play again.
     connect(&browser, &ListBrowser::playRequested, playerPanel, &PlayerPanel::PlayList);
-    connect(session, &PlaybackSession::entryChanged, &browser, &ListBrowser::ShowPlaying);
+    connect(playSession, &PlaybackSession::entryChanged, &browser, &ListBrowser::ShowPlaying);
     connect(playerPanel, &PlayerPanel::nothingToPlay, &browser, [this] { browser.PlayHighlightedOrFirst(); });
     playerPanel->exitButton->action = [this] {
-        session->HoldMoveOn();
+        playSession->HoldMoveOn();
         ExitProgram();
     };
     playerPanel->menuButton->action = [this] {
-        session->HoldMoveOn();
+        playSession->HoldMoveOn();
         QWidget* menuPlace = parts.menu;
         mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
     };
 }
 
 void MainWindow::WireDesktop() {
-    desktopControls = new DesktopPlayerControls(*session, playbackState, playerPanel->volume,
+    desktopControls = new DesktopPlayerControls(*playSession, playbackState, playerPanel->volume,
                                                 DesktopBusConnection(), this);
     connect(desktopControls, &DesktopPlayerControls::nothingToPlay, &browser, &ListBrowser::PlayHighlightedOrFirst);
     MprisService& mpris = desktopControls->Mpris();

@@ -24,10 +24,10 @@ MediaStatus StatusOf(PlaybackState::Status status) {
 
 }  // namespace
 
-DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& session, PlaybackState& state, VolumeControl& volume,
+DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& playSession, PlaybackState& state, VolumeControl& volume,
                                              const QString& busConnection, QObject* parent)
     : QObject(parent),
-      session_(session),
+      session_(playSession),
       state_(state),
       volume_(volume),
       mpris_(std::make_unique<MprisService>(QStringLiteral("tvrplayer"))),
@@ -40,16 +40,16 @@ DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& session, PlaybackS
         Show();
     });
     // The page's title, length and picture, and the engine's length.
-    connect(&session, &PlaybackSession::trackChanged, this, &DesktopPlayerControls::Show);
+    connect(&playSession, &PlaybackSession::trackChanged, this, &DesktopPlayerControls::Show);
     // The status, and what Next and Previous can reach.
     connect(&state, &PlaybackState::statusChanged, this, &DesktopPlayerControls::Show);
-    connect(&session, &PlaybackSession::stateChanged, this, &DesktopPlayerControls::Show);
-    connect(&session, &PlaybackSession::entryChanged, this, &DesktopPlayerControls::Show);
+    connect(&playSession, &PlaybackSession::stateChanged, this, &DesktopPlayerControls::Show);
+    connect(&playSession, &PlaybackSession::entryChanged, this, &DesktopPlayerControls::Show);
     connect(&state, &PlaybackState::playNextFileChanged, this, &DesktopPlayerControls::Show);
     connect(&volume, &VolumeControl::changed, this, &DesktopPlayerControls::Show);
     // A seek asked over the bus is told too, once, where it landed. A stop and
     // the end rewind to the start: that is a stop, not a jump.
-    connect(&session, &PlaybackSession::seeked, this, [this](double seconds) {
+    connect(&playSession, &PlaybackSession::seeked, this, [this](double seconds) {
         if (!trackId_.isEmpty() && state_.PlayStatus() != PlaybackState::Status::Stopped)
             mpris_->ReportSeek(std::max<qint64>(0, Microseconds(seconds)));
     });
@@ -64,9 +64,9 @@ DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& session, PlaybackS
     connect(&bus, &MprisService::pauseRequested, this, [this] {
         if (state_.PlayStatus() == PlaybackState::Status::Playing) PlayPause();
     });
-    connect(&bus, &MprisService::stopRequested, &session, &PlaybackSession::Stop);
-    connect(&bus, &MprisService::nextRequested, &session, &PlaybackSession::Next);
-    connect(&bus, &MprisService::previousRequested, &session, &PlaybackSession::Previous);
+    connect(&bus, &MprisService::stopRequested, &playSession, &PlaybackSession::Stop);
+    connect(&bus, &MprisService::nextRequested, &playSession, &PlaybackSession::Next);
+    connect(&bus, &MprisService::previousRequested, &playSession, &PlaybackSession::Previous);
     connect(&bus, &MprisService::seekRequested, this, &DesktopPlayerControls::SeekTo);
     connect(&bus, &MprisService::volumeRequested, this, [this](double level) {
         // The desktop's volume is the sound heard: setting it brings the sound back.
@@ -94,7 +94,7 @@ void DesktopPlayerControls::Show() {
                  playing.picture};
     }
     const MediaStatus status = StatusOf(state_.PlayStatus());
-    // Next and Previous are offered exactly when the session would act on them.
+    // Next and Previous are offered exactly when the play would act on them.
     mpris_->Show({status, track, session_.CanGoNext(), session_.CanGoPrevious(), fullscreen_,
                   volume_.Audible() / 100.0, state_.PlayNextFile()});
     screenSaver_->SetInhibited(status == MediaStatus::Playing);

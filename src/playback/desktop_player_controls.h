@@ -11,15 +11,15 @@ class ScreenSaverInhibitor;
 class VolumeControl;
 
 // The play as the desktop sees it: the media controls of MPRIS2 show what the
-// session, the playback state and the volume tell, and their requests go to
-// the session's own commands; the screen stays awake while a video plays.
+// PlaybackSession, the playback state and the volume tell, and their requests go to
+// the PlaybackSession's own commands; the screen stays awake while a video plays.
 // What belongs to the window (full screen, raise, quit, opening an address)
 // is left on Mpris()'s signals for the window to take.
 class DesktopPlayerControls : public QObject {
     Q_OBJECT
 public:
     // `busConnection` names a QDBusConnection, such as DesktopBusConnection().
-    DesktopPlayerControls(PlaybackSession& session, PlaybackState& state, VolumeControl& volume,
+    DesktopPlayerControls(PlaybackSession& playSession, PlaybackState& state, VolumeControl& volume,
                           const QString& busConnection, QObject* parent = nullptr);
     ~DesktopPlayerControls() override;
 

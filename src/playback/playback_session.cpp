@@ -161,7 +161,7 @@ QCoro::Task<std::optional<PlayableVideo>> PlaybackSession::Resolve(QString addre
         playRequest_.Done(token);
         co_return resolved;
     } catch (const RequestCanceled&) {
-        // A later request or Stop took over, or the session is gone: nothing
+        // A later request or Stop took over, or its owner is gone: nothing
         // of it may be touched now.
         co_return std::nullopt;
     } catch (const AppError& e) {

@@ -43,18 +43,18 @@ OutsideName NameOutside(const QString& address) {
 
 PlayerPanel::PlayerPanel(const PlaybackWindow& window)
     : QObject(&window.window),
-      session(resolver, services, window.player, window.state, window.programDir),
+      playSession(resolver, services, window.player, window.state, window.programDir),
       window_(window) {
     setObjectName("playerPanel");
     SkinParts& p = window.parts;
-    connect(&session, &PlaybackSession::stateChanged, this, &PlayerPanel::SessionStateChanged);
-    connect(&session, &PlaybackSession::failed, this,
+    connect(&playSession, &PlaybackSession::stateChanged, this, &PlayerPanel::SessionStateChanged);
+    connect(&playSession, &PlaybackSession::failed, this,
             [this](const QString& sentence) { ShowNotice(failureNotice_, "failureNotice", sentence); });
-    connect(&session, &PlaybackSession::failureShown, this, [this] {
+    connect(&playSession, &PlaybackSession::failureShown, this, [this] {
         if (failureNotice_) failureNotice_->hide();
     });
     connect(&volume, &VolumeControl::changed, this, &PlayerPanel::VolumeChanged);
-    window.skins.playerShowsVideo = [this] { return session.ShowsPlayerMovie(); };
+    window.skins.playerShowsVideo = [this] { return playSession.ShowsPlayerMovie(); };
     connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
         RunGuarded([&] { MovieAsked(command, args); });
     });
@@ -74,9 +74,9 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
     // and menus bring the buttons back to normal.
     playButton->action = [this] {
         // Nothing to play again: play is the list's highlighted item.
-        if (!session.PlayPause()) emit nothingToPlay();
+        if (!playSession.PlayPause()) emit nothingToPlay();
     };
-    stopButton->action = [this] { session.Stop(); };
+    stopButton->action = [this] { playSession.Stop(); };
     // Named and reachable by Tab, in the order they stand; Enter or Space presses them.
     const std::pair<SkinButton*, const char*> named[] = {
         {playButton, "Play"}, {stopButton, "Stop"}, {menuButton, "Menu"}, {exitButton, "Close"}};
@@ -106,7 +106,7 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
     connect(&progressTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { UpdateProgress(); }); });
     progressTimer_.start();
 
-    fullscreen = std::make_unique<FullscreenControl>(&window.window, p.playerPanel, &window.player, session,
+    fullscreen = std::make_unique<FullscreenControl>(&window.window, p.playerPanel, &window.player, playSession,
                                                      window.skins.playerBounds, window.skins.Outline());
     BuildPlayerMenu();
     fullscreen->toggleEntry = fullscreenToggle_;
@@ -123,7 +123,7 @@ void PlayerPanel::SessionStateChanged(PlaybackSession::State state) {
         window_.parts.timeLabel->clear();
         const QSize bar = window_.parts.pbaroff->Image().size();
         if (!bar.isEmpty()) DrawBar(0, 0);
-        const PlaybackSession::Track& track = session.CurrentTrack();
+        const PlaybackSession::Track& track = playSession.CurrentTrack();
         QString name = track.title.trimmed();
         if (name.isEmpty()) name = NameOutside(track.address).title;
         ShowNotice(loadingNotice_, "loadingNotice", QStringLiteral("Loading %1...").arg(name));
@@ -148,12 +148,12 @@ void PlayerPanel::BuildPlayerMenu() {
     auto mode = [this](const char* value) {
         return [this, value] {
             SetKeepAspect(false);
-            session.TellMovie("cmdMode", value);
+            playSession.TellMovie("cmdMode", value);
         };
     };
     keepAspectAction = menu->addAction("Keep aspect", this, [this] {
         SetKeepAspect(true);
-        session.TellMovie("cmdMode", "4");
+        playSession.TellMovie("cmdMode", "4");
     });
     keepAspectAction->setObjectName("keepAspectAction");
     keepAspectAction->setCheckable(true);
@@ -182,7 +182,7 @@ void PlayerPanel::ShowPlayerPanel() {
     player->setGeometry(0, 0, panel->width(), panel->height());
     player->SetFocus();
     player->BringToFront();
-    session.look.panel = panel->size();
+    playSession.look.panel = panel->size();
 }
 
 void PlayerPanel::ShowNotice(QLabel*& notice, const char* name, const QString& text) {
@@ -237,8 +237,8 @@ void PlayerPanel::VideoDoubleClicked() {
 }
 
 void PlayerPanel::PanelResized() {
-    session.look.panel = window_.parts.playerPanel->size();
-    if (session.ShowsPlayerMovie()) fullscreen->TellPanelSize();
+    playSession.look.panel = window_.parts.playerPanel->size();
+    if (playSession.ShowsPlayerMovie()) fullscreen->TellPanelSize();
 }
 
 void PlayerPanel::EnterFullscreen() { fullscreen->Enter(); }
@@ -252,7 +252,7 @@ void PlayerPanel::PlayAddress(const QString& address) {
     // show as the settings say. It is no item of the list: the list's mark
     // leaves its rows.
     const OutsideName name = NameOutside(address);
-    session.PlayAddress(address, name.title, name.place, true);
+    playSession.PlayAddress(address, name.title, name.place, true);
 }
 
 void PlayerPanel::PlayOpened(const QList<NewItem>& items, const QString& firstAddress) {
@@ -265,17 +265,17 @@ void PlayerPanel::PlayOpened(const QList<NewItem>& items, const QString& firstAd
     for (const NewItem& item : items) queue.entries.append({item.url, NameOutside(item.url).title});
     queue.entries[0].address = firstAddress;
     queue.information = NameOutside(firstAddress).place;
-    session.PlayQueue(queue, true);
+    playSession.PlayQueue(queue, true);
 }
 
 void PlayerPanel::PlayList(const PlayQueue& queue) {
     Services();
-    session.PlayQueue(queue, true);
+    playSession.PlayQueue(queue, true);
 }
 
 void PlayerPanel::PreviewItem(const QString& address) {
     Services();
-    session.Preview(address);
+    playSession.Preview(address);
 }
 
 void PlayerPanel::PlayCommand() {
@@ -291,17 +291,17 @@ void PlayerPanel::StopCommand() {
 bool PlayerPanel::Run(PlayerCommand command) {
     switch (command) {
         case PlayerCommand::PlayPause: PlayCommand(); return true;
-        case PlayerCommand::SkipBack10: session.SkipBack(); return true;
-        case PlayerCommand::SkipForward5: session.SkipForward(); return true;
-        case PlayerCommand::SeekBack5: session.SeekBy(-5); return true;
-        case PlayerCommand::SeekForward5: session.SeekBy(5); return true;
-        case PlayerCommand::SeekBack60: session.SeekBy(-60); return true;
-        case PlayerCommand::SeekForward60: session.SeekBy(60); return true;
+        case PlayerCommand::SkipBack10: playSession.SkipBack(); return true;
+        case PlayerCommand::SkipForward5: playSession.SkipForward(); return true;
+        case PlayerCommand::SeekBack5: playSession.SeekBy(-5); return true;
+        case PlayerCommand::SeekForward5: playSession.SeekBy(5); return true;
+        case PlayerCommand::SeekBack60: playSession.SeekBy(-60); return true;
+        case PlayerCommand::SeekForward60: playSession.SeekBy(60); return true;
         case PlayerCommand::VolumeUp: StepVolume(1); return true;
         case PlayerCommand::VolumeDown: StepVolume(-1); return true;
         case PlayerCommand::Mute: ToggleMute(); return true;
-        case PlayerCommand::Next: session.Next(); return true;
-        case PlayerCommand::Previous: session.Previous(); return true;
+        case PlayerCommand::Next: playSession.Next(); return true;
+        case PlayerCommand::Previous: playSession.Previous(); return true;
         default: return false;
     }
 }
@@ -323,27 +323,27 @@ void PlayerPanel::ToggleMute() { volume.ToggleMute(); }
 
 void PlayerPanel::VolumeChanged() {
     window_.player.SetVolume(volume.Level(), volume.Muted());
-    session.look.volume = volume.Level();
-    session.look.muted = volume.Muted();
-    if (!session.Loaded()) return;
+    playSession.look.volume = volume.Level();
+    playSession.look.muted = volume.Muted();
+    if (!playSession.Loaded()) return;
     TellMovieSettings();
-    session.ShowOnScreen(volume.Muted() ? QStringLiteral("Mute") : QStringLiteral("Volume %1%").arg(volume.Level()));
+    playSession.ShowOnScreen(volume.Muted() ? QStringLiteral("Mute") : QStringLiteral("Volume %1%").arg(volume.Level()));
 }
 
 void PlayerPanel::TellMovieSettings() {
-    session.TellMovie(QStringLiteral("volume"), QString::number(volume.Level()));
-    session.TellMovie(QStringLiteral("muted"), volume.Muted() ? QStringLiteral("true") : QStringLiteral("false"));
-    session.TellMovie(QStringLiteral("cmdAspect"), keepAspect_ ? QStringLiteral("keep") : QString());
+    playSession.TellMovie(QStringLiteral("volume"), QString::number(volume.Level()));
+    playSession.TellMovie(QStringLiteral("muted"), volume.Muted() ? QStringLiteral("true") : QStringLiteral("false"));
+    playSession.TellMovie(QStringLiteral("cmdAspect"), keepAspect_ ? QStringLiteral("keep") : QString());
 }
 
 void PlayerPanel::SetKeepAspect(bool on) {
     keepAspect_ = on;
-    session.look.keepAspect = on;
+    playSession.look.keepAspect = on;
     if (keepAspectAction) keepAspectAction->setChecked(on);
-    session.TellMovie(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
+    playSession.TellMovie(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
 }
 
-void PlayerPanel::RememberPosition() { session.RememberPosition(); }
+void PlayerPanel::RememberPosition() { playSession.RememberPosition(); }
 
 // ---- progress bar and time ----
 
@@ -364,7 +364,7 @@ void PlayerPanel::DrawBar(int loadedPercent, int playedWidth) {
 }
 
 void PlayerPanel::UpdateProgress() {
-    if (!session.ShowsPlayerMovie() || window_.player.PercentLoaded() <= 0) return;
+    if (!playSession.ShowsPlayerMovie() || window_.player.PercentLoaded() <= 0) return;
     const QString time = window_.player.GetVariable("controls.timelbl.text");
     const int played = FieldNumber("controls.pctlbl.text");
     const int loaded = FieldNumber("controls.pctlbl2.text");
@@ -375,7 +375,7 @@ void PlayerPanel::UpdateProgress() {
 void PlayerPanel::BeginScrub(QMouseEvent*) { isScrubbing_ = true; }
 
 void PlayerPanel::Scrub(QMouseEvent* event) {
-    if (!isScrubbing_ || !session.Loaded()) return;
+    if (!isScrubbing_ || !playSession.Loaded()) return;
     const int loaded = window_.player.PercentLoaded() > 0 ? FieldNumber("controls.pctlbl2.text") : 0;
     // The played part and the handle follow the pointer, two pixels to its left.
     DrawBar(loaded, int(event->position().x()) - 2);
@@ -383,8 +383,8 @@ void PlayerPanel::Scrub(QMouseEvent* event) {
 
 void PlayerPanel::EndScrub(QMouseEvent* event) {
     const int percent = SeekPercent(int(event->position().x()), window_.parts.pbaron->Image().width());
-    if (window_.player.PercentLoaded() > 0) session.TellMovie("controls.pctlbl.text", QString::number(percent));
-    if (session.ShowsPlayerMovie()) session.TellMovie("cmdSeek", QString::number(percent));
+    if (window_.player.PercentLoaded() > 0) playSession.TellMovie("controls.pctlbl.text", QString::number(percent));
+    if (playSession.ShowsPlayerMovie()) playSession.TellMovie("cmdSeek", QString::number(percent));
     isScrubbing_ = false;
 }
 

@@ -37,10 +37,10 @@ struct PlaybackWindow {
     const QString& programDir;
 };
 
-// The window's player side: it shows what the play session tells (the player
+// The window's player side: it shows what the PlaybackSession tells (the player
 // panel, the notices, the progress bar and time) and handles the skinned
 // buttons, window dragging, the list fold, full screen and the player menu.
-// Plays go down to the session; its news comes back by signals.
+// Plays go down to the PlaybackSession; its news comes back by signals.
 class PlayerPanel : public QObject {
     Q_OBJECT
 public:
@@ -88,7 +88,7 @@ public:
     // The video keeps its own shape ("Keep aspect") or takes a picture mode.
     bool KeepAspect() const { return keepAspect_; }
     void SetKeepAspect(bool on);
-    ResumeStore& Resume() { return session.Resume(); }
+    ResumeStore& Resume() { return playSession.Resume(); }
     void UpdateProgress();
     void BeginScrub(QMouseEvent* event);
     void Scrub(QMouseEvent* event);
@@ -113,7 +113,7 @@ public:
     HttpClient http;
     ServiceSettings services;
     VideoResolver resolver{http, services, this};
-    PlaybackSession session;
+    PlaybackSession playSession;
     std::unique_ptr<FullscreenControl> fullscreen;
     std::unique_ptr<WindowDrag> drag;
     SkinButton* playButton = nullptr;

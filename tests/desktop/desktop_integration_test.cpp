@@ -63,7 +63,7 @@ protected:
     // The desktop hears "Playing" from the moment a play is asked for; the
     // engine plays a moment later.
     bool EnginePlays() {
-        return WaitFor([&] { return form->Playback().session.CurrentState() == PlaybackSession::State::Playing; },
+        return WaitFor([&] { return form->Playback().playSession.CurrentState() == PlaybackSession::State::Playing; },
                        10000);
     }
 
@@ -95,7 +95,7 @@ TEST_F(DesktopIntegrationTest, TheDesktopsControlsFollowTheListAndItsCommands) {
     // playing on is not a jump.
     EXPECT_TRUE(watcher.Seeks().isEmpty());
     const qint64 lengthUs = Metadata().value("mpris:length").toLongLong();
-    form->Playback().session.TellMovie("cmdSeek", "40");
+    form->Playback().playSession.TellMovie("cmdSeek", "40");
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seeks().isEmpty(); }, 3000));
     EXPECT_NEAR(double(watcher.Seeks().first()), 0.4 * double(lengthUs), 100'000.0);
     WaitFor([] { return false; }, 500);
@@ -202,7 +202,7 @@ TEST_F(DesktopIntegrationTest, OpenUriOfAPageAnswersAtOnceAndLeavesTheUsersSelec
     // The user picks another item meanwhile; the answer arriving later keeps it.
     Rows().SelectRow(2, false);
     site.Release();
-    WaitFor([&] { return !form->Playback().session.Resolving(); }, 5000);
+    WaitFor([&] { return !form->Playback().playSession.Resolving(); }, 5000);
     EXPECT_EQ(form->Model().selectedItem, 2);
     EXPECT_EQ(form->Model().playingItem, 0);
 }

@@ -119,8 +119,8 @@ TEST(OptionsProgram, SearchedVideosAreAddedToTheListAndPreviewedInThePlayer) {
     EXPECT_TRUE(p.form->PlayerControl()->RunningMovie()->GetVariable("titel").isEmpty());
     EXPECT_TRUE(p.log->contains("cmdInfo=no")) << qPrintable(p.log->join("\n"));
     EXPECT_EQ(p.log->filter("start ").size(), 1) << qPrintable(p.log->join("\n"));
-    EXPECT_TRUE(p.form->Playback().session.Loaded());
-    EXPECT_TRUE(p.form->Playback().session.ShowsPlayerMovie());
+    EXPECT_TRUE(p.form->Playback().playSession.Loaded());
+    EXPECT_TRUE(p.form->Playback().playSession.ShowsPlayerMovie());
 }
 
 TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {

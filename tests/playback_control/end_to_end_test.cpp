@@ -138,13 +138,13 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
             return video ? video->Playhead() : 0;
         }
         // The engine plays (the desktop hears "Playing" from the request on).
-        bool Playing() { return form.Playback().session.CurrentState() == PlaybackSession::State::Playing; }
+        bool Playing() { return form.Playback().playSession.CurrentState() == PlaybackSession::State::Playing; }
     };
     {
         Run first(home);
         ASSERT_TRUE(WaitFor([&] { return first.Playing(); }, 10000));
         EXPECT_TRUE(first.log->filter("Resumed").isEmpty());
-        first.form.Playback().session.SeekTo(149.2);
+        first.form.Playback().playSession.SeekTo(149.2);
         ASSERT_TRUE(WaitFor([&] { return first.Playhead() >= 149.1; }, 10000));
     }  // the program ends while the video plays
     EXPECT_EQ(home.Read("resume.ini"), "149 " + home.File("long.flv").toUtf8() + "\n");
@@ -155,7 +155,7 @@ TEST(EndToEnd, ALongVideoResumesWhereItWasLeftAcrossARestart) {
         EXPECT_LT(second.Playhead(), 152);
         EXPECT_TRUE(second.log->contains("cmdOsd=Resumed at 2:29")) << second.log->join('|').toStdString();
         // Near the end, the place is let go of.
-        second.form.Playback().session.SeekTo(195);
+        second.form.Playback().playSession.SeekTo(195);
         ASSERT_TRUE(WaitFor([&] { return second.Playhead() >= 195; }, 10000));
         second.form.Playback().StopCommand();
     }

@@ -25,7 +25,7 @@ void PlayFile(MainWindow& form, const QString& file) {
     PlayQueue queue;
     queue.entries = {{file, "Clip"}};
     queue.information = "Cat // Sub";
-    form.Playback().session.PlayQueue(queue, true);
+    form.Playback().playSession.PlayQueue(queue, true);
 }
 
 struct Window {

@@ -70,7 +70,7 @@ struct Window {
         Send(over, QEvent::MouseButtonPress);
         Send(over, QEvent::MouseButtonRelease, {2 - over->width(), 2});
     }
-    PlaybackSession& Session() { return form->Playback().session; }
+    PlaybackSession& Session() { return form->Playback().playSession; }
     const PlaybackState& State_() { return form->State(); }
     bool Until(const std::function<bool()>& done, int ms = 3000) { return ProcessEventsUntil(done, ms); }
     // The clip playing ends, as the movie tells it.

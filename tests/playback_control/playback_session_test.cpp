@@ -20,7 +20,7 @@ namespace {
 
 using State = PlaybackSession::State;
 
-// One session over a real player control: the player movie runs (its
+// One PlaybackSession over a real player control: the player movie runs (its
 // variables logged), the engine is a scripted fake.
 struct Rig {
     TempHome home;
@@ -32,7 +32,7 @@ struct Rig {
     VideoResolver resolver{client, services};
     FakeVideo* video = nullptr;
     std::shared_ptr<QStringList> log = SpyOn(player);
-    PlaybackSession session{resolver, services, player, state, dir};
+    PlaybackSession playSession{resolver, services, player, state, dir};
     QStringList failures;
 
     Rig() {
@@ -42,7 +42,7 @@ struct Rig {
             video = engine.get();
             return engine;
         });
-        QObject::connect(&session, &PlaybackSession::failed, [this](const QString& s) { failures << s; });
+        QObject::connect(&playSession, &PlaybackSession::failed, [this](const QString& s) { failures << s; });
     }
     QString File(const QString& name) {
         home.Write(name, "FLV");
@@ -82,14 +82,14 @@ TEST(PlaybackSession, AQueueEntryLoadsTheMovieWithItsTypedSourceAndTheIntroOnlyF
         rig.state.SetInfoDisplay(c.info);
         // An address the start-up text once had to escape arrives whole.
         const QString file = rig.File("a&b=c 100%.flv");
-        rig.session.PlayQueue(Rig::Queue({file}), c.userStarted);
-        ASSERT_TRUE(rig.Settle([&] { return rig.session.Loaded(); }));
+        rig.playSession.PlayQueue(Rig::Queue({file}), c.userStarted);
+        ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
         EXPECT_EQ(rig.video->opened.address, file);
         EXPECT_EQ(rig.Started("url"), file);
         EXPECT_EQ(rig.Started("informatie"), "Cat // Sub");
         EXPECT_TRUE(rig.log->contains(QString("cmdLogo=") + c.cmdLogo)) << rig.log->join(' ').toStdString();
         EXPECT_TRUE(rig.log->contains(QString("cmdInfo=") + c.cmdInfo));
-        EXPECT_TRUE(rig.session.ShowsPlayerMovie());
+        EXPECT_TRUE(rig.playSession.ShowsPlayerMovie());
         EXPECT_EQ(rig.state.TrackUrl(), file);
     }
 }
@@ -98,30 +98,30 @@ TEST(PlaybackSession, TheEngineSaysWhatPlaysAndTheQueueMovesOnAtEachEndUntilItsL
     Rig rig;
     const QStringList files{rig.File("one.flv"), rig.File("two.flv")};
     QList<int> entries;
-    QObject::connect(&rig.session, &PlaybackSession::entryChanged, [&](int entry) { entries << entry; });
-    rig.session.PlayQueue(Rig::Queue(files), true);
-    ASSERT_TRUE(rig.Settle([&] { return rig.session.Loaded(); }));
+    QObject::connect(&rig.playSession, &PlaybackSession::entryChanged, [&](int entry) { entries << entry; });
+    rig.playSession.PlayQueue(Rig::Queue(files), true);
+    ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
     // Loaded but not yet playing: still on its way, which the desktop shows as playing.
-    EXPECT_EQ(rig.session.CurrentState(), State::Resolving);
+    EXPECT_EQ(rig.playSession.CurrentState(), State::Resolving);
     EXPECT_EQ(rig.state.PlayStatus(), PlaybackState::Status::Playing);
     rig.video->Report("playing");
-    EXPECT_EQ(rig.session.CurrentState(), State::Playing);
-    EXPECT_TRUE(rig.session.CanGoNext());
+    EXPECT_EQ(rig.playSession.CurrentState(), State::Playing);
+    EXPECT_TRUE(rig.playSession.CanGoNext());
     rig.End();
     ASSERT_TRUE(rig.Settle([&] { return rig.state.TrackUrl() == files[1]; }));
     EXPECT_EQ(entries, (QList<int>{0, 1}));
     // Moving on shows neither the intro nor the info panel.
     EXPECT_EQ(rig.log->last(), "cmdInfo=no");
     rig.video->Report("playing");
-    EXPECT_FALSE(rig.session.CanGoNext());
+    EXPECT_FALSE(rig.playSession.CanGoNext());
     rig.video->Report("stopped");
     rig.End();
-    ASSERT_TRUE(rig.Settle([&] { return rig.session.CurrentState() == State::Ended; }));
+    ASSERT_TRUE(rig.Settle([&] { return rig.playSession.CurrentState() == State::Ended; }));
     EXPECT_EQ(rig.state.TrackUrl(), files[1]);
     EXPECT_EQ(rig.state.PlayStatus(), PlaybackState::Status::Stopped);
     // After the end one Play plays it again.
     rig.video->calls.clear();
-    EXPECT_TRUE(rig.session.PlayPause());
+    EXPECT_TRUE(rig.playSession.PlayPause());
     EXPECT_EQ(rig.video->calls, QStringList{"play"});
 }
 
@@ -133,10 +133,10 @@ TEST(PlaybackSession, AFailedEntryIsNeverAnEndAndTheQueueMovesOnOnlyAfterItsSent
         const QString next = rig.File("next.flv");
         QElapsedTimer shown;
         shown.start();
-        rig.session.PlayQueue(Rig::Queue({rig.home.File("gone.flv"), next}), true);
+        rig.playSession.PlayQueue(Rig::Queue({rig.home.File("gone.flv"), next}), true);
         ASSERT_TRUE(rig.Settle([&] { return !rig.failures.isEmpty(); }));
         EXPECT_EQ(rig.failures, QStringList{"The file " + rig.home.File("gone.flv") + " does not exist."});
-        EXPECT_EQ(rig.session.CurrentState(), State::Failed);
+        EXPECT_EQ(rig.playSession.CurrentState(), State::Failed);
         // The movie's own "end" for what never played is none.
         rig.End();
         ProcessEventsUntil([&] { return rig.state.TrackUrl() == next; },
@@ -146,7 +146,7 @@ TEST(PlaybackSession, AFailedEntryIsNeverAnEndAndTheQueueMovesOnOnlyAfterItsSent
             EXPECT_GE(shown.elapsed(), PlaybackSession::kFailureShowMs - 100);
         } else {
             EXPECT_TRUE(rig.state.TrackUrl().isEmpty());
-            EXPECT_EQ(rig.session.CurrentState(), State::Stopped);
+            EXPECT_EQ(rig.playSession.CurrentState(), State::Stopped);
         }
     }
 }
@@ -169,12 +169,12 @@ TEST(PlaybackSession, TheEnginesFailureAndTheWatchdogAreFailuresNamingTheItemOnc
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
-        rig.session.PlayQueue(Rig::Queue({rig.File("clip.flv")}), true);
-        ASSERT_TRUE(rig.Settle([&] { return rig.session.Loaded(); }));
+        rig.playSession.PlayQueue(Rig::Queue({rig.File("clip.flv")}), true);
+        ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
         c.fail(rig);
         EXPECT_EQ(rig.failures, QStringList{c.sentence});
         // Told once; nothing of the failed item shows or says more.
-        EXPECT_FALSE(rig.session.Loaded());
+        EXPECT_FALSE(rig.playSession.Loaded());
         EXPECT_TRUE(rig.player.Movie().isEmpty());
         rig.End();
         EXPECT_EQ(rig.failures.size(), 1);
@@ -185,26 +185,26 @@ TEST(PlaybackSession, StopAndANewerPlayCallOffAPageStillBeingRead) {
     FixtureServer site;
     site.Route("/held", FixtureServer::Response{.contentType = "video/x-flv", .body = "FLV", .held = true});
     Rig rig;
-    rig.session.PlayQueue(Rig::Queue({site.Url("/held")}), true);
+    rig.playSession.PlayQueue(Rig::Queue({site.Url("/held")}), true);
     ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
-    EXPECT_TRUE(rig.session.Resolving());
-    EXPECT_EQ(rig.session.CurrentState(), State::Resolving);
-    rig.session.Stop();
-    EXPECT_FALSE(rig.session.Resolving());
-    EXPECT_EQ(rig.session.CurrentState(), State::Stopped);
+    EXPECT_TRUE(rig.playSession.Resolving());
+    EXPECT_EQ(rig.playSession.CurrentState(), State::Resolving);
+    rig.playSession.Stop();
+    EXPECT_FALSE(rig.playSession.Resolving());
+    EXPECT_EQ(rig.playSession.CurrentState(), State::Stopped);
     EXPECT_EQ(rig.state.PlayStatus(), PlaybackState::Status::Stopped);
     site.Release();
     ProcessEventsUntil([] { return false; }, 300);
-    EXPECT_FALSE(rig.session.Loaded());  // its answer never loads
+    EXPECT_FALSE(rig.playSession.Loaded());  // its answer never loads
     EXPECT_TRUE(rig.failures.isEmpty());
 
     // A newer request takes the place of one still reading its page.
-    rig.session.PlayQueue(Rig::Queue({site.Url("/held")}), true);
+    rig.playSession.PlayQueue(Rig::Queue({site.Url("/held")}), true);
     ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
     const QString file = rig.File("second.flv");
-    rig.session.Preview(file);
+    rig.playSession.Preview(file);
     site.Release();
-    ASSERT_TRUE(rig.Settle([&] { return rig.session.Loaded(); }));
+    ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
     ProcessEventsUntil([] { return false; }, 300);
     EXPECT_EQ(rig.video->opened.address, file);
     EXPECT_TRUE(rig.Started("informatie").isEmpty());  // a preview has no info panel
@@ -214,13 +214,13 @@ TEST(PlaybackSession, StopAndANewerPlayCallOffAPageStillBeingRead) {
 TEST(PlaybackSession, AnOuouMovieGoesStraightToTheEngineAndTakesNoMovieCommands) {
     Rig rig;
     const QString address = "http://www." + rig.services.ououMatch + "/movie.swf";
-    rig.session.PlayAddress(address, "Movie", "Outside", true);
-    EXPECT_TRUE(rig.session.Loaded());
-    EXPECT_FALSE(rig.session.ShowsPlayerMovie());
+    rig.playSession.PlayAddress(address, "Movie", "Outside", true);
+    EXPECT_TRUE(rig.playSession.Loaded());
+    EXPECT_FALSE(rig.playSession.ShowsPlayerMovie());
     EXPECT_EQ(rig.video->opened.address, address);
     EXPECT_TRUE(rig.log->isEmpty());
-    rig.session.PlayPause();
-    rig.session.Stop();
+    rig.playSession.PlayPause();
+    rig.playSession.Stop();
     EXPECT_TRUE(rig.log->isEmpty());
 }
 
@@ -233,11 +233,11 @@ TEST(PlaybackSession, PreviousGoesBackEarlyAndRestartsLaterAndSeeksAreHeldAtTheS
     for (const auto& c : cases) {
         Rig rig;
         const QStringList files{rig.File("a.flv"), rig.File("b.flv"), rig.File("c.flv")};
-        rig.session.PlayQueue(Rig::Queue(files, c.current), true);
-        ASSERT_TRUE(rig.Settle([&] { return rig.session.Loaded(); }));
+        rig.playSession.PlayQueue(Rig::Queue(files, c.current), true);
+        ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
         rig.video->playhead = c.position;
         rig.video->calls.clear();
-        rig.session.Previous();
+        rig.playSession.Previous();
         if (c.entryAfter >= 0) {
             EXPECT_EQ(rig.state.TrackUrl(), files[c.entryAfter]);
         } else {
@@ -245,12 +245,12 @@ TEST(PlaybackSession, PreviousGoesBackEarlyAndRestartsLaterAndSeeksAreHeldAtTheS
         }
     }
     Rig rig;
-    rig.session.SeekBy(5);  // nothing loaded: nothing to seek
-    rig.session.PlayQueue(Rig::Queue({rig.File("a.flv")}), true);
-    ASSERT_TRUE(rig.Settle([&] { return rig.session.Loaded(); }));
+    rig.playSession.SeekBy(5);  // nothing loaded: nothing to seek
+    rig.playSession.PlayQueue(Rig::Queue({rig.File("a.flv")}), true);
+    ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
     rig.video->calls.clear();
     rig.video->playhead = 42;
-    for (double by : {5.0, -60.0}) rig.session.SeekBy(by);
+    for (double by : {5.0, -60.0}) rig.playSession.SeekBy(by);
     EXPECT_EQ(rig.video->calls, (QStringList{"seek 47", "seek 0"}));
 }
 
@@ -261,11 +261,11 @@ TEST(PlaybackSession, ARefusedPageSaysWhyInOneSentence) {
     closed.close();
     const SearchPath noYtDlp(false);
     Rig rig;
-    rig.session.PlayQueue(Rig::Queue({QString("http://127.0.0.1:%1/page").arg(port)}), true);
+    rig.playSession.PlayQueue(Rig::Queue({QString("http://127.0.0.1:%1/page").arg(port)}), true);
     ASSERT_TRUE(rig.Settle([&] { return !rig.failures.isEmpty(); }));
     EXPECT_EQ(rig.failures,
               QStringList{QString("Could not connect to 127.0.0.1:%1: the connection was refused.").arg(port)});
-    EXPECT_FALSE(rig.session.Loaded());
+    EXPECT_FALSE(rig.playSession.Loaded());
 }
 
 }  // namespace

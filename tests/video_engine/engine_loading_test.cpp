@@ -52,7 +52,7 @@ TEST(EngineLoading, PlayingWithoutTheEngineReportsItAndLeavesThePlayerEmpty) {
     form.Playback().PlayAddress(home.File("clip.flv"));
     // The failure was told (the desktop is told nothing plays) and nothing was loaded.
     EXPECT_TRUE(form.State().TrackUrl().isEmpty());
-    EXPECT_FALSE(form.Playback().session.Loaded());
+    EXPECT_FALSE(form.Playback().playSession.Loaded());
     EXPECT_EQ(form.PlayerControl()->Video(), nullptr);
     EXPECT_EQ(form.PlayerControl()->PercentLoaded(), 0);
 }

@@ -88,7 +88,6 @@ public:
     // The video keeps its own shape ("Keep aspect") or takes a picture mode.
     bool KeepAspect() const { return keepAspect_; }
     void SetKeepAspect(bool on);
-    ResumeStore& Resume() { return playSession.Resume(); }
     void UpdateProgress();
     void BeginScrub(QMouseEvent* event);
     void Scrub(QMouseEvent* event);

@@ -92,11 +92,6 @@ public:
     // A second copy of the program leaves the settings file to the first.
     void KeepSettingsReadOnly() { settingsReadOnly_ = true; }
     void PlayerFSCommand(const QString& command, const QString& args);
-    // Keys that drive the player, from the application-wide event filter;
-    // true when the key was used.
-    bool PlaybackKeys(QKeyEvent* event);
-    // A player command, from a key or a menu entry; false when it does nothing here.
-    bool RunPlayerCommand(PlayerCommand command);
 
     // Where "New List" writes; the save dialog unless a test answers instead.
     std::function<QString()> chooseNewListPath;
@@ -161,10 +156,6 @@ private:
     bool HandleApplicationEvent(QObject* watched, QEvent* event);
     // The wheel: the list scrolls under the pointer, the video's volume changes.
     bool HandleWheel(QObject* watched, QWheelEvent* event);
-    // Keys while the list has the focus; true when the key was the list's.
-    bool ListKeys(QKeyEvent* event);
-    QString typedName_;  // letters typed into the list, while they come quickly
-    qint64 typedAt_ = 0;
 
     // Playback: the player's events, the play/stop commands, the progress bar,
     // full screen, the skinned buttons and the main menu's playback entries.

@@ -9,7 +9,6 @@
 #include "skin/accessible_parts.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QWheelEvent>
@@ -53,6 +52,7 @@ void MainWindow::FollowListPage(ListPageView* page) {
 
 void MainWindow::WireBrowser() {
     browser.rowMenu = listMenu;
+    connect(&browser, &ListBrowser::deleteRequested, this, [this] { RunGuarded([this] { DeleteSelected(); }); });
     // The list takes the keyboard: Tab reaches it, a press on a row gives it the focus.
     parts.listimageback->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleList(parts.listimageback, "List", [this] {
@@ -102,7 +102,7 @@ bool MainWindow::HandleApplicationEvent(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    return playerPanel->PressFocusedButton(key) || ListKeys(key) || PlaybackKeys(key);
+    return playerPanel->PressFocusedButton(key) || browser.HandleKey(key) || playerPanel->HandleKey(key);
 }
 
 bool MainWindow::HandleWheel(QObject* watched, QWheelEvent* event) {
@@ -121,42 +121,6 @@ bool MainWindow::HandleWheel(QObject* watched, QWheelEvent* event) {
         return true;
     }
     return false;
-}
-
-bool MainWindow::ListKeys(QKeyEvent* event) {
-    if (!browser.HasFocus()) return false;
-    switch (ListKey(event->key(), event->modifiers())) {
-        case ListCommand::Up: browser.MoveHighlightBy(-1); return true;
-        case ListCommand::Down: browser.MoveHighlightBy(1); return true;
-        // A page keeps one row of the last in view.
-        case ListCommand::PageUp: browser.MoveHighlightBy(-std::max(1, browser.Rows() - 1)); return true;
-        case ListCommand::PageDown: browser.MoveHighlightBy(std::max(1, browser.Rows() - 1)); return true;
-        case ListCommand::First: browser.HighlightEntry(0); return true;
-        case ListCommand::Last: browser.HighlightEntry(browser.entryCount - 1); return true;
-        case ListCommand::Open: RunGuarded([this] { browser.OpenHighlighted(); }); return true;
-        case ListCommand::Back: RunGuarded([this] { browser.GoUpOneLevel(); }); return true;
-        case ListCommand::Delete:
-            if (model.currentLevel == ListLevel::Categories && browser.entryCount == 0) return true;
-            RunGuarded([this] { DeleteSelected(); });
-            return true;
-        case ListCommand::None: break;
-    }
-    // Letters and digits typed quickly one after another jump to the entry
-    // whose name starts with them.
-    const QString text = event->text();
-    if (text.size() != 1 || !text[0].isLetterOrNumber() ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - typedAt_ > 1000) typedName_.clear();
-    typedAt_ = now;
-    typedName_ += text;
-    if (!browser.JumpToName(typedName_)) {
-        // A letter that starts no longer name starts a new search.
-        typedName_ = text;
-        browser.JumpToName(typedName_);
-    }
-    return true;
 }
 
 void MainWindow::DeleteSelected() {

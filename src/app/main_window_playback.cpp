@@ -3,32 +3,12 @@
 #include "desktop/guarded.h"
 #include "options/options_window.h"
 #include "playback/desktop_player_controls.h"
+#include "playback/player_menu.h"
 #include "playback/player_panel.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
-
-namespace {
-
-// Keys typed into a text field are text, whichever window the field is in.
-bool TypingText() {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus) return false;
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus))
-        return true;
-    auto* combo = qobject_cast<QComboBox*>(focus);
-    return combo && combo->isEditable();
-}
-
-}  // namespace
 
 // ---- MainWindow ----
 
@@ -40,6 +20,7 @@ void MainWindow::WirePlayback() {
     connect(&browser, &ListBrowser::playRequested, playerPanel, &PlayerPanel::PlayList);
     connect(playSession, &PlaybackSession::entryChanged, &browser, &ListBrowser::ShowPlaying);
     connect(playerPanel, &PlayerPanel::nothingToPlay, &browser, [this] { browser.PlayHighlightedOrFirst(); });
+    connect(playerPanel, &PlayerPanel::quitRequested, this, &MainWindow::ExitProgram);
     playerPanel->exitButton->action = [this] {
         playSession->HoldMoveOn();
         ExitProgram();
@@ -90,26 +71,6 @@ const ServiceSettings& MainWindow::Services() { return playerPanel->Services(); 
 void MainWindow::PreviewVideo(const QString& address) { playerPanel->PreviewItem(address); }
 bool MainWindow::IsFullscreen() const { return playerPanel->IsFullscreen(); }
 
-bool MainWindow::PlaybackKeys(QKeyEvent* event) {
-    if (event->type() != QEvent::KeyPress || TypingText()) return false;
-    const bool onVideo = QApplication::focusWidget() == player;
-    return RunPlayerCommand(PlayerKey(event->key(), event->modifiers(), onVideo));
-}
-
-bool MainWindow::RunPlayerCommand(PlayerCommand command) {
-    switch (command) {
-        case PlayerCommand::None: return false;
-        case PlayerCommand::ToggleFullscreen: playerPanel->fullscreen->Toggle(); return true;
-        case PlayerCommand::LeaveFullscreen:
-            // Every player leaves full screen on Esc.
-            if (!IsFullscreen()) return false;
-            playerPanel->LeaveFullscreen();
-            return true;
-        case PlayerCommand::Quit: ExitProgram(); return true;
-        default: return playerPanel->Run(command);
-    }
-}
-
 void MainWindow::PlayerFSCommand(const QString& command, const QString& args) { emit player->FSCommand(command, args); }
 
 void MainWindow::BuildMainMenu() {
@@ -134,35 +95,7 @@ void MainWindow::BuildMainMenu() {
 
     QMenu* playerEntries = menu->addMenu("Player");
     playerEntries->setObjectName("playerSubmenu");
-    QAction* play = playerEntries->addAction("Play", playerPanel, &PlayerPanel::PlayCommand);
-    play->setObjectName("playMenuAction");
-    ShowKey(play, KeyOf(PlayerCommand::PlayPause));
-    playerEntries->addAction("Stop", playerPanel, &PlayerPanel::StopCommand)->setObjectName("stopMenuAction");
-    // The everyday commands with their keys, so the keys can be found.
-    const struct {
-        const char* caption;
-        const char* name;
-        PlayerCommand command;
-    } entries[] = {
-        {"Next", "nextMenuAction", PlayerCommand::Next},
-        {"Previous", "previousMenuAction", PlayerCommand::Previous},
-        {"Forward 5 s", "forwardMenuAction", PlayerCommand::SeekForward5},
-        {"Back 5 s", "backMenuAction", PlayerCommand::SeekBack5},
-        {"Volume Up", "volumeUpMenuAction", PlayerCommand::VolumeUp},
-        {"Volume Down", "volumeDownMenuAction", PlayerCommand::VolumeDown},
-        {"Mute", "muteMenuAction", PlayerCommand::Mute},
-    };
-    for (const auto& entry : entries) {
-        QAction* action = playerEntries->addAction(entry.caption, this,
-                                                   [this, command = entry.command] { RunPlayerCommand(command); });
-        action->setObjectName(entry.name);
-        ShowKey(action, KeyOf(entry.command));
-    }
-    playerEntries->addSeparator();
-    QAction* fullscreenEntry =
-        playerEntries->addAction("Fullscreen", playerPanel, &PlayerPanel::EnterFullscreen);
-    fullscreenEntry->setObjectName("fullscreenMenuAction");
-    ShowKey(fullscreenEntry, KeyOf(PlayerCommand::ToggleFullscreen));
+    AddPlayerEntries(*playerEntries, *playerPanel);
 
     menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
     menu->addSeparator();

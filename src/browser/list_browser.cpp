@@ -5,9 +5,12 @@
 
 #include "browser/link_hint.h"
 #include "browser/scroll_math.h"
+#include "playback/player_keys.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -548,4 +551,39 @@ bool ListBrowser::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+bool ListBrowser::HandleKey(QKeyEvent* event) {
+    if (!HasFocus()) return false;
+    switch (ListKey(event->key(), event->modifiers())) {
+        case ListCommand::Up: MoveHighlightBy(-1); return true;
+        case ListCommand::Down: MoveHighlightBy(1); return true;
+        // A page keeps one row of the last in view.
+        case ListCommand::PageUp: MoveHighlightBy(-std::max(1, Rows() - 1)); return true;
+        case ListCommand::PageDown: MoveHighlightBy(std::max(1, Rows() - 1)); return true;
+        case ListCommand::First: HighlightEntry(0); return true;
+        case ListCommand::Last: HighlightEntry(entryCount - 1); return true;
+        case ListCommand::Open: RunGuarded([this] { OpenHighlighted(); }); return true;
+        case ListCommand::Back: RunGuarded([this] { GoUpOneLevel(); }); return true;
+        case ListCommand::Delete:
+            if (model_.currentLevel != ListLevel::Categories || entryCount != 0) emit deleteRequested();
+            return true;
+        case ListCommand::None: break;
+    }
+    // Letters and digits typed quickly one after another jump to the entry
+    // whose name starts with them.
+    const QString text = event->text();
+    if (text.size() != 1 || !text[0].isLetterOrNumber() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - typedAt_ > 1000) typedName_.clear();
+    typedAt_ = now;
+    typedName_ += text;
+    if (!JumpToName(typedName_)) {
+        // A letter that starts no longer name starts a new search.
+        typedName_ = text;
+        JumpToName(typedName_);
+    }
+    return true;
 }

@@ -72,6 +72,9 @@ public:
     bool JumpToName(const QString& text);
     // The highlighted entry: a category or sub-category opens, an item plays.
     void OpenHighlighted();
+    // A key pressed while the list has the focus: moves, opens, goes back,
+    // asks to delete, or jumps to the name typed; true when it was the list's.
+    bool HandleKey(QKeyEvent* event);
     int Rows() const { return filledRows; }
     // The list area takes the keyboard's focus for the list.
     QWidget* FocusWidget() const;
@@ -129,6 +132,8 @@ signals:
     void playRequested(const PlayQueue& queue);
     // The hint's link in an empty list.
     void demoListRequested();
+    // Delete was pressed on an entry.
+    void deleteRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,6 +164,8 @@ private:
 
     ListModel& model_;
     bool afterDoubleClick_ = false;
+    QString typedName_;  // letters typed into the list, while they come quickly
+    qint64 typedAt_ = 0;
     // An item of a sub-category (by its section number) of a list.
     struct ItemPlace {
         QString list;

@@ -46,5 +46,9 @@ QKeySequence KeyOf(PlayerCommand command);
 
 class QAction;
 
+// Whether the keyboard's focus is in a field that takes typed text, in any
+// window: keys typed there are text, not player commands.
+bool TypingText();
+
 // A menu entry shows the key that does the same.
 void ShowKey(QAction* entry, QKeySequence key);

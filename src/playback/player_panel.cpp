@@ -306,6 +306,25 @@ bool PlayerPanel::Run(PlayerCommand command) {
     }
 }
 
+bool PlayerPanel::RunCommand(PlayerCommand command) {
+    switch (command) {
+        case PlayerCommand::ToggleFullscreen: fullscreen->Toggle(); return true;
+        case PlayerCommand::LeaveFullscreen:
+            // Every player leaves full screen on Esc.
+            if (!IsFullscreen()) return false;
+            LeaveFullscreen();
+            return true;
+        case PlayerCommand::Quit: emit quitRequested(); return true;
+        default: return Run(command);
+    }
+}
+
+bool PlayerPanel::HandleKey(QKeyEvent* event) {
+    if (event->type() != QEvent::KeyPress || TypingText()) return false;
+    const bool onVideo = QApplication::focusWidget() == &window_.player;
+    return RunCommand(PlayerKey(event->key(), event->modifiers(), onVideo));
+}
+
 bool PlayerPanel::PressFocusedButton(QKeyEvent* event) {
     const int key = event->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;

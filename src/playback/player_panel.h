@@ -76,6 +76,12 @@ public:
     // The player's keys that need no window: seeks, volume, mute, next, previous.
     // False for a command that is the window's (full screen, quit).
     bool Run(PlayerCommand command);
+    // A player command from a key or a menu entry, full screen and quit
+    // included; false when it does nothing here.
+    bool RunCommand(PlayerCommand command);
+    // A key pressed in the window: true when it was a player command. Keys
+    // typed into a text field are text.
+    bool HandleKey(QKeyEvent* event);
     // One step of the volume per unit (the keys, the wheel over the video).
     void StepVolume(int steps);
     void ToggleMute();
@@ -130,6 +136,8 @@ public:
 signals:
     // Play was asked for with nothing to play again: the list may pick an item.
     void nothingToPlay();
+    // The quit key was pressed.
+    void quitRequested();
 
 private:
     void BuildPlayerMenu();

@@ -134,7 +134,7 @@ TEST(MainWindowPlayback, PlayStopAndKeysReachTheMovie) {
 
     auto key = [&](int k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(QChar(k)));
-        return w.form.PlaybackKeys(&press);
+        return w.form.Playback().HandleKey(&press);
     };
     w.form.show();
     w.form.activateWindow();

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/application_icon.h"
-#include "app/open_targets.h"
+#include "playlist/open_targets.h"
 #include "app/side_windows.h"
 #include "app/skin_preload.h"
 #include "app/start_files.h"

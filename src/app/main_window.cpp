@@ -4,7 +4,7 @@
 #include "playback/player_panel.h"
 #include "app/settings.h"
 #include "app/skin_preload.h"
-#include "app/update_check.h"
+#include "sources/update_check.h"
 #include "app/start_files.h"
 #include "app/runtime_pieces.h"
 #include "player/movie/write_player_movie.h"

@@ -6,6 +6,7 @@
 #include "wizard/add_url_wizard.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
+#include "playlist/opening.h"
 #include "player/player.h"
 #include "playback/playback_state.h"
 #include "playback/player_keys.h"
@@ -24,6 +25,7 @@
 
 class DesktopPlayerControls;
 class FocusMark;
+class OpenDialogs;
 class HttpClient;
 class PlaybackSession;
 class PlayerPanel;
@@ -83,12 +85,6 @@ public:
     // From a second start: the window comes to the front first.
     void OpenFromOutside(const QStringList& requests);
     void BringToFront();
-    void ShowOpenFileDialog();
-    void ShowOpenUrlDialog();
-    // The list menu: a playlist into a new list or a chosen sub-category, and a
-    // sub-category out as M3U8 or XSPF.
-    void ShowImportPlaylistDialog();
-    void ShowExportDialog();
     // A second copy of the program leaves the settings file to the first.
     void KeepSettingsReadOnly() { settingsReadOnly_ = true; }
     void PlayerFSCommand(const QString& command, const QString& args);
@@ -168,19 +164,11 @@ private:
     // Opening (main_window_open.cpp).
     void AddOpenEntries(QMenu* menu);
     void AddPlaylistEntries(QMenu* list);
-    struct SortedRequests;
-    // Opens lists and skins at once; videos (and, with `playlistEntries`, the
-    // entries of playlists) are handed back as items.
-    SortedRequests Sort(const QStringList& requests, bool playlistEntries);
+    // Lists of a plan open and its skins apply; what fails joins its problems.
+    void OpenListsAndSkins(OpenPlan& plan);
     void OpenSkin(const QString& path);
-    void ImportPlaylistAsList(const QString& path);
-    void AddToOpened(const QList<NewItem>& items);
-    void AddToTitle(const QList<NewItem>& items, int titleSection);
     void AddDroppedToList(const QStringList& requests);
-    // Asks which sub-category, without waiting; `chosen` gets its section number,
-    // or -1 for `newListChoice` when that is given (it comes first).
-    void AskForTitle(const QString& question, const QString& newListChoice,
-                     const std::function<void(int)>& chosen);
+    OpenDialogs* openDialogs = nullptr;
     QStringList startRequests_;
     bool settingsReadOnly_ = false;
 
@@ -211,6 +199,7 @@ private:
 
     ListModel model;
     ListBrowser browser{model, parts, skins};
+    Opening opening{model, programDir};
 
     // The player's side of the window, with the HTTP client it shares with the
     // options window, and the PlaybackSession. Owned by the window.

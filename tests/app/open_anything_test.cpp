@@ -2,7 +2,7 @@
 // on the real window, the open dialogs and the playlists of other players.
 #include "app/main_window.h"
 #include "playback/player_panel.h"
-#include "app/open_targets.h"
+#include "playlist/open_targets.h"
 #include "app/start_files.h"
 #include "platform/app_error.h"
 #include "playback/playback_state.h"
@@ -130,6 +130,12 @@ protected:
         EXPECT_TRUE(drop.isAccepted());
         QCoreApplication::processEvents();
     }
+    // A menu entry chosen, as the user chooses it.
+    void Choose(const char* entryName) {
+        QAction* entry = form->findChild<QAction*>(entryName);
+        ASSERT_NE(entry, nullptr) << entryName;
+        entry->trigger();
+    }
     // The dialog asked for last (a closed one is gone first).
     template <class Dialog>
     Dialog* Open(const char* name) {
@@ -246,7 +252,7 @@ TEST_F(OpenAnythingTest, ADropOnTheTopLevelAsksForTheSubCategory) {
 
 TEST_F(OpenAnythingTest, OpenUrlOffersTheCopiedAddressAndOpenFileTakesSeveral) {
     QGuiApplication::clipboard()->setText("  http://127.0.0.1:9/watch?v=7 ");
-    form->ShowOpenUrlDialog();
+    Choose("openUrlAction");
     auto* dialog = Open<QInputDialog>("openUrlDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->textValue(), "http://127.0.0.1:9/watch?v=7");
@@ -254,13 +260,13 @@ TEST_F(OpenAnythingTest, OpenUrlOffersTheCopiedAddressAndOpenFileTakesSeveral) {
     EXPECT_EQ(form->State().TrackUrl(), "http://127.0.0.1:9/watch?v=7");
 
     QGuiApplication::clipboard()->setText("just words");
-    form->ShowOpenUrlDialog();
+    Choose("openUrlAction");
     dialog = Open<QInputDialog>("openUrlDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->textValue(), "");
     dialog->reject();
 
-    form->ShowOpenFileDialog();
+    Choose("openFileAction");
     auto* files = Open<QFileDialog>("openFileDialog");
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFiles);
@@ -275,7 +281,7 @@ TEST_F(OpenAnythingTest, ThePlaylistEntriesOfTheListMenuImportAndExport) {
                "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>"
                "<track><location>http://e.org/1</location><title>One</title></track></trackList></playlist>");
     OpenFirstSubCategory();
-    form->ShowImportPlaylistDialog();
+    Choose("importPlaylistAction");
     auto* files = Open<QFileDialog>("importPlaylistDialog");
     ASSERT_NE(files, nullptr);
     emit files->fileSelected(home.File("elsewhere/set.xspf"));
@@ -286,7 +292,7 @@ TEST_F(OpenAnythingTest, ThePlaylistEntriesOfTheListMenuImportAndExport) {
     chooser->accept();
     EXPECT_EQ(form->Model().shownItemNames, (QStringList{"First", "One"}));
 
-    form->ShowExportDialog();
+    Choose("exportAction");
     auto* save = Open<QFileDialog>("exportDialog");
     ASSERT_NE(save, nullptr);
     save->selectNameFilter("XSPF playlist (*.xspf)");

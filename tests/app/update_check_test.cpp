@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/update_check.h"
+#include "sources/update_check.h"
 #include "../sources/fixture_server.h"
 #include "support/process_events_until.h"
 #include "support/temp_home.h"

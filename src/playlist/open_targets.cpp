@@ -1,4 +1,4 @@
-#include "app/open_targets.h"
+#include "playlist/open_targets.h"
 
 #include "platform/app_error.h"
 #include "playlist/playlist_formats.h"

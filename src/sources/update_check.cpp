@@ -1,4 +1,4 @@
-#include "app/update_check.h"
+#include "sources/update_check.h"
 
 #include "desktop/message_box.h"
 #include "net/http_client.h"

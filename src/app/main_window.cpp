@@ -15,7 +15,8 @@
 #include "platform/application.h"
 #include "desktop/message_box.h"
 #include "platform/program_dir.h"
-#include "skin/menu_style.h"
+#include "skin/file_menu.h"
+#include "skin/skinned_menus.h"
 #include "skin/accessible_parts.h"
 
 #include <QContextMenuEvent>
@@ -172,12 +173,7 @@ void MainWindow::MarkKeyboardFocus() {
 void MainWindow::SkinApplied() {
     const MenuColours colours = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
                                                       SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor));
-    menuSheet = colours.StyleSheet();
-    // A style sheet gives its menu a style of its own, which costs memory and
-    // time on the way to the first picture: a closed menu takes the sheet when
-    // it is next shown (StyleMenusWhenShown), an open one at once.
-    for (QMenu* menu : SkinnedMenus())
-        if (menu->isVisible()) menu->setStyleSheet(menuSheet);
+    skinnedMenus->Apply(colours);
     CheckCurrentSkin();
     // The mark on the part the keyboard reached is the skin's highlight, as a
     // highlighted row and a menu entry are.
@@ -185,19 +181,9 @@ void MainWindow::SkinApplied() {
     if (playerPanel) playerPanel->PanelResized();
 }
 
-QList<QMenu*> MainWindow::SkinnedMenus() const {
-    // Submenus are children of their menus and take the sheet from them.
-    QList<QMenu*> menus;
-    for (QMenu* menu : {mainMenu, listMenu, playerPanel->PlayerMenu(), skinMenu, mainListMenu})
-        if (menu) menus << menu;
-    return menus;
-}
-
 void MainWindow::StyleMenusWhenShown() {
-    for (QMenu* menu : SkinnedMenus())
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-            if (menu->styleSheet() != menuSheet) menu->setStyleSheet(menuSheet);
-        });
+    skinnedMenus = new SkinnedMenus(this);
+    for (QMenu* menu : {mainMenu, listMenu, playerPanel->PlayerMenu(), skinMenu, mainListMenu}) skinnedMenus->Add(menu);
 }
 
 void MainWindow::CheckCurrentSkin() {
@@ -232,34 +218,17 @@ void MainWindow::LoadStartSkin(const QString& path, SkinPreload* preload) {
     skins.skinPath = path;
 }
 
-void MainWindow::InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
-                               void (MainWindow::*command)(QAction*)) {
-    const QStringList names = MenuFiles(folder, extension);
-    for (int i = 0; i < names.size(); ++i) {
-        auto* entry = new QAction(MenuCaption(names[i]), menu);
-        // The entry remembers its file, so it reopens exactly that one.
-        entry->setData(folder + names[i]);
-        connect(entry, &QAction::triggered, this,
-                [this, entry, command] { RunGuarded([&] { (this->*command)(entry); }); });
-        const QList<QAction*> present = menu->actions();
-        menu->insertAction(i < present.size() ? present[i] : nullptr, entry);
-    }
-}
-
 void MainWindow::BuildSkinMenu() {
-    InsertFileEntries(skinMenu, programDir + "skins/", ".tsz", &MainWindow::LoadSkinFromMenu);
+    InsertFileEntries(*skinMenu, programDir + "skins/", ".tsz", [this](const QString& path) { LoadSkin(path); });
     // The skin itself was applied before its menu had entries: only the mark is missing.
     CheckCurrentSkin();
 }
 
 void MainWindow::BuildListMenus() {
-    InsertFileEntries(mainListFilesMenu, programDir + "data/", ".tvr", &MainWindow::OpenListFromMenu);
-    InsertFileEntries(listFilesMenu, programDir + "data/", ".tvr", &MainWindow::OpenListFromMenu);
+    const auto open = [this](const QString& path) { OpenListAtRecentPlace(path); };
+    InsertFileEntries(*mainListFilesMenu, programDir + "data/", ".tvr", open);
+    InsertFileEntries(*listFilesMenu, programDir + "data/", ".tvr", open);
 }
-
-void MainWindow::LoadSkinFromMenu(QAction* entry) { LoadSkin(entry->data().toString()); }
-
-void MainWindow::OpenListFromMenu(QAction* entry) { OpenListAtRecentPlace(entry->data().toString()); }
 
 void MainWindow::OpenListAtRecentPlace(const QString& path) {
     // Read before opening: opening shows the top level, which is a place too.

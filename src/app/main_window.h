@@ -26,6 +26,7 @@
 class DesktopPlayerControls;
 class FocusMark;
 class OpenDialogs;
+class SkinnedMenus;
 class HttpClient;
 class PlaybackSession;
 class PlayerPanel;
@@ -64,8 +65,6 @@ public:
     // Commands of the menus and the skinned buttons.
     void ExitProgram();
     void LoadSkin(const QString& path);
-    void LoadSkinFromMenu(QAction* entry);
-    void OpenListFromMenu(QAction* entry);
     // Opens a list file and returns to where the user was in it last time.
     void OpenListAtRecentPlace(const QString& path);
     void DeleteSelected();
@@ -129,10 +128,9 @@ private:
     // What follows the skin outside its pictures: the menus' colours, the
     // skin menu's check mark and the player's idea of its size.
     void SkinApplied();
-    // The menus drawn in the skin's colours, and their sheet.
-    QList<QMenu*> SkinnedMenus() const;
+    // The menus drawn in the skin's colours.
     void StyleMenusWhenShown();
-    QString menuSheet;
+    SkinnedMenus* skinnedMenus = nullptr;
     // Marks the skin in use in the skin menu.
     void CheckCurrentSkin();
     void BuildListMenus();
@@ -140,8 +138,6 @@ private:
     void CreateControls();
     // Tab's order through the skinned parts and the mark on the one it reached.
     void MarkKeyboardFocus();
-    void InsertFileEntries(QMenu* menu, const QString& folder, const QString& extension,
-                           void (MainWindow::*command)(QAction*));
 
     // The list: its menus, the browser's events and the list commands.
     // Defined in main_window_list.cpp.

@@ -47,19 +47,3 @@ StartFiles ApplyCommandLine(const QStringList& arguments, const QString& program
     }
     return files;
 }
-
-QStringList MenuFiles(const QString& folder, const QString& extension, int limit) {
-    // The ending is checked here rather than by a name filter: a filter is a
-    // regular expression, and the menus are built on the way to the first paint.
-    QStringList names;
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-        if (name.endsWith(extension, Qt::CaseInsensitive)) names << name;
-    if (names.size() > limit) names.resize(limit);
-    return names;
-}
-
-QString MenuCaption(const QString& fileName) {
-    QString caption = fileName.left(fileName.size() - 4);
-    caption.replace('&', QStringLiteral("&&"));
-    return caption;
-}

@@ -32,10 +32,3 @@ QString PlannedStartSkin(const QStringList& arguments, const QString& programDir
 // Copies a file into `folder` (ending with '/') under its own name unless a file
 // of that name is there already, which is then used; the path in the folder.
 QString CopyInto(const QString& source, const QString& folder);
-
-// The package or list files of a folder with the given extension, sorted by name
-// without regard to case, at most `limit` of them; file names only.
-QStringList MenuFiles(const QString& folder, const QString& extension, int limit = 99);
-// A menu caption for a file name: the name less its last four characters, with
-// '&' doubled so it shows as itself instead of making a hot key.
-QString MenuCaption(const QString& fileName);

@@ -78,25 +78,4 @@ TEST(CommandLine, ThePlannedStartSkinIsTheStoredOneUnlessAnArgumentNamesAPackage
         EXPECT_EQ(PlannedStartSkin(c.args, home.Dir()), c.skin) << c.what;
     }
 }
-
-TEST(Menus, FirstNinetyNineByNameWithoutRegardToCase) {
-    TempHome home;
-    for (int i = 0; i < 120; ++i) home.Write(QString("skins/p%1.tsz").arg(i, 3, 10, QChar('0')), "z");
-    home.Write("skins/B.TSZ", "z");
-    home.Write("skins/a.tsz", "z");
-    home.Write("skins/readme.txt", "z");
-    const QStringList names = MenuFiles(home.File("skins/"), ".tsz");
-    ASSERT_EQ(names.size(), 99);
-    EXPECT_EQ(names[0], "a.tsz");
-    EXPECT_EQ(names[1], "B.TSZ");
-    EXPECT_EQ(names[2], "p000.tsz");
-    EXPECT_EQ(names[98], "p096.tsz");
-}
-
-TEST(Menus, CaptionIsTheNameLessItsExtensionWithAmpersandsShownAsThemselves) {
-    EXPECT_EQ(MenuCaption("metal.tsz"), "metal");
-    EXPECT_EQ(MenuCaption("a&b.tsz"), "a&&b");
-    EXPECT_EQ(MenuCaption("My.TVR"), "My");
-}
-
 }  // namespace

@@ -3,6 +3,9 @@
 // painted window (reported by first_paint_probe, preloaded into both). After a
 // second of idling, each one's resident memory, peak resident memory and
 // mapped shared libraries are read.
+// With a display and xdotool, each start is also timed to the window a user
+// sees: mapped and painted, as `xdotool search --onlyvisible` finds it, polled
+// every few milliseconds.
 // Both run in one warm program folder and a home of their own; without a
 // display they run on the offscreen platform.
 //   startup_bench [runs] [--program path]...   (the program defaults to the build's TVRPlayer)
@@ -36,6 +39,7 @@ const char* kMark = "first paint (probe)\n";
 
 struct Run {
     double ms = -1;
+    double visibleMs = -1;  // to the window xdotool finds visible; -1 without a display
     double rssMiB = 0;
     double peakMiB = 0;
     int libraries = 0;
@@ -63,18 +67,61 @@ int MappedLibraries(pid_t pid) {
     return int(files.size());
 }
 
-// Reads the child's stderr until `until`; true once the probe's line came.
-bool ReadUntil(int fd, Clock::time_point until, QByteArray& seen, bool stopAtMark) {
+// Whether `pid` has a window that xdotool finds visible (mapped).
+bool VisibleWindow(pid_t pid) {
+    const std::string pidText = std::to_string(pid);
+    char* argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("search"), const_cast<char*>("--onlyvisible"),
+                    const_cast<char*>("--pid"), const_cast<char*>(pidText.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "xdotool", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int wstatus = 0;
+    while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+}
+
+bool CanSeeWindows() {
+    static const bool can = std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    return can;
+}
+
+// Reads the child's stderr and looks for its visible window, polled every few
+// milliseconds, until both are known or `until`; the times they came are noted.
+void WatchStart(int fd, pid_t pid, Clock::time_point until, QByteArray& seen, Clock::time_point& paintedAt,
+                Clock::time_point& visibleAt) {
+    const bool look = CanSeeWindows();
+    while (Clock::now() < until) {
+        const bool painted = paintedAt != Clock::time_point{};
+        const bool visible = !look || visibleAt != Clock::time_point{};
+        if (painted && visible) return;
+        if (!visible && VisibleWindow(pid)) visibleAt = Clock::now();
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 3) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return;  // the program ended
+        seen.append(buffer, int(n));
+        if (!painted && seen.contains(kMark)) paintedAt = Clock::now();
+    }
+}
+
+// Reads the child's stderr until `until` or its end, so that it never blocks on a full pipe.
+void Drain(int fd, Clock::time_point until, QByteArray& seen) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) return seen.contains(kMark);
+        if (left <= 0) return;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, int(left)) <= 0) continue;
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) return seen.contains(kMark);  // the program ended
+        if (n <= 0) return;
         seen.append(buffer, int(n));
-        if (stopAtMark && seen.contains(kMark)) return true;
     }
 }
 
@@ -101,9 +148,13 @@ Run Launch(const std::string& program, const std::vector<std::string>& env) {
         return run;
     }
     QByteArray seen;
-    if (ReadUntil(err[0], start + std::chrono::seconds(30), seen, true)) {
-        run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ReadUntil(err[0], Clock::now() + std::chrono::seconds(1), seen, false);
+    Clock::time_point paintedAt{}, visibleAt{};
+    WatchStart(err[0], pid, start + std::chrono::seconds(30), seen, paintedAt, visibleAt);
+    if (paintedAt != Clock::time_point{}) {
+        run.ms = std::chrono::duration<double, std::milli>(paintedAt - start).count();
+        if (visibleAt != Clock::time_point{})
+            run.visibleMs = std::chrono::duration<double, std::milli>(visibleAt - start).count();
+        Drain(err[0], Clock::now() + std::chrono::seconds(1), seen);
         QFile status(QString("/proc/%1/status").arg(pid));
         if (status.open(QIODevice::ReadOnly)) {
             const QByteArray text = status.readAll();
@@ -128,6 +179,7 @@ struct Series {
     std::vector<Run> runs;
 
     double Ms() const { return Median(Pick(&Run::ms)); }
+    double VisibleMs() const { return Median(Pick(&Run::visibleMs)); }
     double RssMiB() const { return Median(Pick(&Run::rssMiB)); }
     double PeakMiB() const { return Median(Pick(&Run::peakMiB)); }
     int Libraries() const { return runs.empty() ? 0 : runs.back().libraries; }
@@ -193,6 +245,14 @@ int main(int argc, char** argv) {
         if (&s != &bare)
             std::printf("  %-15s %7.2fx        RSS %6.2fx         peak %6.2fx   (goal 1.50)\n", "ratio",
                         s.Ms() / bare.Ms(), s.RssMiB() / bare.RssMiB(), s.PeakMiB() / bare.PeakMiB());
+    }
+    if (bare.VisibleMs() > 0) {
+        std::printf("start-up to the visible window (xdotool --onlyvisible), median of %d:\n", runs);
+        for (const Series& s : series) {
+            std::printf("  %-30s %7.1f ms", s.name.c_str(), s.VisibleMs());
+            if (&s != &bare) std::printf("   ratio %5.2fx (goal 1.50)", s.VisibleMs() / bare.VisibleMs());
+            std::printf("\n");
+        }
     }
     return 0;
 }

@@ -47,7 +47,6 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     connect(&browser, &ListBrowser::demoListRequested, this,
             [this] { RunGuarded([this] { OpenListAtRecentPlace(programDir + "data/demo.tvr"); }); });
     // 5-7. Runtime pieces.
-    EnsureFlashControl();
     WriteBuiltInSkins();
     WritePlayerMovie();
     // 8.
@@ -108,6 +107,7 @@ void MainWindow::CreateControls() {
 
     mainMenu = new QMenu(this);
     mainMenu->setObjectName("mainMenu");
+    WireOpening();
     CreateListMenus();
     skinMenu = mainMenu->addMenu("Skin");
     skinMenu->setObjectName("skinMenu");
@@ -125,10 +125,6 @@ void MainWindow::CreateControls() {
 
     WireBrowser();
 }
-
-// The video engine is linked into the program: there is no player control to
-// install before the window can host it.
-void MainWindow::EnsureFlashControl() {}
 
 void MainWindow::WriteBuiltInSkins() {
     ::WriteBuiltInSkins(programDir + "skins/");

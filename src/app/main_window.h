@@ -12,12 +12,7 @@
 #include "playback/player_keys.h"
 #include "skin/skin_loader.h"
 
-#include <functional>
-#include <QKeyEvent>
-#include <QWheelEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QRect>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -68,10 +63,8 @@ public:
     // Opens a list file and returns to where the user was in it last time.
     void OpenListAtRecentPlace(const QString& path);
     void DeleteSelected();
-    // Asks where the new list goes (the save dialog, unless a test answers instead).
+    // Asks where the new list goes; the list is made and opened once chosen.
     void CreateNewList();
-    // Writes a new list of one category at `path` (".tvr" added) and opens it.
-    void NewListChosen(const QString& path);
     void ShowListManager();
     void ShowOnlineLists();
     void ShowAddUrlWizard();
@@ -87,9 +80,6 @@ public:
     // A second copy of the program leaves the settings file to the first.
     void KeepSettingsReadOnly() { settingsReadOnly_ = true; }
     void PlayerFSCommand(const QString& command, const QString& args);
-
-    // Where "New List" writes; the save dialog unless a test answers instead.
-    std::function<QString()> chooseNewListPath;
 
     // What the desktop's media controls reach of the window.
     ::Player* PlayerControl() const { return player; }
@@ -117,7 +107,6 @@ private:
     void SaveSettings();
 
     // Start-up pieces.
-    void EnsureFlashControl();
     void WriteBuiltInSkins();
     void WritePlayerMovie();
     void RegisterFileTypes();
@@ -143,11 +132,9 @@ private:
     // Defined in main_window_list.cpp.
     void CreateListMenus();
     void WireBrowser();
-    // The application-wide event filter: the wheel scrolls the list, keys go to
-    // the player.
+    // The application-wide event filter: the wheel scrolls the list or sets
+    // the volume, keys go to the list and the player.
     bool HandleApplicationEvent(QObject* watched, QEvent* event);
-    // The wheel: the list scrolls under the pointer, the video's volume changes.
-    bool HandleWheel(QObject* watched, QWheelEvent* event);
 
     // Playback: the player's events, the play/stop commands, the progress bar,
     // full screen, the skinned buttons and the main menu's playback entries.
@@ -157,7 +144,8 @@ private:
     // window's requests (full screen, raise, quit, open) come here.
     void WireDesktop();
 
-    // Opening (main_window_open.cpp).
+    // Opening (main_window_open.cpp): its dialogs come before the menus that show them.
+    void WireOpening();
     void AddOpenEntries(QMenu* menu);
     void AddPlaylistEntries(QMenu* list);
     // Lists of a plan open and its skins apply; what fails joins its problems.

@@ -2,17 +2,12 @@
 #include "playback/player_panel.h"
 
 #include "options/list_page.h"
-#include "playlist/list_files.h"
-#include "platform/app_error.h"
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
 #include "skin/accessible_parts.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QSaveFile>
 #include <QWheelEvent>
-#include <algorithm>
 
 void MainWindow::CreateListMenus() {
     // The list's popup menu, on the rows and on empty list space.
@@ -32,7 +27,7 @@ void MainWindow::CreateListMenus() {
     listFilesMenu = listOptions1->addMenu("Load List");
     listFilesMenu->setObjectName("listFilesMenu");
     listOptions1->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListSubAction");
-    listOptions1->addAction("New List", this, [this] { RunGuarded([this] { CreateNewList(); }); })
+    listOptions1->addAction("New List", this, &MainWindow::CreateNewList)
         ->setObjectName("newListSubAction");
     AddPlaylistEntries(listOptions1);
     listMenu->addAction("Edit Item...", this, &MainWindow::ShowListManager)->setObjectName("editItemAction");
@@ -96,59 +91,26 @@ bool Inside(const QWidget* widget, const QWidget* part) {
 }  // namespace
 
 bool MainWindow::HandleApplicationEvent(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel) return HandleWheel(watched, static_cast<QWheelEvent*>(event));
-    if (event->type() != QEvent::KeyPress) return false;
-    // Keys of other windows (the dialogs, the menus) are theirs.
+    if (event->type() != QEvent::Wheel && event->type() != QEvent::KeyPress) return false;
+    // Keys and the wheel of other windows (the dialogs, the menus) are theirs.
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != this) return false;
+    if (event->type() == QEvent::Wheel) {
+        // One step per turn, however many widgets would see it: the video's
+        // volume changes, the list scrolls under the pointer.
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta == 0) return false;
+        if (Inside(target, parts.playerPanel)) playerPanel->StepVolume(delta < 0 ? -1 : 1);
+        else if (browser.ShowsInList(target)) browser.WheelStep(delta < 0 ? -1 : 1);
+        else return false;
+        return true;
+    }
     auto* key = static_cast<QKeyEvent*>(event);
     return playerPanel->PressFocusedButton(key) || browser.HandleKey(key) || playerPanel->HandleKey(key);
 }
 
-bool MainWindow::HandleWheel(QObject* watched, QWheelEvent* event) {
-    auto* target = qobject_cast<QWidget*>(watched);
-    // Dialogs and menus get their own wheel.
-    if (!target || target->window() != this) return false;
-    const int delta = event->angleDelta().y();
-    if (delta == 0) return false;
-    // One step per turn, however many widgets would see it.
-    if (Inside(target, parts.playerPanel)) {
-        playerPanel->StepVolume(delta < 0 ? -1 : 1);
-        return true;
-    }
-    if (browser.ShowsInList(target)) {
-        browser.WheelStep(delta < 0 ? -1 : 1);
-        return true;
-    }
-    return false;
-}
-
 void MainWindow::DeleteSelected() {
     model.DeleteSelected([](const QString& question) { return MessageBox::Confirm("Confirm", question); });
-}
-
-void MainWindow::CreateNewList() {
-    if (chooseNewListPath) {
-        NewListChosen(chooseNewListPath());
-        return;
-    }
-    // The window goes on while the dialog is open; the list is made when a file is chosen.
-    auto* dialog = new QFileDialog(this, "Save List file", programDir + "data", "Tavrimo Files (*.tvr)");
-    dialog->setObjectName("newListDialog");
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& path) { RunGuarded([this, path] { NewListChosen(path); }); });
-    dialog->open();
-}
-
-void MainWindow::NewListChosen(const QString& path) {
-    if (path.isEmpty()) return;
-    const QString file = path.endsWith(".tvr", Qt::CaseInsensitive) ? path : path + ".tvr";
-    WriteListFile(file, "[main]\nname0=New Folder\n");
-    model.ClearListTables();
-    model.OpenList(file);
-    ShowListManager();
 }
 
 void MainWindow::ShowListManager() { emit optionsPageRequested(int(OptionsPage::List)); }

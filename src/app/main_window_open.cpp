@@ -13,12 +13,22 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-void MainWindow::AddOpenEntries(QMenu* menu) {
+void MainWindow::WireOpening() {
     openDialogs = new OpenDialogs(*this, opening);
     connect(openDialogs, &OpenDialogs::openRequested, this,
             [this](const QStringList& requests) { RunGuarded([&] { OpenRequests(requests); }); });
     connect(openDialogs, &OpenDialogs::listImported, this,
             [this](const QString& list) { RunGuarded([&] { OpenListAtRecentPlace(list); }); });
+    connect(openDialogs, &OpenDialogs::listCreated, this, [this](const QString& list) {
+        RunGuarded([&] {
+            model.ClearListTables();
+            model.OpenList(list);
+            ShowListManager();
+        });
+    });
+}
+
+void MainWindow::AddOpenEntries(QMenu* menu) {
     menu->addAction("Open File...", openDialogs, &OpenDialogs::ShowOpenFile)->setObjectName("openFileAction");
     menu->addAction("Open URL...", openDialogs, &OpenDialogs::ShowOpenUrl)->setObjectName("openUrlAction");
     setAcceptDrops(true);
@@ -30,6 +40,8 @@ void MainWindow::AddPlaylistEntries(QMenu* list) {
     list->addAction("Export as...", this, [this] { RunGuarded([this] { openDialogs->ShowExport(); }); })
         ->setObjectName(list == mainListMenu ? "exportAction" : "exportSubAction");
 }
+
+void MainWindow::CreateNewList() { openDialogs->ShowNewList(programDir + "data"); }
 
 void MainWindow::OpenListsAndSkins(OpenPlan& plan) {
     for (const QString& list : plan.lists) OpenListAtRecentPlace(list);

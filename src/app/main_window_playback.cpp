@@ -84,7 +84,7 @@ void MainWindow::BuildMainMenu() {
     QMenu* list = mainListMenu;
     list->clear();
     menu->addMenu(list);
-    list->addAction("&New List", this, [this] { RunGuarded([this] { CreateNewList(); }); })
+    list->addAction("&New List", this, &MainWindow::CreateNewList)
         ->setObjectName("newListAction");
     list->addMenu(mainListFilesMenu);
     list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");

@@ -109,6 +109,17 @@ void OpenDialogs::ShowImportPlaylist() {
     dialog->open();
 }
 
+void OpenDialogs::ShowNewList(const QString& folder) {
+    auto* dialog = new QFileDialog(&window_, "Save List file", folder, "Tavrimo Files (*.tvr)");
+    dialog->setObjectName("newListDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        if (!path.isEmpty()) RunGuarded([&] { emit listCreated(Opening::NewList(path)); });
+    });
+    dialog->open();
+}
+
 void OpenDialogs::ShowExport() {
     const Playlist playlist = opening_.TitleToExport();
     auto* dialog = new QFileDialog(&window_, "Export as", QString(), QString());

@@ -21,6 +21,8 @@ public:
     void ShowOpenUrl();
     // A playlist into a new list or into a chosen sub-category.
     void ShowImportPlaylist();
+    // "New List": where the new list goes, starting in `folder`.
+    void ShowNewList(const QString& folder);
     // The sub-category shown out as M3U8 or XSPF.
     void ShowExport();
     // Items go to the sub-category shown, or to one the user chooses.
@@ -34,6 +36,8 @@ signals:
     void openRequested(const QStringList& requests);
     // A playlist became a new list in the data folder.
     void listImported(const QString& path);
+    // "New List" wrote a new list.
+    void listCreated(const QString& path);
 
 private:
     // Asks which sub-category; `chosen` gets its section, or -1 for

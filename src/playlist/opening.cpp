@@ -61,6 +61,12 @@ QString Opening::ImportPlaylistAsList(const QString& path) {
     return list;
 }
 
+QString Opening::NewList(const QString& path) {
+    const QString file = path.endsWith(".tvr", Qt::CaseInsensitive) ? path : path + ".tvr";
+    WriteListFile(file, "[main]\nname0=New Folder\n");
+    return file;
+}
+
 QList<NewItem> Opening::PlaylistItems(const QString& path) { return ItemsOf(ReadFilledPlaylist(path)); }
 
 void Opening::AddToOpened(const QList<NewItem>& items) { model_.AddToTitle(kOpened, kOpened, items); }

@@ -40,6 +40,8 @@ public:
     OpenPlan Sort(const QStringList& requests, bool playlistEntries);
     // Makes a new list of a playlist in the data folder, under a free name; its path.
     QString ImportPlaylistAsList(const QString& path);
+    // Writes a new list of one category at `path` (".tvr" added); its path.
+    static QString NewList(const QString& path);
     // A playlist's entries as items; raises AppError when it holds none.
     static QList<NewItem> PlaylistItems(const QString& path);
 

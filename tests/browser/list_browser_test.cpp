@@ -377,14 +377,13 @@ TEST_F(BrowserTest, DeletingAskAndCancelLeavesTheFileByteForByte) {
 TEST_F(BrowserTest, NewListReplacesTheFileAndOpensIt) {
     Start("[main]\nname0=A\n");
     home.Write("data/mine.tvr", "[main]\nname0=Old\n");
-    form->chooseNewListPath = [this] { return home.File("data/mine"); };
-    form->CreateNewList();
+    form->findChild<QAction*>("newListAction")->trigger();
+    auto* dialog = form->findChild<QFileDialog*>("newListDialog");
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->fileSelected(home.File("data/mine"));
     EXPECT_EQ(home.Read("data/mine.tvr"), "[main]\nname0=New Folder\n");
     EXPECT_EQ(form->Model().listPath, home.File("data/mine.tvr"));
     EXPECT_EQ(Shown(), QStringList{"New Folder"});
-    form->chooseNewListPath = [] { return QString(); };  // the dialog cancelled
-    form->CreateNewList();
-    EXPECT_EQ(form->Model().listPath, home.File("data/mine.tvr"));
 }
 
 // Without a test's answer "New List" asks with a save dialog that holds nothing

@@ -76,6 +76,10 @@ bool VideoResolver::Holds(const QString& address) const { return KeptAnswer(addr
 
 std::optional<PlayableVideo> VideoResolver::KeptAnswer(const QString& address) const {
     if (ahead_ && ahead_->address == address && ahead_->video && !ahead_->until.hasExpired()) return ahead_->video;
+    return Cached(address);
+}
+
+std::optional<PlayableVideo> VideoResolver::Cached(const QString& address) const {
     const auto kept = cache_.constFind(address);
     if (kept != cache_.cend() && !kept->until.hasExpired()) return kept->video;
     return std::nullopt;
@@ -111,7 +115,7 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, Cance
     // What the look-ahead found for this address is this play's, once.
     if (!lookingAhead)
         if (std::optional<PlayableVideo> found = TakeAhead(address)) co_return *found;
-    if (Holds(address)) co_return cache_.value(address).video;
+    if (const std::optional<PlayableVideo> kept = Cached(address)) co_return *kept;
     cache_.remove(address);
     if (resolving_.contains(address)) {
         // Asked for ahead and not answered yet: its answer is this one's.
@@ -124,7 +128,7 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, Cance
         if (const auto it = waiting_.find(address); it != waiting_.end()) it->removeAll(&waiter);
         token->ThrowIfCanceled();
         if (std::optional<PlayableVideo> found = TakeAhead(address)) co_return *found;
-        if (Holds(address)) co_return cache_.value(address).video;
+        if (const std::optional<PlayableVideo> kept = Cached(address)) co_return *kept;
         // That one failed: this request tries for itself and tells its own failure.
     }
     resolving_.insert(address);

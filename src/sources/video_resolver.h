@@ -56,6 +56,11 @@ public:
     // yt-dlp at once while the address itself is fetched, and a direct video
     // (an answer that is not text) plays as it is without waiting for yt-dlp.
     // A recipe that finds no video in its page hands the page to yt-dlp too.
+    // A fetch of the page that ends so that no reader could do better (not
+    // found, refused, no such host, TLS, a redirect loop, too large, a packing
+    // bomb) is raised at once and yt-dlp's run for it dropped. What comes back
+    // passes EngineMayOpen: a network address, or a local file only where the
+    // item itself names one; anything else is refused with its sentence.
     // Answers are kept for `cacheSeconds` per address (see Prefetch); a request
     // for an address being resolved (ahead) waits for that answer.
     QCoro::Task<PlayableVideo> ResolvePlayable(QString address, CancelToken token);
@@ -99,6 +104,8 @@ private:
     // The look-ahead's outcome for `address`, taken: its answer, nothing, or
     // its failure raised again.
     std::optional<PlayableVideo> TakeAhead(const QString& address);
+    // The cache's answer for `address`, while it lasts.
+    std::optional<PlayableVideo> Cached(const QString& address) const;
     // A web page no recipe reads: yt-dlp, and meanwhile the page itself.
     QCoro::Task<PlayableVideo> ResolveWebPage(QString address, CancelToken token);
     QCoro::Task<PlayableVideo> AskYtDlp(QString address, CancelToken token);

@@ -10,42 +10,19 @@
 #include "sources/service_settings.h"
 #include "sources/video_resolver.h"
 #include "sources/yt_dlp.h"
+#include "support/gzip_of_zeros.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
-#include <zlib.h>
 
 namespace {
-
-QByteArray GzipOfZeros(qint64 size) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    const QByteArray zeros(4 * 1024 * 1024, '\0');
-    QByteArray out;
-    QByteArray buffer(256 * 1024, '\0');
-    for (qint64 left = size;;) {
-        const qint64 piece = std::min<qint64>(left, zeros.size());
-        left -= piece;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        z.avail_in = uInt(piece);
-        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            deflate(&z, flush);
-            out.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
-        } while (z.avail_out == 0);
-        if (flush == Z_FINISH) break;
-    }
-    deflateEnd(&z);
-    return out;
-}
 
 // Runs the event loop (the loopback server lives in it) until `task` has ended.
 template <typename T>
@@ -71,6 +48,32 @@ double MsUntilDone(QCoro::Task<T> task, QString* outcome) {
     return clock.nsecsElapsed() / 1e6;
 }
 
+// The pages on a thread of their own, as a server elsewhere would be: yt-dlp
+// and the player's own fetch read them at the same time.
+class ThreadedServer {
+public:
+    ThreadedServer() {
+        thread_.start();
+        anchor_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(&anchor_, [this] { server_ = new FixtureServer; }, Qt::BlockingQueuedConnection);
+    }
+    ~ThreadedServer() {
+        QMetaObject::invokeMethod(&anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    void Route(const QByteArray& target, const FixtureServer::Response& response) {
+        QMetaObject::invokeMethod(&anchor_, [=, this] { server_->Route(target, response); },
+                                  Qt::BlockingQueuedConnection);
+    }
+    QString Url(const QString& target) const { return server_->Url(target); }
+
+private:
+    QThread thread_;
+    QObject anchor_;
+    FixtureServer* server_ = nullptr;
+};
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_page_failure: yt-dlp is not installed\n");
         return 1;
     }
-    FixtureServer server;
+    ThreadedServer server;
     server.Route("/missing.html", FixtureServer::Response{.status = 404, .body = "<html>gone</html>"});
     server.Route("/bomb.html",
                  FixtureServer::Response{.body = GzipOfZeros(qint64(1) << 30), .contentEncoding = "gzip"});

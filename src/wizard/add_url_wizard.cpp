@@ -487,7 +487,7 @@ QCoro::Task<> AddUrlWizard::NameFromPage() {
         // No title: the item keeps whatever name it gets.
     }
     titleRequest_.Done(token);
-    emit titleLookupEnded();
     // A name the user typed meanwhile wins, and so does another address.
     if (itemTitle->text().isEmpty() && itemAddress->text().trimmed() == address) itemTitle->setText(title);
+    emit titleLookupEnded();
 }

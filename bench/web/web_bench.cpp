@@ -155,7 +155,7 @@ double AdvanceMs(const QString& first, const QString& second, double* blackMs) {
         if (ended) painted = true;
     });
     window.rows->OpenRowOf(window.rows->rowImages[0]);
-    if (!Wait([&] { return wiring->resolver.Holds(second); }, 30000)) {
+    if (!Wait([&] { return wiring->resolver.Holds(second); }, 60000)) {
         std::fprintf(stderr, "web_bench: the next item was not resolved ahead\n");
         return -1;
     }
@@ -209,8 +209,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The first page's clip plays long enough for the next page to be read
-    // ahead even on a busy machine; the second is short.
-    const QByteArray clip = MakeClip(2), longClip = MakeClip(20);
+    // ahead (from 30 s before its end) and handed to the engine even on a busy
+    // machine; the second is short.
+    const QByteArray clip = MakeClip(2), longClip = MakeClip(45);
     if (clip.isEmpty() || longClip.isEmpty()) {
         std::fprintf(stderr, "web_bench: ffmpeg cannot make the clip\n");
         return 1;

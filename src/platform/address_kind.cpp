@@ -42,9 +42,11 @@ bool EngineMayOpen(const QString& text, AddressOrigin origin) {
     if (IsStreamAddress(text)) return true;
     if (origin != AddressOrigin::User || !IsLocalAddress(text)) return false;
     // A regular file only: the engine reads "-" as its standard input, and
-    // devices or pipes are no videos.
+    // devices, folders or pipes are no videos. A missing file may be tried:
+    // opening it says that it is missing.
     const QString path = LocalPathOf(text);
-    return path != QLatin1String("-") && QFileInfo(path).isFile();
+    const QFileInfo info(path);
+    return path != QLatin1String("-") && (info.isFile() || !info.exists());
 }
 
 QString RefusedAddressSentence(const QString& text, AddressOrigin origin) {

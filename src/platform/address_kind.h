@@ -30,8 +30,8 @@ const QStringList& StreamSchemes();
 bool IsStreamAddress(const QString& text);
 // Whether the engine may open `text`: a network address it plays, or, only
 // when the user gave it, a regular local file (a path or a file: address; no
-// device, folder or pipe). Engine-internal schemes (edl:, lavfi:, av:,
-// memory: and the like) never pass.
+// device, folder or pipe; a missing one may be tried). Engine-internal schemes
+// (edl:, lavfi:, av:, memory: and the like) never pass.
 bool EngineMayOpen(const QString& text, AddressOrigin origin);
 // The one sentence for an address that may not be opened.
 QString RefusedAddressSentence(const QString& text, AddressOrigin origin);

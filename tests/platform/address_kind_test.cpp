@@ -57,7 +57,7 @@ TEST(AddressKind, TheEngineOpensWebAndStreamAddressesAndOnlyTheUsersOwnRegularFi
         {dir.path(), false, false},  // a folder
         {"/dev/zero", false, false},
         {"-", false, false},  // the engine's standard input
-        {dir.filePath("missing.flv"), false, false},
+        {dir.filePath("missing.flv"), true, false},  // opening it says it is missing
         {"edl://" + clip + ",0,1", false, false},
         {"lavfi://testsrc", false, false},
         {"av://lavfi:testsrc", false, false},

@@ -3,7 +3,7 @@
 // play's request to its sentence, less the player's own fetch of the page (so:
 // the time after the page's answer), against the baseline of the same run:
 // yt-dlp run on that page until it gives up (what a play waited for before).
-//   bench_page_failure [runs]
+//   bench_page_failure [runs] [address of a 50 MB page served elsewhere]
 #include "fixture_server.h"
 #include "net/http_client.h"
 #include "platform/app_error.h"
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         {"404", server.Url("/missing.html")},
         {"refused", QStringLiteral("http://127.0.0.1:%1/page.html").arg(FixtureServer::ClosedPort())},
         {"gzip bomb (1 GiB in ~1 MB)", server.Url("/bomb.html")},
-        {"50 MB page", server.Url("/big.html")},
+        {"50 MB page", argc > 2 ? QString::fromLocal8Bit(argv[2]) : server.Url("/big.html")},
     };
     HttpClient client;
     ServiceSettings settings;

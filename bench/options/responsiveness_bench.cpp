@@ -9,6 +9,7 @@
 #include "options/search_page.h"
 #include "platform/app_error.h"
 #include "net/http_client.h"
+#include "support/gzip_of_zeros.h"
 #include "support/search_answer.h"
 
 #include <QApplication>
@@ -25,34 +26,8 @@
 #include <QListView>
 #include <QTimer>
 #include <cstdio>
-#include <zlib.h>
 
 namespace {
-
-// Gzip of `size` zeros.
-QByteArray GzipOfZeros(qint64 size) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    const QByteArray zeros(4 * 1024 * 1024, '\0');
-    QByteArray out;
-    QByteArray buffer(256 * 1024, '\0');
-    for (qint64 left = size;;) {
-        const qint64 piece = std::min<qint64>(left, zeros.size());
-        left -= piece;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        z.avail_in = uInt(piece);
-        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            deflate(&z, flush);
-            out.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
-        } while (z.avail_out == 0);
-        if (flush == Z_FINISH) break;
-    }
-    deflateEnd(&z);
-    return out;
-}
 
 struct Figures {
     qint64 longestGapMs = 0;

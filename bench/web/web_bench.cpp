@@ -127,23 +127,35 @@ double DoubleClickMs(const QString& page) {
     return clock.nsecsElapsed() / 1e6;
 }
 
-// 2. The end of the first item to the first painted frame of the second.
-double AdvanceMs(const QString& first, const QString& second) {
+// 2. The end of the first item to the first painted frame of the second; and
+// how long the panel had no picture of a video in between (`blackMs`: no movie,
+// or a movie without a frame), sampled every 2 ms.
+double AdvanceMs(const QString& first, const QString& second, double* blackMs) {
     Window window({first, second});
     Player* player = window.form->PlayerControl();
     PlayerPanel* wiring = window.form->findChild<PlayerPanel*>("playerPanel");
     bool ended = false, painted = false;
-    QElapsedTimer clock;
+    QElapsedTimer clock, sampled;
+    *blackMs = 0;
+    QTimer sampler;
+    sampler.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const qint64 since = sampled.restart();
+        const bool picture = player->RunningMovie() && player->Video() && player->Video()->HasFrame();
+        if (!picture) *blackMs += since;
+    });
     QObject::connect(player, &Player::ended, [&] {
         if (ended) return;
         ended = true;
         clock.start();
+        sampled.start();
+        sampler.start(2);
     });
     QObject::connect(player, &Player::VideoPainted, [&] {
         if (ended) painted = true;
     });
     window.rows->OpenRowOf(window.rows->rowImages[0]);
-    if (!Wait([&] { return wiring->resolver.Holds(second); }, 30000)) {
+    if (!Wait([&] { return wiring->resolver.Holds(second); }, 60000)) {
         std::fprintf(stderr, "web_bench: the next item was not resolved ahead\n");
         return -1;
     }
@@ -197,8 +209,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The first page's clip plays long enough for the next page to be read
-    // ahead even on a busy machine; the second is short.
-    const QByteArray clip = MakeClip(2), longClip = MakeClip(20);
+    // ahead (from 30 s before its end) and handed to the engine even on a busy
+    // machine; the second is short.
+    const QByteArray clip = MakeClip(2), longClip = MakeClip(45);
     if (clip.isEmpty() || longClip.isEmpty()) {
         std::fprintf(stderr, "web_bench: ffmpeg cannot make the clip\n");
         return 1;
@@ -217,12 +230,14 @@ int main(int argc, char** argv) {
     site.Serve("/feed.xml", feed, "application/rss+xml");
 
     const QString page = site.Url("/page0.html"), next = site.Url("/page1.html"), direct = site.Url("/clip0.flv");
-    std::vector<double> ytDlp, bare, window, advance, imports, lists, saves;
+    std::vector<double> ytDlp, bare, window, advance, black, imports, lists, saves;
     for (int i = 0; i < runs; ++i) {
         ytDlp.push_back(YtDlpMs(YtDlpVideoArguments(page, 1080)));
         bare.push_back(BareFirstFrameMs(direct));
         window.push_back(DoubleClickMs(page));
-        advance.push_back(AdvanceMs(page, next));
+        double blackMs = 0;
+        advance.push_back(AdvanceMs(page, next, &blackMs));
+        black.push_back(blackMs);
         // Turn about, so that neither side always runs first.
         double save = 0;
         if (i % 2) lists.push_back(YtDlpMs(YtDlpPlaylistArguments(site.Url("/feed.xml"))));
@@ -237,6 +252,7 @@ int main(int argc, char** argv) {
                 w, y, b, y + b, w / (y + b));
     std::printf("2. next page after an end: %.0f ms (goal <= 500 ms); bare libmpv %.0f ms; ratio %.2f (goal <= 1.2)\n",
                 a, b, a / b);
+    std::printf("   no picture between the two: %.0f ms (goal: none, or <= 100 ms)\n", Median(black));
     std::printf("3. 500-entry feed import: %.0f ms; yt-dlp --flat-playlist -J %.0f ms + one save %.1f ms = %.0f ms; "
                 "ratio %.2f (goal <= 1.2)\n",
                 im, l, s, l + s, im / (l + s));

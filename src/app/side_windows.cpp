@@ -45,7 +45,8 @@ void SideWindows::Make() {
     wizard_->lookUpTitle = [this](QString address, CancelToken token) {
         return LookUpPageTitle(mainWindow_.Http(), mainWindow_.Services(), std::move(address), std::move(token));
     };
-    QObject::connect(wizard_.get(), &AddUrlWizard::webPlaylistRequested, [this] { WebPlaylist().Open(); });
+    QObject::connect(wizard_.get(), &AddUrlWizard::webPlaylistRequested,
+                     [this](const QString& address) { WebPlaylist().Open(address); });
     options_ = std::make_unique<OptionsWindow>(mainWindow_, *wizard_);
     mainWindow_.FollowListPage(options_->listPage);
 }

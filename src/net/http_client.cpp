@@ -57,36 +57,69 @@ bool IsWebAddress(const QUrl& url) {
     return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
 }
 
-AppError TimeoutError(const QUrl& url, int timeoutMs) {
-    return AppError(QStringLiteral("The server %1 did not answer within %2 seconds.")
-                        .arg(HostOf(url))
-                        .arg(QString::number(timeoutMs / 1000.0, 'g', 3)));
+using Kind = HttpFailed::Kind;
+
+// The page as a sentence names it: host and path, cut short when long.
+QString PageOf(const QUrl& url) {
+    QString page = HostOf(url) + url.path(QUrl::FullyDecoded);
+    if (page.size() > 80) page = page.left(77) + QStringLiteral("...");
+    return page;
 }
 
-AppError TooLargeError(const QUrl& url, qint64 cap) {
-    return AppError(QStringLiteral("The answer from %1 is larger than %2 MiB; it was not read.")
-                        .arg(HostOf(url), MiB(cap)));
+HttpFailed TimeoutError(const QUrl& url, int timeoutMs) {
+    return HttpFailed(Kind::TimedOut, QStringLiteral("The server %1 did not answer within %2 seconds.")
+                                          .arg(HostOf(url))
+                                          .arg(QString::number(timeoutMs / 1000.0, 'g', 3)));
+}
+
+HttpFailed TooLargeError(const QUrl& url, qint64 cap) {
+    return HttpFailed(Kind::TooLarge, QStringLiteral("The answer from %1 is larger than %2 MiB; it was not read.")
+                                          .arg(HostOf(url), MiB(cap)));
 }
 
 // An error after the status line: the body that arrived is only part of the answer.
-AppError BrokenAnswerError(const QUrl& url, bool encoded) {
-    return AppError(encoded ? QStringLiteral("The answer from %1 could not be unpacked.").arg(HostOf(url))
-                            : QStringLiteral("The answer from %1 was cut off.").arg(HostOf(url)));
+HttpFailed BrokenAnswerError(const QUrl& url, bool encoded) {
+    if (encoded)
+        return HttpFailed(Kind::Unpacking, QStringLiteral("The answer from %1 could not be unpacked.").arg(HostOf(url)));
+    return HttpFailed(Kind::CutOff, QStringLiteral("The answer from %1 was cut off.").arg(HostOf(url)));
 }
 
-AppError NetworkError(const QUrl& url, QNetworkReply::NetworkError error, const QString& text) {
+HttpFailed StatusError(const QUrl& url, int status, const QByteArray& reason) {
+    if (status == 404 || status == 410)
+        return HttpFailed(Kind::NotFound, QStringLiteral("The page %1 was not found (%2).").arg(PageOf(url)).arg(status));
+    // Plain words for the statuses people meet; the server's own phrase is
+    // whatever it chose to send.
+    QString sentence;
+    if (status == 401 || status == 407)
+        sentence = QStringLiteral("The page %2 needs a sign-in (%3).");
+    else if (status == 403)
+        sentence = QStringLiteral("The server %1 refused access to the page %2 (%3).");
+    else if (status == 429)
+        sentence = QStringLiteral("The server %1 takes no more requests for now (%3).");
+    else if (status >= 500)
+        sentence = QStringLiteral("The server %1 failed to answer for the page %2 (%3).");
+    else
+        sentence = QStringLiteral("The server %1 answered %3 for the page %2.");
+    const QString words = QString::fromLatin1(reason).trimmed();
+    return HttpFailed(Kind::Status, sentence.arg(HostOf(url), PageOf(url)).arg(status), words);
+}
+
+// The toolkit's text goes to the detail only: the sentence stays plain.
+HttpFailed NetworkError(const QUrl& url, QNetworkReply::NetworkError error, const QString& text) {
     const QString host = HostOf(url);
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return AppError(QStringLiteral("Could not connect to %1: the connection was refused.").arg(host));
+        return HttpFailed(Kind::Refused, QStringLiteral("%1 refused the connection.").arg(host), text);
     case QNetworkReply::HostNotFoundError:
-        return AppError(QStringLiteral("Could not find the server %1.").arg(host));
+        return HttpFailed(Kind::UnknownHost, QStringLiteral("No server named %1 could be found.").arg(url.host()), text);
     case QNetworkReply::RemoteHostClosedError:
-        return AppError(QStringLiteral("The server %1 closed the connection unexpectedly.").arg(host));
+        return HttpFailed(Kind::CutOff, QStringLiteral("The server %1 closed the connection unexpectedly.").arg(host),
+                          text);
     case QNetworkReply::SslHandshakeFailedError:
-        return AppError(QStringLiteral("The secure connection to %1 could not be verified: %2").arg(host, text));
+        return HttpFailed(Kind::Tls, QStringLiteral("The secure connection to %1 could not be verified.").arg(host),
+                          text);
     default:
-        return AppError(QStringLiteral("Could not fetch %1: %2").arg(url.toDisplayString(), text));
+        return HttpFailed(Kind::Other, QStringLiteral("The page %1 could not be fetched.").arg(PageOf(url)), text);
     }
 }
 
@@ -149,8 +182,8 @@ void HttpClient::Disconnect() {
 QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, CancelToken token, Request request) {
     QUrl url(address.trimmed());
     if (!IsWebAddress(url))
-        throw AppError(QStringLiteral("Cannot fetch \"%1\": only http and https addresses can be fetched.")
-                           .arg(address));
+        throw HttpFailed(Kind::Other,
+                         QStringLiteral("Cannot fetch \"%1\": only http and https addresses can be fetched.").arg(address));
     token->ThrowIfCanceled();
 
     active_.push_back(token);
@@ -173,14 +206,17 @@ QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, 
 
         if (IsRedirect(hop.status) && !hop.location.isEmpty()) {
             if (redirects >= maxRedirects)
-                throw AppError(QStringLiteral("Too many redirects (more than %1) while fetching %2.")
-                                   .arg(maxRedirects)
-                                   .arg(address));
+                throw HttpFailed(Kind::RedirectLoop,
+                                 QStringLiteral("The page %1 redirects in a loop (more than %2 redirects).")
+                                     .arg(PageOf(QUrl(address)))
+                                     .arg(maxRedirects));
             const QUrl target = url.resolved(QUrl::fromEncoded(hop.location.trimmed()));
             // A server must not send us to a local file or another scheme.
             if (!IsWebAddress(target))
-                throw AppError(QStringLiteral("The server %1 redirected to an address that cannot be fetched: %2")
-                                   .arg(HostOf(url), QString::fromLatin1(hop.location)));
+                throw HttpFailed(Kind::Other,
+                                 QStringLiteral("The server %1 redirected to an address that cannot be fetched.")
+                                     .arg(HostOf(url)),
+                                 QString::fromLatin1(hop.location));
             if (request.onRedirect) {
                 QCoro::Task<> announced = request.onRedirect(target.toString(QUrl::FullyEncoded));
                 co_await announced;
@@ -191,11 +227,7 @@ QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, 
             url = target;
             continue;
         }
-        if (hop.status >= 400 || hop.status < 200)
-            throw AppError(QStringLiteral("The server %1 answered %2 %3 for %4")
-                               .arg(HostOf(url))
-                               .arg(hop.status)
-                               .arg(QString::fromLatin1(hop.reason).trimmed(), url.toDisplayString()));
+        if (hop.status >= 400 || hop.status < 200) throw StatusError(url, hop.status, hop.reason);
         connected_ = hop.keepAlive;
         co_return Answer{std::move(hop.body), hop.skipped};
     }

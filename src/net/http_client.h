@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app_error.h"
 #include "platform/request_slot.h"
 
 #include <QByteArray>
@@ -24,6 +25,42 @@ struct HttpRequest {
     bool userWaits = true;
 };
 
+// A request that failed, and how. The sentence names the host in plain words;
+// the toolkit's own text, when there is one, is kept apart in Detail() (for
+// stderr), never in the sentence.
+class HttpFailed : public AppError {
+public:
+    enum class Kind {
+        NotFound,      // 404 or 410
+        Refused,       // nobody listens there
+        UnknownHost,   // the name does not resolve
+        Tls,           // the secure connection failed
+        RedirectLoop,  // too many redirects
+        TooLarge,      // the body passes its cap
+        Unpacking,     // a packed body that does not unpack (or would unpack past the cap)
+        Status,        // another error status (401, 403, 429, 5xx...)
+        TimedOut,
+        CutOff,        // the body ended early, or the connection dropped
+        Other,
+    };
+    HttpFailed(Kind kind, QString sentence, QString detail = {})
+        : AppError(std::move(sentence)), kind_(kind), detail_(std::move(detail)) {}
+    Kind Why() const { return kind_; }
+    const QString& Detail() const { return detail_; }
+    // The page is out of reach for any reader: no other program asking the
+    // same server would fare better. Statuses a site may give a browser and
+    // not another reader (401, 403, 429, 5xx), time-outs and cut-off bodies
+    // are not final.
+    bool Final() const {
+        return kind_ == Kind::NotFound || kind_ == Kind::Refused || kind_ == Kind::UnknownHost || kind_ == Kind::Tls ||
+               kind_ == Kind::RedirectLoop || kind_ == Kind::TooLarge || kind_ == Kind::Unpacking;
+    }
+
+private:
+    Kind kind_;
+    QString detail_;
+};
+
 struct HttpAnswer {
     QByteArray body;
     // The body was not text (video, audio, binary) and was not read.
@@ -35,7 +72,7 @@ struct HttpAnswer {
 // waits, and the asker's CancelToken calls it off (the wait ends at once and the
 // request raises RequestCanceled).
 //
-// Every failure raises AppError with a message fit for the user: no connection,
+// Every failure raises HttpFailed with a message fit for the user: no connection,
 // unknown host, time-out, an error status, too many redirects, an oversized body,
 // a body cut short or one that cannot be unpacked (no part of a body is returned).
 // Each request has a transfer time-out (no data for that long), a body-size cap and

@@ -1,5 +1,6 @@
 #include "playback/playback_session.h"
 
+#include "net/http_client.h"
 #include "platform/address_kind.h"
 #include "platform/app_error.h"
 #include "playback/clock_text.h"
@@ -37,7 +38,10 @@ PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings&
     failureTimer_.setTimerType(Qt::PreciseTimer);
     connect(&failureTimer_, &QTimer::timeout, this, &PlaybackSession::FailureShown);
     positionTimer_.setInterval(500);
-    connect(&positionTimer_, &QTimer::timeout, this, [this] { emit positionChanged(Position()); });
+    connect(&positionTimer_, &QTimer::timeout, this, [this] {
+        emit positionChanged(Position());
+        PrefetchNext();
+    });
 
     connect(&resolver_, &VideoResolver::redirectResolved, this,
             [this](const CancelToken& token, const MediaSource& source, const QString& siteName) {
@@ -45,7 +49,7 @@ PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings&
                 if (!playRequest_.Holds(token)) return;
                 track_.site = siteName;
                 try {
-                    LoadMovie(source, request_.preview);
+                    ShowVideo(source, request_.preview);
                 } catch (const AppError& e) {
                     playRequest_.Done(token);
                     Fail(e.Message());
@@ -129,13 +133,21 @@ void PlaybackSession::Preview(const QString& address) {
 }
 
 void PlaybackSession::Start(Request request) {
+    // The same page asked for again while it is read (a second double click)
+    // joins the running request instead of starting it over.
+    if (state_ == State::Resolving && !loaded_ && Resolving() && request.address == request_.address &&
+        request.preview == request_.preview) {
+        request_.userStarted = request_.userStarted || request.userStarted;
+        return;
+    }
     RememberPosition();
     failureTimer_.stop();
     holdMoveOn_ = false;
     request_ = std::move(request);
     track_ = {request_.address, request_.title, request_.information, {}, std::numeric_limits<double>::quiet_NaN(), {}};
     resumeAt_ = request_.preview ? 0 : Resume().StartAt(request_.address);
-    loaded_ = inMovie_ = engineSpoke_ = false;
+    loaded_ = inMovie_ = engineSpoke_ = introRunning_ = false;
+    preloaded_.clear();
     engineState_.clear();
     // The last play's sound and picture end now, not when this one is ready.
     player_.Clear();
@@ -143,6 +155,7 @@ void PlaybackSession::Start(Request request) {
     emit trackChanged();
     SetState(State::Resolving);
     const CancelToken token = playRequest_.Renew();
+    StartIntro();
     Run(request_, token);
     // While the page is read, the engine gets ready; if it cannot, the play
     // itself says so when it loads.
@@ -163,6 +176,12 @@ QCoro::Task<std::optional<PlayableVideo>> PlaybackSession::Resolve(QString addre
     } catch (const RequestCanceled&) {
         // A later request or Stop took over, or its owner is gone: nothing
         // of it may be touched now.
+        co_return std::nullopt;
+    } catch (const HttpFailed& e) {
+        // The toolkit's own words are for whoever reads the terminal, not the sentence.
+        if (!e.Detail().isEmpty()) qWarning("%s (%s)", qUtf8Printable(e.Message()), qUtf8Printable(e.Detail()));
+        playRequest_.Done(token);
+        Fail(e.Message());
         co_return std::nullopt;
     } catch (const AppError& e) {
         playRequest_.Done(token);
@@ -199,11 +218,49 @@ QCoro::Task<> PlaybackSession::Run(Request request, CancelToken token) {
                 emit trackChanged();
             }
         }
-        LoadMovie(resolved->source, request.preview);
+        ShowVideo(resolved->source, request.preview);
     } catch (const AppError& e) {
         playRequest_.Done(token);
         Fail(e.Message());
     }
+}
+
+void PlaybackSession::StartIntro() {
+    introRunning_ = false;
+    // The intro is for a play the user started; it runs while the page is
+    // read, so it never adds to the wait nor hides the video's start.
+    const bool ouou = !services_.ououMatch.isEmpty() && request_.address.contains(services_.ououMatch);
+    if (request_.preview || !request_.userStarted || !playbackState_.ShowLogo() || ouou) return;
+    try {
+        LoadMovie(MediaSource{}, false);
+    } catch (const AppError&) {
+        return;  // the play's own load says what is wrong
+    }
+    loaded_ = false;
+    introRunning_ = true;
+}
+
+void PlaybackSession::ShowVideo(const MediaSource& source, bool preview) {
+    if (!std::exchange(introRunning_, false)) {
+        LoadMovie(source, preview);
+        return;
+    }
+    // The movie runs already: it learns what the page told, and the engine
+    // gets the source. A video ready before the intro ends waits at its start.
+    TellMovie(QStringLiteral("titel"), track_.title);
+    TellMovie(QStringLiteral("host"), track_.site);
+    TellMovie(QStringLiteral("informatie"), track_.information);
+    TellMovie(QStringLiteral("url"), source.address);
+    VideoComponent* video = player_.Video();
+    if (!video) throw AppError(QStringLiteral("The video engine could not be started."));
+    const bool hold = player_.GetVariable(QStringLiteral("logoPlaying")) == QLatin1String("true");
+    video->Open(source);
+    if (hold) {
+        video->Pause();
+        TellMovie(QStringLiteral("cmdPlayAfterLogo"), QStringLiteral("1"));
+    }
+    loaded_ = inMovie_ = true;
+    engineSpoke_ = false;
 }
 
 void PlaybackSession::LoadMovie(const MediaSource& source, bool preview) {
@@ -235,7 +292,7 @@ void PlaybackSession::LoadMovie(const MediaSource& source, bool preview) {
 void PlaybackSession::Fail(const QString& sentence) {
     // Nothing of the failed item plays on, nor says anything of its own.
     player_.Clear();
-    loaded_ = inMovie_ = false;
+    loaded_ = inMovie_ = introRunning_ = false;
     playbackState_.DropTrack();
     SetState(State::Failed);
     emit failed(sentence);
@@ -314,10 +371,26 @@ void PlaybackSession::ResumeIfKept() {
 }
 
 void PlaybackSession::PrefetchNext() {
-    // While an item of a queue plays, the one after it is resolved ahead.
-    if (state_ == State::Failed || !playbackState_.PlayNextFile() || !CanGoNext()) return;
+    // Near the end of an item of a queue, the one after it is resolved ahead:
+    // late enough that its address has not expired when the move comes (a
+    // long video outlives any kept answer), early enough for yt-dlp.
+    if (state_ != State::Playing || !playbackState_.PlayNextFile() || !CanGoNext()) return;
+    const double length = Length(), position = Position();
+    if (!std::isfinite(length) || !std::isfinite(position) || length - position > kLookAheadSeconds) return;
     const QString next = queue_.entries.at(queue_.current + 1).address;
-    if (next.isEmpty() || resolver_.Holds(next)) return;
+    if (next.isEmpty()) return;
+    // With its answer at hand, the engine opens the next item before this one
+    // ends, and goes on to it without a black gap.
+    if (const std::optional<PlayableVideo> kept = resolver_.KeptAnswer(next)) {
+        VideoComponent* video = player_.Video();
+        if (video && inMovie_ && preloaded_ != next) {
+            video->Preload(kept->source);
+            preloaded_ = next;
+        }
+        return;
+    }
+    // Asked once per move: a failure remembered, or one under way.
+    if (resolver_.LookedAhead(next)) return;
     resolver_.Prefetch(next, prefetchRequest_.Renew());
 }
 
@@ -361,7 +434,7 @@ void PlaybackSession::Stop() {
     playRequest_.Cancel();
     if (!loaded_ || state_ == State::Failed) {
         player_.Clear();
-        loaded_ = inMovie_ = false;
+        loaded_ = inMovie_ = introRunning_ = false;
         SetState(State::Stopped);
         return;
     }

@@ -125,6 +125,8 @@ public:
     // How long a failure's sentence shows before the queue moves on (with
     // "Skip to next" on) or stops.
     static constexpr int kFailureShowMs = 3000;
+    // How long before an item's end the next one is resolved ahead.
+    static constexpr double kLookAheadSeconds = 30;
 
 signals:
     void stateChanged(PlaybackSession::State state);
@@ -156,6 +158,10 @@ private:
     QCoro::Task<> Run(Request request, CancelToken token);
     QCoro::Task<std::optional<PlayableVideo>> Resolve(QString address, CancelToken token);
     void LoadMovie(const MediaSource& source, bool preview);
+    // The intro, started with the request when it is to show.
+    void StartIntro();
+    // Hands the resolved source over: to the running intro's movie, or in a new load.
+    void ShowVideo(const MediaSource& source, bool preview);
     void Fail(const QString& sentence);
     void SetState(State state);
     void EngineSpoke();
@@ -181,6 +187,8 @@ private:
     bool loaded_ = false;
     bool inMovie_ = false;
     bool holdMoveOn_ = false;
+    bool introRunning_ = false;  // the movie shows the intro; no source yet
+    QString preloaded_;          // the next item handed to the engine ahead
     bool engineSpoke_ = false;  // of the file loaded last
     QString engineState_;
     double resumeAt_ = 0;

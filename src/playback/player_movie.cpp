@@ -87,6 +87,7 @@ void PlayerMovie::AdvanceTimelines() {
     if (logoPlaying_ && ++logoFrame_ >= kLogoFrames) {
         logoFrame_ = kLogoFrames;
         logoPlaying_ = false;
+        LogoEnded();
     }
     if (infoPlaying_ && ++infoFrame_ > kInfoLastFrame) {
         infoFrame_ = 1;
@@ -107,13 +108,24 @@ void PlayerMovie::AdvanceTimelines() {
     }
 }
 
+void PlayerMovie::LogoEnded() {
+    // A video opened while the intro ran waited at its start: it plays now.
+    if (Var("cmdPlayAfterLogo") != "1") return;
+    vars_.insert("cmdPlayAfterLogo", "");
+    video_.Play();
+}
+
 void PlayerMovie::RunFrameHandler() {
     // 1. Pointer report in the host's pixels.
     vars_.insert(kMouseXField, NumberText(RoundHalfUp(pointer_.x() * theWidth_ / kStageWidth)));
     vars_.insert(kMouseYField, NumberText(RoundHalfUp(pointer_.y() * theHeight_ / kStageHeight)));
 
     // 2. Watchdog: an error after 8 s without a picture, the next item after 10 s.
-    if (teller_ <= 250 && statez_ != kPlaying && bla_ != kPlaying)
+    // It counts from the moment the movie has an address: the intro may run
+    // while the page is still read.
+    if (Var("url").isEmpty())
+        teller_ = 0;
+    else if (teller_ <= 250 && statez_ != kPlaying && bla_ != kPlaying)
         ++teller_;
     else
         teller_ = 0;
@@ -197,6 +209,7 @@ void PlayerMovie::RunFrameHandler() {
         logoFrame_ = kLogoFrames;
         logoPlaying_ = false;
         vars_.insert("cmdLogo", "");
+        LogoEnded();
     }
 
     // 11. Full-screen behaviour.
@@ -338,6 +351,8 @@ void PlayerMovie::SetVariable(const QString& name, const QString& value) {
 QString PlayerMovie::GetVariable(const QString& name) const {
     const QString key = name.startsWith("_root.") ? name.mid(6) : name;
     if (key == "playin") return Flag(playin_);
+    // The intro shows now or is about to (asked for, not yet begun).
+    if (key == "logoPlaying") return Flag(Var("cmdLogo") == "yes" || (logoPlaying_ && Var("cmdLogo") != "no"));
     if (key == "statez") return statez_;
     if (key == "bla") return bla_;
     if (key == "dura") return dura_ ? NumberText(*dura_) : QString();

@@ -89,6 +89,7 @@ private:
     enum class BarFade { None, In, Out };
 
     void OnStateChange(const QString& state);
+    void LogoEnded();
     void RunFrameHandler();
     void RunBarHandler();
     void AdvanceTimelines();

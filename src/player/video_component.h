@@ -32,6 +32,10 @@ public:
     // Loudness in percent of the video's own (over 100 amplifies), and mute;
     // they hold for every address loaded after.
     virtual void SetVolume(int percent, bool muted) = 0;
+    // What plays after the current source, handed over before its end: an
+    // engine that can goes on to it without a gap, and the next Open of it
+    // takes that play over. Nothing by default.
+    virtual void Preload(const MediaSource& next) { (void)next; }
 
     virtual double Playhead() const = 0;
     virtual double TotalTime() const = 0;

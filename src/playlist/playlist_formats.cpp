@@ -71,6 +71,13 @@ QString Address(QString text, const QString& baseDir, int line, bool uriReferenc
 }
 
 void Add(Playlist& playlist, const QString& title, const QString& address) {
+    // A playlist is the user's own, so its local files stay (they may be on
+    // a disk not mounted now); an address the engine would never open
+    // (edl:, lavfi:, av:...) is left out.
+    if (HasScheme(address) && !IsStreamAddress(address)) {
+        playlist.refused.append(address);
+        return;
+    }
     const QString shown = Title(title);
     playlist.entries.append({shown.isEmpty() ? Title(TitleForAddress(address)) : shown, address});
 }
@@ -257,6 +264,13 @@ Playlist ReadPlaylistFile(const QString& path) {
         throw AppError(QStringLiteral("The playlist \"%1\" is damaged: %2.").arg(path, e.Message()));
     }
     if (playlist.name.isEmpty()) playlist.name = info.completeBaseName();
+    if (!playlist.refused.isEmpty()) {
+        const QString why = RefusedAddressSentence(playlist.refused.first(), AddressOrigin::User);
+        if (playlist.entries.isEmpty())
+            throw AppError(QStringLiteral("The playlist \"%1\" holds nothing the player opens. %2").arg(path, why));
+        qWarning("The playlist \"%s\": %lld entries left out. %s", qUtf8Printable(path),
+                 qlonglong(playlist.refused.size()), qUtf8Printable(why));
+    }
     return playlist;
 }
 

@@ -22,6 +22,8 @@ struct PlaylistEntry {
 struct Playlist {
     QString name;  // the playlist's own title; empty when it names none
     QList<PlaylistEntry> entries;
+    // Addresses left out: none the player would open (RefusedAddressSentence says why).
+    QStringList refused{};
 };
 
 enum class PlaylistFormat { M3u, Pls, Xspf };

@@ -2,6 +2,7 @@
 
 #include "sources/text_cut.h"
 #include "sources/url_escaping.h"
+#include "sources/web_address.h"
 
 #include <array>
 
@@ -176,15 +177,17 @@ std::span<const SiteRecipe> SiteRecipes() {
 }
 
 bool RecipeClaims(const QByteArray& address, const ServiceSettings& settings) {
+    // A fragment never reaches the site, so it never picks the recipe.
+    const QByteArray matched = AddressWithoutFragment(address);
     for (const SiteRecipe& recipe : SiteRecipes())
-        if (recipe.matches(address, settings)) return true;
+        if (recipe.matches(matched, settings)) return true;
     return false;
 }
 
 QCoro::Task<> ApplySiteRecipes(RecipeRun& run) {
     int doneGroup = 0;
     for (const SiteRecipe& recipe : SiteRecipes()) {
-        if (recipe.group == doneGroup || !recipe.matches(run.address, run.settings)) continue;
+        if (recipe.group == doneGroup || !recipe.matches(AddressWithoutFragment(run.address), run.settings)) continue;
         doneGroup = recipe.group;
         const QByteArray before = run.address;
         // A page the recipe no longer understands: rather than cut from the wrong

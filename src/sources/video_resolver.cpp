@@ -35,6 +35,16 @@ PlayableVideo FromYtDlp(const QByteArray& json) {
     return PlayableVideo{{web.address, web.extras, 0}, web};
 }
 
+// What a page, a recipe or yt-dlp hands over reaches the engine only when the
+// one rule lets it: never an engine-internal scheme, and a local file only
+// where the user gave it.
+void RefuseUnsafe(const PlayableVideo& video, AddressOrigin origin) {
+    if (!EngineMayOpen(video.source.address, origin))
+        throw AppError(RefusedAddressSentence(video.source.address, origin));
+    for (const QString& audio : video.source.extras.audioFiles)
+        if (!EngineMayOpen(audio, origin)) throw AppError(RefusedAddressSentence(audio, origin));
+}
+
 AppError YtDlpUnavailable(const ServiceSettings& settings) {
     if (!settings.ytdl)
         return AppError(QStringLiteral("yt-dlp is turned off (ytdl=0 in services.ini): only the built-in sites and "
@@ -62,9 +72,28 @@ bool VideoResolver::YtDlpReadsPages(const ServiceSettings& settings) {
     return settings.ytdl && !YtDlpProgram().isEmpty();
 }
 
-bool VideoResolver::Holds(const QString& address) const {
+bool VideoResolver::Holds(const QString& address) const { return KeptAnswer(address).has_value(); }
+
+std::optional<PlayableVideo> VideoResolver::KeptAnswer(const QString& address) const {
+    if (ahead_ && ahead_->address == address && ahead_->video && !ahead_->until.hasExpired()) return ahead_->video;
+    return Cached(address);
+}
+
+std::optional<PlayableVideo> VideoResolver::Cached(const QString& address) const {
     const auto kept = cache_.constFind(address);
-    return kept != cache_.cend() && !kept->until.hasExpired();
+    if (kept != cache_.cend() && !kept->until.hasExpired()) return kept->video;
+    return std::nullopt;
+}
+
+bool VideoResolver::LookedAhead(const QString& address) const {
+    if (aheadToken_ && !aheadToken_->Canceled() && aheadRunning_ == address && resolving_.contains(address))
+        return true;
+    return ahead_ && ahead_->address == address && !ahead_->until.hasExpired();
+}
+
+void VideoResolver::Forget(const QString& address) {
+    cache_.remove(address);
+    if (ahead_ && ahead_->address == address) ahead_.reset();
 }
 
 QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelToken token) {
@@ -73,8 +102,20 @@ QCoro::Task<QString> VideoResolver::ResolveVideoAddress(QString address, CancelT
     co_return video.source.address;
 }
 
+std::optional<PlayableVideo> VideoResolver::TakeAhead(const QString& address) {
+    if (!ahead_ || ahead_->address != address) return std::nullopt;
+    const Ahead ahead = *std::exchange(ahead_, std::nullopt);
+    if (ahead.until.hasExpired()) return std::nullopt;
+    if (!ahead.video) throw AppError(ahead.failure);
+    return ahead.video;
+}
+
 QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, CancelToken token) {
-    if (Holds(address)) co_return cache_.value(address).video;
+    const bool lookingAhead = token == aheadToken_ && aheadRunning_ == address;
+    // What the look-ahead found for this address is this play's, once.
+    if (!lookingAhead)
+        if (std::optional<PlayableVideo> found = TakeAhead(address)) co_return *found;
+    if (const std::optional<PlayableVideo> kept = Cached(address)) co_return *kept;
     cache_.remove(address);
     if (resolving_.contains(address)) {
         // Asked for ahead and not answered yet: its answer is this one's.
@@ -86,7 +127,8 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, Cance
         token->SetAbort({});
         if (const auto it = waiting_.find(address); it != waiting_.end()) it->removeAll(&waiter);
         token->ThrowIfCanceled();
-        if (Holds(address)) co_return cache_.value(address).video;
+        if (std::optional<PlayableVideo> found = TakeAhead(address)) co_return *found;
+        if (const std::optional<PlayableVideo> kept = Cached(address)) co_return *kept;
         // That one failed: this request tries for itself and tells its own failure.
     }
     resolving_.insert(address);
@@ -95,28 +137,48 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, Cance
         for (const QPointer<ResolveWaiter>& waiter : waiting_.take(address))
             if (waiter) emit waiter->woken();
     });
-    QCoro::Task<PlayableVideo> resolve = ResolveUncached(address, token);
-    PlayableVideo video = co_await resolve;
-    // Web answers are kept for a while (addresses expire); local files need no keeping.
-    if (IsWebAddress(address) && cacheSeconds > 0)
-        cache_.insert(address, {video, QDeadlineTimer(std::chrono::seconds(cacheSeconds))});
-    co_return video;
+    // The look-ahead's outcome is kept before anyone waiting for it wakes.
+    const QDeadlineTimer until =
+        cacheSeconds > 0 ? QDeadlineTimer(std::chrono::seconds(cacheSeconds)) : QDeadlineTimer(QDeadlineTimer::Forever);
+    try {
+        QCoro::Task<PlayableVideo> resolve = ResolveUncached(address, token);
+        PlayableVideo video = co_await resolve;
+        RefuseUnsafe(video, IsLocalAddress(address) ? AddressOrigin::User : AddressOrigin::Outside);
+        // Web answers are kept for a while (addresses expire); local files need no keeping.
+        if (IsWebAddress(address) && cacheSeconds > 0) cache_.insert(address, {video, until});
+        if (lookingAhead) ahead_ = Ahead{address, video, {}, until};
+        co_return video;
+    } catch (const AppError& e) {
+        if (lookingAhead && !token->Canceled()) ahead_ = Ahead{address, std::nullopt, e.Message(), until};
+        throw;
+    }
 }
 
 QCoro::Task<> VideoResolver::Prefetch(QString address, CancelToken token) {
+    if (ahead_ && ahead_->address != address) ahead_.reset();
+    aheadRunning_ = address;
+    aheadToken_ = token;
     try {
-        QCoro::Task<PlayableVideo> resolve = ResolvePlayable(std::move(address), std::move(token));
+        QCoro::Task<PlayableVideo> resolve = ResolvePlayable(address, token);
         co_await resolve;
-    } catch (const std::exception&) {
-        // Nothing is kept; the play itself will meet the failure and tell it.
+    } catch (const RequestCanceled&) {
+        // A newer look-ahead took over, or the asker is gone: `this` may be gone too.
+        co_return;
+    } catch (const AppError&) {
+        // Kept (above) for the play of this address, which says it then.
     }
+    if (aheadToken_ == token) aheadToken_.reset();
 }
 
 QCoro::Task<PlayableVideo> VideoResolver::ResolveUncached(QString address, CancelToken token) {
     if (IsLocalAddress(address)) {
         const QString path = LocalPathOf(address);
-        if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("The file %1 does not exist.").arg(path));
+        if (!QFileInfo::exists(path)) throw AppError(QStringLiteral("The file %1 does not exist.").arg(path));
     }
+    if (!EngineMayOpen(address, AddressOrigin::User))
+        throw AppError(RefusedAddressSentence(address, AddressOrigin::User));
+    // A stream the engine speaks to itself (rtsp:, rtmp:, mms:) has no page to read.
+    if (!IsLocalAddress(address) && !IsWebAddress(address)) co_return PlayableVideo{{address, {}, 0}, {}};
     if (IsWebAddress(address) && !RecipeClaims(address.toUtf8(), settings_)) {
         QCoro::Task<PlayableVideo> web = ResolveWebPage(address, token);
         co_return co_await web;
@@ -141,13 +203,16 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolveWebPage(QString address, Cancel
         ytDlp.emplace(RunYtDlp(YtDlpVideoArguments(address, maxHeight), ytDlpToken, ytDlpTimeoutMs));
 
     bool direct = false;
-    std::optional<AppError> fetchError;
+    std::optional<HttpFailed> fetchError;
     try {
         QCoro::Task<HttpAnswer> get = client_.Get(address, token);
         const HttpAnswer page = co_await get;
         direct = page.skipped;
-    } catch (const AppError& e) {
-        // yt-dlp may still read it (it speaks to sites its own way).
+    } catch (const HttpFailed& e) {
+        // A page out of every reader's reach is said now, and yt-dlp's run for
+        // it ends (the guard above); for the rest yt-dlp may still read it (a
+        // site answers a browser and yt-dlp differently).
+        if (e.Final()) throw;
         fetchError = e;
     }
     token->ThrowIfCanceled();
@@ -218,5 +283,7 @@ QCoro::Task<> VideoResolver::ContinueAfterRedirect(QString target, CancelToken t
     const std::optional<QString> cut = co_await resolve;
     if (!cut) throw AppError(NoVideoAddressMessage(siteName));
     token->ThrowIfCanceled();
+    if (!EngineMayOpen(*cut, AddressOrigin::Outside))
+        throw AppError(RefusedAddressSentence(*cut, AddressOrigin::Outside));
     emit redirectResolved(token, MediaSource{*cut, {}, 0}, siteName);
 }

@@ -56,15 +56,26 @@ public:
     // yt-dlp at once while the address itself is fetched, and a direct video
     // (an answer that is not text) plays as it is without waiting for yt-dlp.
     // A recipe that finds no video in its page hands the page to yt-dlp too.
+    // A fetch of the page that ends so that no reader could do better (not
+    // found, refused, no such host, TLS, a redirect loop, too large, a packing
+    // bomb) is raised at once and yt-dlp's run for it dropped. What comes back
+    // passes EngineMayOpen: a network address, or a local file only where the
+    // item itself names one; anything else is refused with its sentence.
     // Answers are kept for `cacheSeconds` per address (see Prefetch); a request
     // for an address being resolved (ahead) waits for that answer.
     QCoro::Task<PlayableVideo> ResolvePlayable(QString address, CancelToken token);
-    // Resolves an address ahead of its play and keeps the answer for a while;
-    // a failure is forgotten.
+    // Resolves an address ahead of its play. Its answer, or its failure, is
+    // kept for the play of that address (taken once), for `cacheSeconds` or,
+    // with 0, until that play: a look-ahead never runs twice for one move.
     QCoro::Task<> Prefetch(QString address, CancelToken token);
     // Drops a kept answer (its address would not open).
-    void Forget(const QString& address) { cache_.remove(address); }
+    void Forget(const QString& address);
+    // An answer for `address` is kept (by the cache or the look-ahead).
     bool Holds(const QString& address) const;
+    // That answer, left where it is.
+    std::optional<PlayableVideo> KeptAnswer(const QString& address) const;
+    // The look-ahead for `address` has its answer or failure kept, or is under way.
+    bool LookedAhead(const QString& address) const;
 
     // Whether pages no recipe knows may go to yt-dlp: the ytdl setting is on
     // and yt-dlp is on PATH.
@@ -90,6 +101,11 @@ private:
     QCoro::Task<std::optional<QString>> Resolve(QString address, CancelToken token, bool startRedirects);
     QCoro::Task<> ContinueAfterRedirect(QString target, CancelToken token);
     QCoro::Task<PlayableVideo> ResolveUncached(QString address, CancelToken token);
+    // The look-ahead's outcome for `address`, taken: its answer, nothing, or
+    // its failure raised again.
+    std::optional<PlayableVideo> TakeAhead(const QString& address);
+    // The cache's answer for `address`, while it lasts.
+    std::optional<PlayableVideo> Cached(const QString& address) const;
     // A web page no recipe reads: yt-dlp, and meanwhile the page itself.
     QCoro::Task<PlayableVideo> ResolveWebPage(QString address, CancelToken token);
     QCoro::Task<PlayableVideo> AskYtDlp(QString address, CancelToken token);
@@ -98,6 +114,16 @@ private:
         QDeadlineTimer until;
     };
     QHash<QString, Kept> cache_;
+    // The look-ahead's outcome, for the one address it was asked for.
+    struct Ahead {
+        QString address;
+        std::optional<PlayableVideo> video;  // nothing: it failed with `failure`
+        QString failure;
+        QDeadlineTimer until;
+    };
+    std::optional<Ahead> ahead_;
+    QString aheadRunning_;
+    CancelToken aheadToken_;
     QSet<QString> resolving_;
     QHash<QString, QList<QPointer<ResolveWaiter>>> waiting_;
 

@@ -5,6 +5,7 @@
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
 #include "platform/app_error.h"
+#include "platform/signal_awaiter.h"
 #include "playlist/list_model.h"
 #include "wizard/page_heading.h"
 #include "wizard/side_picture.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -189,7 +191,7 @@ void AddUrlWizard::BuildItemPage() {
     // The wizard makes way: its modal run would keep the import from the user.
     connect(importWebPlaylist, &QPushButton::clicked, this, [this] {
         hide();
-        emit webPlaylistRequested();
+        emit webPlaylistRequested(itemAddress->text());
     });
     auto* firstLine = new QHBoxLayout;
     auto* firstText = new QLabel("You can add a file or URL here:", itemPage);
@@ -359,8 +361,39 @@ void AddUrlWizard::Next() {
     } else if (page == subCategoryPage) {
         ShowPage(itemPage);
         nextButton->setText("Finish");
-    } else if (Finish()) {
-        close();
+    } else if (titleRequest_.Busy() && itemTitle->text().trimmed().isEmpty()) {
+        FinishWhenNamed();
+    } else {
+        NameByAddressIfUnnamed();
+        if (Finish()) close();
+    }
+}
+
+void AddUrlWizard::NameByAddressIfUnnamed() {
+    // Never an empty name: without a title the item is named by its address.
+    if (itemTitle->text().trimmed().isEmpty()) itemTitle->setText(itemAddress->text().trimmed());
+}
+
+QCoro::Task<> AddUrlWizard::FinishWhenNamed() {
+    // The page's title is on its way: wait for it, briefly, with the wizard
+    // still drawn and its Finish held.
+    nextButton->setEnabled(false);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, &AddUrlWizard::titleLookupEnded);
+    limit.start(kTitleWaitMs);
+    try {
+        Emitted ended(this, &AddUrlWizard::titleLookupEnded);
+        co_await ended;
+    } catch (const RequestCanceled&) {
+        co_return;  // the wizard is gone
+    }
+    nextButton->setEnabled(true);
+    NameByAddressIfUnnamed();
+    try {
+        if (Finish()) close();
+    } catch (const AppError& e) {
+        MessageBox::Show(e.Message());
     }
 }
 
@@ -450,8 +483,11 @@ QCoro::Task<> AddUrlWizard::NameFromPage() {
         title = co_await lookUp;
     } catch (const RequestCanceled&) {
         co_return;  // a newer address, or the wizard is gone
+    } catch (const AppError&) {
+        // No title: the item keeps whatever name it gets.
     }
     titleRequest_.Done(token);
     // A name the user typed meanwhile wins, and so does another address.
     if (itemTitle->text().isEmpty() && itemAddress->text().trimmed() == address) itemTitle->setText(title);
+    emit titleLookupEnded();
 }

@@ -49,6 +49,9 @@ public:
     // looked up without holding the wizard up (the user may type on).
     QCoro::Task<> NameFromPage();
 
+    // How long Finish waits for a page's title still being looked up.
+    static constexpr int kTitleWaitMs = 3000;
+
     // Finds a name for an address (set by the window; none: no lookup).
     std::function<QCoro::Task<QString>(QString address, CancelToken token)> lookUpTitle;
 
@@ -78,8 +81,11 @@ public:
     QPushButton* cancelButton = nullptr;  // Cancel
 
 signals:
-    // "Import web playlist...": many items at once, from a page or feed.
-    void webPlaylistRequested();
+    // "Import web playlist...": many items at once, from a page or feed; the
+    // address typed so far goes along.
+    void webPlaylistRequested(const QString& address);
+    // A title lookup ended (with a title or without).
+    void titleLookupEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +100,10 @@ private:
     void SelectOption(QRadioButton* option);
     // The finish steps; false (with a message) when the choices cannot make an item.
     bool Finish();
+    // Finish once a title lookup under way has answered, at most kTitleWaitMs;
+    // then the item is named by its address.
+    QCoro::Task<> FinishWhenNamed();
+    void NameByAddressIfUnnamed();
 
     ListModel& model_;
     RequestSlot titleRequest_;

@@ -80,7 +80,8 @@ WebPlaylistDialog::WebPlaylistDialog(ListModel& model, QWidget* parent) : QDialo
     connect(newSubName, &QLineEdit::textEdited, this, [this] { newSubOption->setChecked(true); });
 }
 
-void WebPlaylistDialog::Open() {
+void WebPlaylistDialog::Open(const QString& typed) {
+    if (!typed.trimmed().isEmpty()) address->setText(typed.trimmed());
     model_.LoadMainLevel();
     mainCategory->clear();
     mainCategory->addItems(model_.mainNames.mid(0, model_.mainCount));

@@ -24,7 +24,8 @@ public:
     explicit WebPlaylistDialog(ListModel& model, QWidget* parent = nullptr);
 
     // Shows the dialog with the list's categories read fresh.
-    void Open();
+    // `address`: what the user typed elsewhere, taken into the address field (empty keeps it).
+    void Open(const QString& address = QString());
     // "Import": asks yt-dlp, then adds what it listed.
     QCoro::Task<> Import();
     // "Cancel": calls an import off (the list stays as it was), else closes.

@@ -10,6 +10,7 @@
 #include "support/search_path.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
@@ -356,6 +357,63 @@ TEST_F(WizardTest, LeavingTheAddressNamesTheItemFromItsPageWithoutHoldingTheWiza
         ProcessEventsUntil([&] { return !client.Busy(); }, 5000);
         EXPECT_EQ(wizard->itemTitle->text(), userTypes ? "Mine" : "Concert & Co");
     }
+}
+
+// Finish pressed while the page's title is looked up waits for it (never an
+// empty name), at most a few seconds, then names the item by its address.
+TEST_F(WizardTest, FinishWaitsForAPendingTitleThenTakesTheAddress) {
+    const SearchPath noYtDlp(false);
+    FixtureServer site;
+    site.Route("/show", FixtureServer::Response{.body = "<html><head><title>Concert</title></head></html>",
+                                                .held = true});
+    site.Route("/silent", FixtureServer::Response{.hang = true});
+    HttpClient client;
+    client.SetTimeout(20000);
+    ServiceSettings services;
+    const struct {
+        const char* page;
+        bool answers;
+        QString name;
+    } cases[] = {{"/show", true, "Concert"}, {"/silent", false, site.Url("/silent")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        Open(kList);
+        wizard->lookUpTitle = [&](QString address, CancelToken token) {
+            return LookUpPageTitle(client, services, std::move(address), std::move(token));
+        };
+        ToItemPage([] {}, [] {});
+        FillItem("", site.Url(c.page));
+        emit wizard->itemAddress->editingFinished();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return site.Requests().size() > 0 && client.Busy(); }));
+        QElapsedTimer clock;
+        clock.start();
+        Next();
+        // Nothing written yet; the wizard stays drawn and answers.
+        ProcessEventsUntil([] { return false; }, 200);
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_FALSE(fixture->Dump().contains("URL1/url=" + site.Url(c.page)));
+        if (c.answers) site.Release();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !wizard->isVisible(); }, 6000));
+        if (!c.answers) {
+            EXPECT_GE(clock.elapsed(), AddUrlWizard::kTitleWaitMs - 100);
+        }
+        EXPECT_TRUE(fixture->Dump().contains("URL1/name=" + c.name)) << fixture->Dump().join('\n').toStdString();
+    }
+}
+
+TEST_F(WizardTest, ImportWebPlaylistTakesTheTypedAddressAlong) {
+    Open(kList);
+    ToItemPage([] {}, [] {});
+    FillItem("", "http://feeds.test/channel");
+    QStringList asked;
+    QObject::connect(wizard.get(), &AddUrlWizard::webPlaylistRequested, [&](const QString& a) { asked << a; });
+    auto* button = wizard->findChild<QPushButton*>("importWebPlaylistButton");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(asked, QStringList{"http://feeds.test/channel"});
+    WebPlaylistDialog dialog(fixture->model);
+    dialog.Open(asked.value(0));
+    EXPECT_EQ(dialog.address->text(), "http://feeds.test/channel");
 }
 
 }  // namespace

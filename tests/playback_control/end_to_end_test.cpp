@@ -69,10 +69,11 @@ TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     ASSERT_TRUE(form.State().PlayNextFile());
     const auto log = DoubleClickFirstItem(form);
     ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
-    // The address is fetched first; the window goes on meanwhile.
-    ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
+    // The intro starts with the double click; the address follows once fetched,
+    // into the same movie. The window goes on meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return LoadNumber(*log, 1).contains("url=" + videos.Url("/one.flv")); }, 10000));
     const QStringList first = LoadNumber(*log, 1);
-    EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
+    EXPECT_TRUE(first.contains("start url=")) << first.join('|').toStdString();
     EXPECT_TRUE(first.contains("start titel=One & only"));
     EXPECT_TRUE(first.contains("start informatie=Demo // Clips"));
     EXPECT_TRUE(first.contains("cmdLogo=yes"));
@@ -198,10 +199,9 @@ TEST(EndToEnd, PagesPlayWhatYtDlpChoseAndTheNextIsReadAhead) {
                                 "\n[URL1]\nname=Second page\ntitelid=0\nurl=" + site.Url("/two").toUtf8() + "\n");
     MainWindow form({}, home.Dir());
     const auto log = DoubleClickFirstItem(form);
-    ASSERT_TRUE(WaitFor([&] { return Loads(*log) == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return LoadNumber(*log, 1).contains("url=" + videos.Url("/one.flv")); }, 10000));
     const QStringList first = LoadNumber(*log, 1);
-    EXPECT_TRUE(first.contains("start url=" + videos.Url("/one.flv"))) << first.join('|').toStdString();
-    EXPECT_TRUE(first.contains("start titel=Page one"));
+    EXPECT_TRUE(first.contains("titel=Page one")) << first.join('|').toStdString();
     EXPECT_EQ(asked(), QStringList{site.Url("/one")});
     EXPECT_TRUE(WaitFor(
         [&] {

@@ -61,9 +61,10 @@ struct Rig {
         emit player.FSCommand("end", "true");
     }
     bool Settle(const std::function<bool()>& until, int ms = 3000) { return ProcessEventsUntil(until, ms); }
+    // A start variable of the movie loaded last.
     QString Started(const QString& name) const {
-        for (const QString& line : *log)
-            if (line.startsWith("start " + name + "=")) return line.section('=', 1);
+        for (qsizetype i = log->lastIndexOf("load") + 1; i > 0 && i < log->size(); ++i)
+            if (log->at(i).startsWith("start " + name + "=")) return log->at(i).section('=', 1);
         return {};
     }
 };
@@ -85,13 +86,42 @@ TEST(PlaybackSession, AQueueEntryLoadsTheMovieWithItsTypedSourceAndTheIntroOnlyF
         rig.playSession.PlayQueue(Rig::Queue({file}), c.userStarted);
         ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
         EXPECT_EQ(rig.video->opened.address, file);
-        EXPECT_EQ(rig.Started("url"), file);
+        // With the intro the movie starts at the request, before the address is known.
+        const bool intro = c.userStarted && c.logo;
+        EXPECT_EQ(rig.Started("url"), intro ? QString() : file);
+        EXPECT_EQ(rig.log->contains("url=" + file), intro);
         EXPECT_EQ(rig.Started("informatie"), "Cat // Sub");
         EXPECT_TRUE(rig.log->contains(QString("cmdLogo=") + c.cmdLogo)) << rig.log->join(' ').toStdString();
         EXPECT_TRUE(rig.log->contains(QString("cmdInfo=") + c.cmdInfo));
         EXPECT_TRUE(rig.playSession.ShowsPlayerMovie());
         EXPECT_EQ(rig.state.TrackUrl(), file);
     }
+}
+
+// The intro runs while the page is read; a video ready before it ends waits
+// at its start and plays when it ends, so nothing of it is hidden.
+TEST(PlaybackSession, TheIntroRunsWhileThePageIsReadAndTheVideoStartsAfterIt) {
+    FixtureServer site;
+    site.Route("/held.flv", FixtureServer::Response{.contentType = "video/x-flv", .body = "FLV", .held = true});
+    Rig rig;
+    rig.playSession.PlayQueue(Rig::Queue({site.Url("/held.flv")}), true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+    // The movie runs and shows the intro; the engine has nothing yet.
+    ASSERT_NE(rig.player.RunningMovie(), nullptr);
+    EXPECT_EQ(rig.log->count("load"), 1);
+    EXPECT_FALSE(rig.playSession.Loaded());
+    EXPECT_EQ(rig.player.GetVariable("logoPlaying"), "true");
+    rig.video->calls.clear();
+    site.Release();
+    ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
+    EXPECT_EQ(rig.log->count("load"), 1);  // the same movie: the intro goes on
+    EXPECT_EQ(rig.video->calls, (QStringList{"load " + site.Url("/held.flv"), "pause"}));
+    EXPECT_EQ(rig.player.GetVariable("logoPlaying"), "true");
+    // The movie's clock runs the intro to its end; then the video plays.
+    ASSERT_TRUE(rig.Settle([&] { return rig.video->calls.contains("play"); }, 5000));
+    EXPECT_EQ(rig.player.GetVariable("logoPlaying"), "false");
+    EXPECT_EQ(rig.video->calls.last(), "play");
+    EXPECT_FALSE(rig.video->calls.join(' ').contains("seek"));  // it starts at 0
 }
 
 TEST(PlaybackSession, TheEngineSaysWhatPlaysAndTheQueueMovesOnAtEachEndUntilItsLast) {
@@ -211,6 +241,29 @@ TEST(PlaybackSession, StopAndANewerPlayCallOffAPageStillBeingRead) {
     EXPECT_TRUE(rig.log->contains("cmdInfo=no"));
 }
 
+TEST(PlaybackSession, ASecondDoubleClickOnAPageBeingReadSharesItsRequest) {
+    FixtureServer site;
+    site.Route("/held", FixtureServer::Response{.contentType = "video/x-flv", .body = "FLV", .held = true});
+    Rig rig;
+    int resolvingStates = 0;
+    QObject::connect(&rig.playSession, &PlaybackSession::stateChanged, [&](State state) {
+        if (state == State::Resolving) ++resolvingStates;
+    });
+    rig.playSession.PlayQueue(Rig::Queue({site.Url("/held")}), false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+    rig.playSession.PlayQueue(Rig::Queue({site.Url("/held")}), true);
+    ProcessEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(site.Requests().size(), 1u);
+    EXPECT_TRUE(rig.playSession.Resolving());
+    site.Release();
+    ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
+    EXPECT_EQ(site.Requests().size(), 1u);
+    EXPECT_EQ(resolvingStates, 1);
+    EXPECT_EQ(rig.video->opened.address, site.Url("/held"));
+    // The second click was the user's: the intro shows as for any play the user starts.
+    EXPECT_TRUE(rig.log->contains("cmdLogo=yes")) << rig.log->join(' ').toStdString();
+}
+
 TEST(PlaybackSession, AnOuouMovieGoesStraightToTheEngineAndTakesNoMovieCommands) {
     Rig rig;
     const QString address = "http://www." + rig.services.ououMatch + "/movie.swf";
@@ -264,7 +317,7 @@ TEST(PlaybackSession, ARefusedPageSaysWhyInOneSentence) {
     rig.playSession.PlayQueue(Rig::Queue({QString("http://127.0.0.1:%1/page").arg(port)}), true);
     ASSERT_TRUE(rig.Settle([&] { return !rig.failures.isEmpty(); }));
     EXPECT_EQ(rig.failures,
-              QStringList{QString("Could not connect to 127.0.0.1:%1: the connection was refused.").arg(port)});
+              QStringList{QString("127.0.0.1:%1 refused the connection.").arg(port)});
     EXPECT_FALSE(rig.playSession.Loaded());
 }
 

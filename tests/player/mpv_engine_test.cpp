@@ -110,3 +110,48 @@ TEST_F(MpvEngine, WhatCannotBeOpenedIsAnErrorWithTheEnginesReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever path an address took, the engine opens no internal scheme and no
+// device: it says so, and plays nothing.
+TEST_F(MpvEngine, RefusesEngineInternalAddressesAndDevices) {
+    const QString clip = home_.File("short.flv");
+    for (const QString& address : {"edl://" + clip + ",0,1", QString("lavfi://testsrc"), QString("av://lavfi:sine"),
+                                   QString("memory://abc"), QString("/dev/zero")}) {
+        SCOPED_TRACE(address.toStdString());
+        said_.clear();
+        engine_->Load(address);
+        ASSERT_TRUE(WaitFor([&] { return !said_.isEmpty(); }, 3000));
+        ASSERT_EQ(said_.size(), 1) << said_.join('|').toStdString();
+        EXPECT_TRUE(said_.first().startsWith("error ")) << said_.first().toStdString();
+        EXPECT_FALSE(said_.first().contains("Errno"));
+        WaitFor([] { return false; }, 300);
+        EXPECT_EQ(said_.size(), 1);
+        EXPECT_FALSE(engine_->IsPlaying());
+    }
+    // The user's own file still plays.
+    said_.clear();
+    engine_->Load(clip);
+    EXPECT_TRUE(Said("state playing"));
+}
+
+// A source handed over before the end: the engine goes on to it by itself,
+// tells the end, keeps the last picture, and the next Open of it takes it over.
+TEST_F(MpvEngine, APreloadedSourceFollowsWithoutAGap) {
+    engine_->Load(home_.File("short.flv"));
+    ASSERT_TRUE(Said("state playing"));
+    const MediaSource next{home_.File("long.flv"), {}, 0};
+    engine_->Preload(next);
+    ASSERT_TRUE(Said("ended"));
+    EXPECT_TRUE(engine_->HasFrame());
+    said_.clear();
+    engine_->Load(QString());  // the player drops its movie between the two
+    engine_->Open(next);
+    EXPECT_TRUE(engine_->HasFrame());  // the last picture stays until the next one
+    ASSERT_TRUE(Said("state playing"));
+    EXPECT_FALSE(said_.join('|').contains("error")) << said_.join('|').toStdString();
+    EXPECT_GT(engine_->TotalTime(), 2.0);  // the long clip is what plays
+}
+
+}  // namespace

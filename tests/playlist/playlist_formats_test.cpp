@@ -55,6 +55,10 @@ TEST(PlaylistFormats, RealWorldQuirksAreRead) {
          "</trackList></playlist>\n",
          "Mix & match",
          {{"A & B", "/music/list/clips/a b.webm"}, {"c", "/v/c.mp4"}, {"Page", "https://example.org/watch?v=1&t=2"}}},
+        {"engine-internal addresses are left out", PlaylistFormat::M3u,
+         "#EXTM3U\n#EXTINF:1,Edl\nedl:///etc/passwd,0,1\n#EXTINF:1,Filter\nlavfi://testsrc\nav://lavfi:sine\n"
+         "memory://abc\n#EXTINF:1,Kept\nhttp://e.org/ok\nmms://radio.example/live\n",
+         "", {{"Kept", "http://e.org/ok"}, {"live", "mms://radio.example/live"}}},
         {"xspf in Latin-1 by its declaration", PlaylistFormat::Xspf,
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><playlist version=\"1\"><trackList>"
          "<track><location>http://e.org/1</location><title>Caf\xE9</title></track></trackList></playlist>",
@@ -65,6 +69,23 @@ TEST(PlaylistFormats, RealWorldQuirksAreRead) {
         EXPECT_EQ(playlist.name, QString::fromUtf8(c.name)) << c.what;
         EXPECT_EQ(playlist.entries, c.entries) << c.what;
     }
+}
+
+TEST(PlaylistFormats, APlaylistOfNothingTheEngineOpensIsRefusedWithASentence) {
+    TempHome home;
+    home.Write("evil.m3u", "#EXTM3U\nedl:///etc/passwd,0,1\nlavfi://testsrc\n");
+    home.Write("mixed.m3u", "#EXTM3U\nav://lavfi:sine\nhttp://e.org/ok\n");
+    try {
+        ReadPlaylistFile(home.File("evil.m3u"));
+        ADD_FAILURE() << "read";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Message(), "The playlist \"" + home.File("evil.m3u") +
+                                   "\" holds nothing the player opens. The player does not open \"edl:\" addresses; "
+                                   "only web and streaming addresses play.");
+    }
+    const Playlist mixed = ReadPlaylistFile(home.File("mixed.m3u"));
+    EXPECT_EQ(mixed.entries, (Entries{{"ok", "http://e.org/ok"}}));
+    EXPECT_EQ(mixed.refused, QStringList{"av://lavfi:sine"});
 }
 
 TEST(PlaylistFormats, ADamagedFileIsToldWithItsLine) {

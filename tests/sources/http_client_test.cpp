@@ -10,6 +10,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -35,10 +36,17 @@ protected:
     // The message of the AppError the call raises; empty if it raises none.
     template <typename F>
     static QString ErrorOf(F call) {
+        return FailureOf(call).first;
+    }
+    // The sentence and how the request failed.
+    template <typename F>
+    static std::pair<QString, std::optional<HttpFailed::Kind>> FailureOf(F call) {
         try {
             call();
+        } catch (const HttpFailed& e) {
+            return {e.Message(), e.Why()};
         } catch (const AppError& e) {
-            return e.Message();
+            return {e.Message(), std::nullopt};
         }
         return {};
     }
@@ -136,31 +144,48 @@ TEST_F(HttpClientTest, FailuresRaiseAClearMessage) {
     server.Route("/big-unsized", Response{.body = big, .omitLength = true});
     server.Route("/to-file", Response{.status = 302, .location = "file:///etc/passwd"});
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort());
+    server.Route("/gone", Response{.status = 410});
+    server.Route("/forbidden", Response{.status = 403});
+    server.Route("/busy", Response{.status = 503});
+    using Kind = HttpFailed::Kind;
     struct Case {
         QString address;
         bool post;
         QString message;
+        Kind kind;
     } cases[] = {
-        {server.Url("/missing-page"), false, "The server " + server.Authority() + " answered 404 Not Found for"},
-        {server.Url("/missing-page"), true, "answered 404 Not Found"},
-        {refused, false, "the connection was refused"},
-        {refused, true, "the connection was refused"},
-        {server.Url("/hang"), false, "did not answer within 0.3 seconds"},
-        {server.Url("/hang"), true, "did not answer within 0.3 seconds"},
-        {server.Url("/loop1"), false, "Too many redirects"},
-        {server.Url("/big"), false, "larger than 0.000977 MiB"},
-        {server.Url("/big-unsized"), false, "larger than"},
-        {server.Url("/big"), true, "larger than"},
-        {server.Url("/to-file"), false, "redirected to an address that cannot be fetched"},
-        {"ftp://127.0.0.1/x", false, "only http and https addresses can be fetched"},
-        {"/tmp/clip.flv", false, "only http and https addresses can be fetched"},
+        {server.Url("/missing-page"), false, "The page " + server.Authority() + "/missing-page was not found (404).",
+         Kind::NotFound},
+        {server.Url("/missing-page"), true, "was not found (404).", Kind::NotFound},
+        {server.Url("/gone"), false, "The page " + server.Authority() + "/gone was not found (410).", Kind::NotFound},
+        {server.Url("/forbidden"), false,
+         "The server " + server.Authority() + " refused access to the page " + server.Authority() + "/forbidden (403).",
+         Kind::Status},
+        {server.Url("/busy"), false, "failed to answer for the page " + server.Authority() + "/busy (503).",
+         Kind::Status},
+        {refused, false, QUrl(refused).authority() + " refused the connection.", Kind::Refused},
+        {refused, true, "refused the connection.", Kind::Refused},
+        {"http://no-such-host.invalid/", false, "No server named no-such-host.invalid could be found.",
+         Kind::UnknownHost},
+        {server.Url("/hang"), false, "did not answer within 0.3 seconds", Kind::TimedOut},
+        {server.Url("/hang"), true, "did not answer within 0.3 seconds", Kind::TimedOut},
+        {server.Url("/loop1"), false, "The page " + server.Authority() + "/loop1 redirects in a loop", Kind::RedirectLoop},
+        {server.Url("/big"), false, "larger than 0.000977 MiB", Kind::TooLarge},
+        {server.Url("/big-unsized"), false, "larger than", Kind::TooLarge},
+        {server.Url("/big"), true, "larger than", Kind::TooLarge},
+        {server.Url("/to-file"), false, "redirected to an address that cannot be fetched.", Kind::Other},
+        {"ftp://127.0.0.1/x", false, "only http and https addresses can be fetched", Kind::Other},
+        {"/tmp/clip.flv", false, "only http and https addresses can be fetched", Kind::Other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.post ? "POST " : "GET ") + c.address.toStdString());
         QElapsedTimer clock;
         clock.start();
-        const QString message = ErrorOf([&] { c.post ? Post(c.address, 1024) : void(Get(c.address, 1024)); });
+        const auto [message, kind] = FailureOf([&] { c.post ? Post(c.address, 1024) : void(Get(c.address, 1024)); });
         EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        EXPECT_EQ(kind, c.kind);
+        // Plain words: no toolkit text in the sentence.
+        EXPECT_FALSE(message.contains("Error") || message.contains("Errno")) << message.toStdString();
         EXPECT_LT(clock.elapsed(), 2000);
     }
     // Nothing was ever read from a file.

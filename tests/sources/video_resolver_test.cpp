@@ -3,7 +3,10 @@
 #include "platform/app_error.h"
 #include "net/http_client.h"
 #include "sources/service_settings.h"
+#include "sources/site_recipes.h"
 #include "sources/video_resolver.h"
+#include "sources/web_address.h"
+#include "support/process_events_until.h"
 #include "support/search_path.h"
 #include "support/temp_home.h"
 
@@ -170,13 +173,13 @@ TEST_F(VideoResolverTest, RequestFailuresPassOutWithTheirMessage) {
         QString address;
         QString message;
     } cases[] = {
-        {server.Url("/youtube/missing"), "answered 404 Not Found"},
-        {QStringLiteral("http://127.0.0.1:%1/youtube").arg(closed), "the connection was refused"},
+        {server.Url("/youtube/missing"), "was not found (404)."},
+        {QStringLiteral("http://127.0.0.1:%1/youtube").arg(closed), "refused the connection."},
         // The second fetch fails the same way.
         {server.Url("/dailymotion/flvplayer.swf?playerURL=http%3A%2F%2F127.0.0.1%3A" + QString::number(closed) + "%2F"),
-         "the connection was refused"},
+         "refused the connection."},
         {server.Url("/youtube/hang"), "did not answer within 0.3 seconds"},
-        {server.Url("/youtube/loop"), "Too many redirects"},
+        {server.Url("/youtube/loop"), "redirects in a loop"},
         {server.Url("/youtube/big"), "larger than"},
     };
     for (const Case& c : cases) {
@@ -221,6 +224,178 @@ TEST_F(VideoResolverTest, ALaterPlayRequestCallsTheEarlierOneOff) {
     EXPECT_THROW(Await(earlier), RequestCanceled);
     EXPECT_EQ(Await(later), "http://videos.test/get_video.php?video_id=abc12&t=OEgsToPDskK&.flv");
     EXPECT_FALSE(client.Busy());
+}
+
+TEST_F(VideoResolverTest, APageOutOfReachIsSaidAtOnceAndItsYtDlpDropped) {
+    // yt-dlp answers pages at once, except those under /slow/, which it never answers.
+    const SearchPath path(
+        "echo $$ > \"$(dirname \"$0\")/pid\"\n"
+        "case \"$*\" in *slow*) exec sleep 30;; esac\n"
+        "echo '{\"url\":\"http://127.0.0.1/from-yt-dlp.mp4\",\"title\":\"Read by yt-dlp\"}'\n");
+    server.Route("/slow/missing", Response{.status = 404});
+    server.Route("/slow/gone", Response{.status = 410});
+    server.Route("/slow/loop", Response{.status = 302, .location = "/slow/loop"});
+    server.Route("/slow/big", Response{.body = QByteArray(HttpClient::kDefaultMaxBodyBytes + 1, 'x')});
+    server.Route("/slow/bomb", Response{.body = qCompress(QByteArray(40 * 1024 * 1024, '\0'), 9).mid(4),
+                                        .contentEncoding = "deflate"});
+    server.Route("/forbidden", Response{.status = 403});
+    server.Route("/busy", Response{.status = 503});
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/slow/").arg(FixtureServer::ClosedPort());
+    const struct {
+        QString address;
+        QString sentence;  // empty: yt-dlp's answer plays
+    } cases[] = {
+        {server.Url("/slow/missing"), "The page " + server.Authority() + "/slow/missing was not found (404)."},
+        {server.Url("/slow/gone"), "was not found (410)."},
+        {refused, "refused the connection."},
+        {server.Url("/slow/loop"), "redirects in a loop"},
+        {server.Url("/slow/big"), "is larger than 8 MiB"},
+        {server.Url("/slow/bomb"), "could not be unpacked."},
+        // A site may answer a browser so and still give yt-dlp its video.
+        {server.Url("/forbidden"), {}},
+        {server.Url("/busy"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        QFile::remove(path.File("pid"));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            const PlayableVideo video = Await(resolver.ResolvePlayable(c.address, std::make_shared<RequestCancel>()));
+            EXPECT_TRUE(c.sentence.isEmpty()) << "played " << video.source.address.toStdString();
+            EXPECT_EQ(video.source.address, "http://127.0.0.1/from-yt-dlp.mp4");
+        } catch (const AppError& e) {
+            EXPECT_TRUE(!c.sentence.isEmpty() && e.Message().contains(c.sentence)) << e.Message().toStdString();
+            EXPECT_LT(clock.elapsed(), 1000);
+            // yt-dlp is let go of: a stand-in that got as far as starting ends.
+            ProcessEventsUntil([] { return false; }, 300);
+            QFile pidFile(path.File("pid"));
+            if (pidFile.open(QIODevice::ReadOnly)) {
+                const QString proc = "/proc/" + QString::fromLatin1(pidFile.readAll().trimmed());
+                EXPECT_TRUE(ProcessEventsUntil([&] { return !QFile::exists(proc); }, 3000)) << proc.toStdString();
+            }
+        }
+    }
+}
+
+// yt-dlp's note to itself in a feed entry's address names other sites: it is
+// never kept, and a recipe never matches on a fragment.
+TEST_F(VideoResolverTest, YtDlpsInternalFragmentNeverEntersAListNorPicksARecipe) {
+    const QString smuggled =
+        "http://feeds.test/og.html#__youtubedl_smuggle=%7B%22force_videoid%22%3A+%22youtube%22%7D";
+    const struct {
+        QString given;
+        std::optional<QString> listed;
+    } entries[] = {
+        {smuggled, "http://feeds.test/og.html"},
+        {"  https://v.test/a#t=10 ", "https://v.test/a#t=10"},  // a fragment of the site's own stays
+        {"rtmp://live.test/app/s", "rtmp://live.test/app/s"},
+        {"edl:///etc/passwd,0,1", std::nullopt},
+        {"lavfi://testsrc", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.given.toStdString());
+        EXPECT_EQ(ListableWebAddress(e.given), e.listed);
+    }
+    EXPECT_EQ(CleanWebAddress(smuggled), "http://feeds.test/og.html");
+    EXPECT_FALSE(RecipeClaims(smuggled.toUtf8(), settings));
+    EXPECT_TRUE(RecipeClaims("http://www.youtube.test/watch?v=1#x", settings));
+}
+
+// A page, a recipe or yt-dlp hands the engine network addresses only.
+TEST_F(VideoResolverTest, AnAddressTheEngineMustNotOpenIsRefusedWithASentence) {
+    TempHome home;
+    home.Write("secret.flv", "x");
+    const QString secret = home.File("secret.flv");
+    // A recipe's page whose cut is an engine-internal address or a local file.
+    server.Route("/dailymotion/video/edl",
+                 Response{.body = "so.addVariable(\"url\", \"edl%3A%2F%2F" + QUrl::toPercentEncoding(secret) +
+                                  "%2C0%2C1\");\nso.addVariable(\"prevURL\", \"/prev\");"});
+    server.Route("/dailymotion/video/lavfi",
+                 Response{.body = "so.addVariable(\"url\", \"lavfi%3A%2F%2Ftestsrc\");\n"
+                                  "so.addVariable(\"prevURL\", \"/prev\");"});
+    // yt-dlp choosing a local file, or an engine-internal audio track.
+    const SearchPath path(
+        "case \"$*\" in *local*) echo '{\"url\":\"file://" + secret.toUtf8() + "\"}';;\n"
+        "*) echo '{\"requested_formats\":[{\"url\":\"http://v.test/v.mp4\",\"vcodec\":\"avc1\",\"acodec\":\"none\"},"
+        "{\"url\":\"av://lavfi:sine\",\"vcodec\":\"none\",\"acodec\":\"mp4a\"}]}';; esac\n");
+    server.Route("/local.html", Response{.body = "<html>page</html>"});
+    server.Route("/audio.html", Response{.body = "<html>page</html>"});
+    const QString refusedScheme = "The player does not open \"%1:\" addresses; only web and streaming addresses play.";
+    const struct {
+        QString address;
+        QString sentence;
+    } cases[] = {
+        {server.Url("/dailymotion/video/edl"), refusedScheme.arg("edl")},
+        {server.Url("/dailymotion/video/lavfi"), refusedScheme.arg("lavfi")},
+        {server.Url("/local.html"),
+         "The player does not open the local file " + secret + " named by a page or a list from the web."},
+        {server.Url("/audio.html"), refusedScheme.arg("av")},
+        // An item of the user's own list with such an address is refused before any fetch.
+        {"edl://" + secret + ",0,1", refusedScheme.arg("edl")},
+        {"memory://abc", refusedScheme.arg("memory")},
+        {"/dev/zero", "/dev/zero is not a file the player can play."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        try {
+            const QString played = ResolveWith(resolver, c.address);
+            ADD_FAILURE() << "played " << played.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Message(), c.sentence);
+        }
+    }
+    // A stream the engine speaks to itself is handed over without a fetch.
+    const size_t before = server.Requests().size();
+    EXPECT_EQ(ResolveWith(resolver, "rtsp://cam.test/live"), "rtsp://cam.test/live");
+    EXPECT_EQ(server.Requests().size(), before);
+}
+
+// The look-ahead runs once per move: its answer waits for the play even when
+// answers are not kept (cacheSeconds 0), and so does its failure.
+TEST_F(VideoResolverTest, TheLookAheadsAnswerOrFailureIsKeptForThePlayItPreparedOnce) {
+    const SearchPath path(
+        "echo x >> \"$(dirname \"$0\")/runs\"\n"
+        "case \"$*\" in *bad*) echo 'ERROR: [generic] Unsupported URL: x' >&2; exit 1;; esac\n"
+        "echo '{\"url\":\"http://v.test/1.mp4\"}'\n");
+    const auto runs = [&] {
+        QFile file(path.File("runs"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    server.Route("/good.html", Response{.body = "<html></html>"});
+    server.Route("/bad.html", Response{.body = "<html></html>"});
+    resolver.cacheSeconds = 0;
+    for (const QString& page : {server.Url("/good.html"), server.Url("/bad.html")}) {
+        SCOPED_TRACE(page.toStdString());
+        const int before = runs();
+        EXPECT_FALSE(resolver.LookedAhead(page));
+        Await(resolver.Prefetch(page, std::make_shared<RequestCancel>()));
+        EXPECT_TRUE(resolver.LookedAhead(page));
+        EXPECT_EQ(resolver.Holds(page), page.contains("good"));
+        // The play takes what the look-ahead found, without asking again.
+        std::optional<QString> played, failure;
+        try {
+            played = Await(resolver.ResolvePlayable(page, std::make_shared<RequestCancel>())).source.address;
+        } catch (const AppError& e) {
+            failure = e.Message();
+        }
+        EXPECT_EQ(runs(), before + 1);
+        if (page.contains("good")) {
+            EXPECT_EQ(played, "http://v.test/1.mp4");
+        } else {
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_TRUE(failure->contains("127.0.0.1")) << failure->toStdString();
+        }
+        // Taken once: a later play asks afresh.
+        EXPECT_FALSE(resolver.LookedAhead(page));
+        try {
+            Await(resolver.ResolvePlayable(page, std::make_shared<RequestCancel>()));
+        } catch (const AppError&) {
+        }
+        EXPECT_EQ(runs(), before + 2);
+    }
 }
 
 // What the resolver tells of redirects it met: the target's address and site.
@@ -276,7 +451,7 @@ TEST_F(RedirectContinuationTest, ARedirectLoopEndsWithAMessage) {
         ResolveWith(resolver, server.Url("/youtube/a"));
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.Message().contains("Too many redirects")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("redirects in a loop")) << e.Message().toStdString();
     }
     // The continuation's own resolve only followed redirects, and told nothing.
     EXPECT_TRUE(told.isEmpty());

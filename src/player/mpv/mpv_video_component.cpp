@@ -6,14 +6,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/address_kind.h"
 #include "platform/app_error.h"
 #include "player/mpv/mpv_library.h"
 
 namespace {
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// The protocols FFmpeg may use on its own; the brackets keep the commas inside
+// one value of mpv's key=value list.
+constexpr const char* kLavfProtocols =
+    "protocol_whitelist=[http,https,tls,tcp,udp,rtp,crypto,httpproxy,rtmp,rtmps,rtmpt,rtmpe,rtmpte,rtsp,rtsps,"
+    "mmsh,mmst,srtp]";
 
 enum PropertyId : uint64_t {
     kTimePos = 1,
@@ -37,6 +45,7 @@ public:
     void Stop() override;
     void Seek(double seconds) override;
     void SetVolume(int percent, bool muted) override;
+    void Preload(const MediaSource& next) override;
     double Playhead() const override { return timePos_; }
     double TotalTime() const override { return duration_; }
     double BytesLoaded() const override;
@@ -55,6 +64,8 @@ private:
     void RenderUpdate();
     void HandleProperty(const mpv_event_property& property, uint64_t id);
     void FileEnded(const mpv_event_end_file& end);
+    void WentOnToPreloaded();
+    bool TakeOver(const MediaSource& source);
     void PlaybackRestarted();
     void UpdateState();
     void SetState(const QString& state);
@@ -69,6 +80,12 @@ private:
     std::atomic<bool> renderQueued_{false};
 
     int pendingStarts_ = 0;
+    // The source opened last, the one appended after it, and the one the
+    // engine went on to by itself (it waits, paused, for the play that takes it).
+    MediaSource current_;
+    std::optional<MediaSource> preloaded_;
+    std::optional<MediaSource> wentOnTo_;
+    QString wentOnError_;
     // Counts loads, so that news about one file is not sent after the next began.
     int loads_ = 0;
     bool loaded_ = false;
@@ -105,8 +122,13 @@ MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
         {"osc", "no"},        {"load-scripts", "no"},   {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"}, {"terminal", "no"}, {"sub-auto", "no"},
         {"audio-display", "no"}, {"sw-fast", "yes"},
+        // A source appended before the end is opened while the current one ends.
+        {"prefetch-playlist", "yes"},
     };
     for (const auto& [name, value] : settings) api_.set_option_string(mpv_, name, value);
+    // FFmpeg opens what a stream names by itself (HLS segments and keys, DASH
+    // parts): only over the network, never a local file or a device.
+    api_.set_option_string(mpv_, "demuxer-lavf-o", kLavfProtocols);
     api_.set_option_string(mpv_, "ytdl", options.ytdl ? "yes" : "no");
     if (!options.audioOutput.isEmpty())
         api_.set_option_string(mpv_, "ao", options.audioOutput.toUtf8().constData());
@@ -157,8 +179,75 @@ void MpvVideoComponent::OnRenderUpdate(void* self) {
         QMetaObject::invokeMethod(me, [me] { me->RenderUpdate(); }, Qt::QueuedConnection);
 }
 
+void MpvVideoComponent::Preload(const MediaSource& next) {
+    // Only what the current source's options also fit: the extras and the
+    // start are options of the engine, and an appended file takes them as
+    // they are (their list forms would split addresses at their colons).
+    if (!loaded_ || !EngineMayOpen(next.address, AddressOrigin::User) || next.extras != current_.extras ||
+        next.startAt > 0 || current_.startAt > 0)
+        return;
+    if (preloaded_ && preloaded_->address == next.address) return;
+    const QByteArray url = next.address.toUtf8();
+    const char* clear[] = {"playlist-clear", nullptr};
+    api_.command_async(mpv_, 0, clear);
+    const char* append[] = {"loadfile", url.constData(), "append", nullptr};
+    if (api_.command_async(mpv_, 0, append) >= 0) preloaded_ = next;
+}
+
+// The current file ended and the engine went on to the preloaded one: the end
+// is told as any end, and the new file waits at its start for its play.
+void MpvVideoComponent::WentOnToPreloaded() {
+    wentOnTo_ = std::exchange(preloaded_, std::nullopt);
+    wentOnError_.clear();
+    SetFlag("pause", true);
+    stopped_ = true;
+    const int load = loads_;
+    SetState("stopped");
+    if (load == loads_) emit ended();
+    ++loads_;
+    loaded_ = restarted_ = seekBeforeStart_ = eof_ = cacheEof_ = false;
+    timePos_ = duration_ = fileSize_ = streamPos_ = cacheEnd_ = kUnknown;
+    // The last picture stays until the new file's first one: no black between.
+}
+
+// The play of the file the engine went on to: it goes on from there.
+bool MpvVideoComponent::TakeOver(const MediaSource& source) {
+    if (!wentOnTo_ || wentOnTo_->address != source.address || wentOnTo_->extras != source.extras) return false;
+    current_ = *std::exchange(wentOnTo_, std::nullopt);
+    stopped_ = false;
+    SetFlag("pause", false);
+    state_.clear();
+    // Its news so far is told again to whoever listens now.
+    const int load = loads_;
+    const QString failed = std::exchange(wentOnError_, QString());
+    QMetaObject::invokeMethod(
+        this,
+        [this, load, failed] {
+            if (load != loads_) return;
+            if (!failed.isEmpty()) {
+                emit error(failed);
+                return;
+            }
+            if (std::isfinite(duration_)) emit metadataChanged();
+            UpdateState();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void MpvVideoComponent::Open(const MediaSource& source) {
     const QString& address = source.address;
+    if (wentOnTo_) {
+        // Between the end and the next play the file gone on to waits silently.
+        if (address.isEmpty()) {
+            SetFlag("pause", true);
+            return;
+        }
+        if (TakeOver(source)) return;
+        wentOnTo_.reset();
+    }
+    preloaded_.reset();
+    current_ = source;
     ++loads_;
     loaded_ = restarted_ = seekBeforeStart_ = paused_ = stopped_ = eof_ = cacheEof_ = false;
     timePos_ = duration_ = fileSize_ = streamPos_ = cacheEnd_ = kUnknown;
@@ -171,6 +260,20 @@ void MpvVideoComponent::Open(const MediaSource& source) {
         api_.command_async(mpv_, 0, stop);
         return;
     }
+    // The last gate: whatever path an address took, the engine itself opens
+    // no internal scheme (edl:, lavfi:, av:...) and no device or pipe.
+    QStringList refused;
+    for (const QString& part : QStringList{address} + source.extras.audioFiles)
+        if (!EngineMayOpen(part, AddressOrigin::User)) refused << part;
+    if (!refused.isEmpty()) {
+        const char* stop[] = {"stop", nullptr};
+        api_.command_async(mpv_, 0, stop);
+        const QString sentence = RefusedAddressSentence(refused.first(), AddressOrigin::User);
+        const int load = loads_;
+        QMetaObject::invokeMethod(
+            this, [this, sentence, load] { if (load == loads_) emit error(sentence); }, Qt::QueuedConnection);
+        return;
+    }
     SetFlag("pause", false);
     // The extras and the start are options of the engine: set (or emptied)
     // before every file.
@@ -180,6 +283,9 @@ void MpvVideoComponent::Open(const MediaSource& source) {
     char* startText = const_cast<char*>(start.constData());
     api_.set_property_async(mpv_, 0, "start", MPV_FORMAT_STRING, &startText);
     const QByteArray url = address.toUtf8();
+    // Nothing appended earlier may follow this file.
+    const char* clear[] = {"playlist-clear", nullptr};
+    api_.command_async(mpv_, 0, clear);
     const char* load[] = {"loadfile", url.constData(), "replace", nullptr};
     if (api_.command_async(mpv_, 0, load) >= 0) ++pendingStarts_;
 }
@@ -252,6 +358,7 @@ void MpvVideoComponent::DrainEvents() {
         switch (event->event_id) {
         case MPV_EVENT_START_FILE:
             if (pendingStarts_ > 0) --pendingStarts_;
+            else if (preloaded_) WentOnToPreloaded();
             break;
         case MPV_EVENT_FILE_LOADED:
             if (pendingStarts_ == 0) loaded_ = true;
@@ -278,7 +385,13 @@ void MpvVideoComponent::FileEnded(const mpv_event_end_file& end) {
     if (end.reason != MPV_END_FILE_REASON_ERROR) return;
     loaded_ = false;
     const char* reason = api_.error_string(end.error);
-    emit error(reason ? QString::fromUtf8(reason) : QStringLiteral("unknown error"));
+    const QString message = reason ? QString::fromUtf8(reason) : QStringLiteral("unknown error");
+    // A file gone on to by itself fails for its own play, not the one that ended.
+    if (wentOnTo_) {
+        wentOnError_ = message;
+        return;
+    }
+    emit error(message);
 }
 
 // libmpv restarts playback once when a file starts and once after every seek

@@ -4,6 +4,7 @@
 #include "options/options_window.h"
 #include "playback/desktop_player_controls.h"
 #include "playback/player_panel.h"
+#include "sources/yt_dlp_update_dialog.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -163,6 +164,7 @@ void MainWindow::BuildMainMenu() {
         playerEntries->addAction("Fullscreen", playerPanel, &PlayerPanel::EnterFullscreen);
     fullscreenEntry->setObjectName("fullscreenMenuAction");
     ShowKey(fullscreenEntry, KeyOf(PlayerCommand::ToggleFullscreen));
+    AddYtDlpUpdateEntry(playerEntries, this, programDir);
 
     menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
     menu->addSeparator();

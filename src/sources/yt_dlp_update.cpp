@@ -15,7 +15,8 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -79,7 +80,9 @@ QCoro::Task<QByteArray> Fetch(QUrl url, qint64 cap, CancelToken token, YtDlpUpda
 
 bool WriteFile(const QString& path, const QByteArray& data) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+    file.close();
+    return written;
 }
 
 // gpgv with its own empty home: only the named keyring counts.
@@ -158,22 +161,23 @@ QCoro::Task<QString> UpdateYtDlp(ServiceSettings settings, CancelToken token, Yt
         throw AppError(QStringLiteral("The folder %1 could not be made; %2.").arg(folder, kNothingChanged));
     // Written beside the old copy and renamed over it once it runs: one rename,
     // so the player never meets half a copy.
-    QTemporaryFile part(folder + QStringLiteral("/yt-dlp.XXXXXX.part"));
-    if (!part.open() || part.write(zipapp) != zipapp.size() || !part.flush())
+    // Closed for good before it runs: a file open for writing cannot be run.
+    const QString part = folder + QStringLiteral("/yt-dlp.%1.part").arg(QRandomGenerator::global()->generate(), 0, 16);
+    auto dropPart = qScopeGuard([part] { QFile::remove(part); });
+    if (!WriteFile(part, zipapp))
         throw AppError(QStringLiteral("yt-dlp could not be written into %1 (is the disk full?); %2.").arg(folder, kNothingChanged));
-    part.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                        QFile::ReadOther | QFile::ExeOther);
-    part.close();
-    QCoro::Task<ProcessEnd> tryIt = RunProcess(part.fileName(), {QStringLiteral("--version")}, token, 60000);
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QCoro::Task<ProcessEnd> tryIt = RunProcess(part, {QStringLiteral("--version")}, token, 60000);
     const ProcessEnd tried = co_await tryIt;
     token->ThrowIfCanceled();
     const QString version = QString::fromUtf8(tried.out).trimmed();
     if (tried.status != 0 || YtDlpVersionOrder(version, QStringLiteral("2000.01.01")) < 0)
         throw AppError(QStringLiteral("The new yt-dlp does not run here (is python3 installed?); %1.").arg(kNothingChanged),
                        QString::fromUtf8(tried.err).trimmed());
-    if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
         throw AppError(QStringLiteral("yt-dlp could not be put in place in %1; %2.").arg(folder, kNothingChanged));
-    part.setAutoRemove(false);
+    dropPart.dismiss();
     // The warm helper loaded the old module; the next page starts it with the newest.
     YtDlpHelper::Instance().Restart();
     co_return version;

@@ -31,7 +31,7 @@ struct ToolRun {
 };
 
 // Runs a tool to its end while the loopback server keeps answering.
-ToolRun Run(const QString& program, const QStringList& arguments,
+ToolRun RunTool(const QString& program, const QStringList& arguments,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -67,7 +67,7 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
             else:
                 z.write(full, inside)
 )");
-    if (Run("/usr/bin/python3", {"-c", build, kModule, path + ".zip", version}).exitCode != 0) return {};
+    if (RunTool("/usr/bin/python3", {"-c", build, kModule, path + ".zip", version}).exitCode != 0) return {};
     return "#!/usr/bin/env python3\n" + ReadAll(path + ".zip");
 }
 
@@ -83,10 +83,10 @@ protected:
         gpgEnv_.insert("GNUPGHOME", folder + "/gnupg");
         QDir().mkpath(folder + "/gnupg");
         QFile::setPermissions(folder + "/gnupg", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const ToolRun key = Run("gpg", {"--batch", "--passphrase", "", "--quick-gen-key",
+        const ToolRun key = RunTool("gpg", {"--batch", "--passphrase", "", "--quick-gen-key",
                                         "Test release <release@test.invalid>", "default", "default", "never"},
                                 gpgEnv_);
-        const ToolRun exported = Run("gpg", {"--batch", "--export", "--output", folder + "/keyring.gpg"}, gpgEnv_);
+        const ToolRun exported = RunTool("gpg", {"--batch", "--export", "--output", folder + "/keyring.gpg"}, gpgEnv_);
         zipapp_ = MakeZipapp(folder, "2099.01.01");
         if (key.exitCode != 0 || exported.exitCode != 0 || zipapp_.isEmpty()) return;
         sums_ = QCryptographicHash::hash(zipapp_, QCryptographicHash::Sha256).toHex() + "  yt-dlp\n" +
@@ -104,7 +104,7 @@ protected:
         out.write(text);
         out.close();
         QFile::remove(file + ".sig");
-        Run("gpg", {"--batch", "--detach-sign", "--output", file + ".sig", file}, gpgEnv_);
+        RunTool("gpg", {"--batch", "--detach-sign", "--output", file + ".sig", file}, gpgEnv_);
         return ReadAll(file + ".sig");
     }
 
@@ -138,7 +138,7 @@ protected:
         env.insert("TVRPLAYER_HOME", home_.path());
         env.insert("XDG_DATA_HOME", data_.path());
         for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(display);
-        return Run(TVRPLAYER_EXE, {"--update-ytdlp"}, env);
+        return RunTool(TVRPLAYER_EXE, {"--update-ytdlp"}, env);
     }
 
     static inline QTemporaryDir* release_ = nullptr;
@@ -155,7 +155,7 @@ TEST_F(YtDlpUpdateTest, TheCommandInstallsASignedReleaseAndRefusesATamperedOne) 
     EXPECT_TRUE(installed.out.contains("yt-dlp 2099.01.01 is installed")) << installed.out.constData();
     const QString copy = data_.filePath("tvrplayer/yt-dlp/yt-dlp");
     EXPECT_EQ(ReadAll(copy), zipapp_);
-    EXPECT_EQ(Run(copy, {"--version"}).out.trimmed(), "2099.01.01");
+    EXPECT_EQ(RunTool(copy, {"--version"}).out.trimmed(), "2099.01.01");
 
     QByteArray tampered = zipapp_;
     tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x20);
@@ -226,7 +226,13 @@ TEST_F(YtDlpUpdateTest, TheDialogShowsProgressAndItsCancelChangesNothing) {
     ASSERT_TRUE(cancel);
     cancel->click();
     server.Release();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return watched.isNull(); }, 5000));
+    // Closed and gone (deleteLater, which the waiting loop here must deliver itself).
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return watched.isNull();
+        },
+        5000));
     ProcessEventsUntil([] { return false; }, 300);
     EXPECT_FALSE(QFile::exists(ManagedYtDlp()));
     EXPECT_FALSE(QDir(data_.filePath("tvrplayer/yt-dlp")).exists() &&

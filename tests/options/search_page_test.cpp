@@ -262,7 +262,7 @@ struct YtDlpTest : SearchPageTest {
     YtDlpTest() : oldPath(qgetenv("PATH")) {
         fixture.home.Write("bin/yt-dlp", "#!/bin/sh\n"
                                          "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                                         "case \"$3\" in\n"
+                                         "case \"$5\" in\n"
                                          "  *fail*) echo 'WARNING: retrying (1/3)' >&2; echo 'Traceback (most "
                                          "recent call last):' >&2; echo 'ERROR: no network' >&2; exit 1 ;;\n"
                                          "  *slow*) exec sleep 20 ;;\n"

@@ -14,7 +14,7 @@ packages=(
   dbus dbus-bin dbus-daemon playerctl
   qt6-wayland weston
   desktop-file-utils dpkg-dev file lintian librsvg2-bin x11-utils
-  yt-dlp
+  yt-dlp gpg gpgv
 )
 
 missing=()

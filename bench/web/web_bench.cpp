@@ -1,8 +1,10 @@
 // The three measures of web pages played through yt-dlp, each against its
 // baseline in the same run (real yt-dlp, real libmpv, loopback pages):
-//  1. double click on a page only yt-dlp reads, to the first frame painted,
-//     against `yt-dlp -J` on that page plus a bare libmpv client's first frame
-//     on the direct address;
+//  1. double click on a page only yt-dlp reads (never played before, the
+//     intro logo off), to the first frame painted, with the warm yt-dlp loaded,
+//     against a cold `yt-dlp -J` on that page plus a bare libmpv client's first
+//     frame on the direct address; and the first page of a run, before the
+//     warm yt-dlp is loaded; with the warm yt-dlp's memory;
 //  2. the end of one page item to the first frame of the next (resolved ahead),
 //     against a bare libmpv client's first frame on the direct address;
 //  3. the import of a 500-entry feed, against `yt-dlp --flat-playlist -J` on it
@@ -18,6 +20,7 @@
 #include "playlist/list_model.h"
 #include "sources/web_playlist_import.h"
 #include "sources/yt_dlp.h"
+#include "sources/yt_dlp_helper.h"
 #include "test_clips.h"
 
 #include <QApplication>
@@ -107,6 +110,11 @@ struct Window {
             list.write("[URL" + QByteArray::number(i) + "]\nname=Page " + QByteArray::number(i) +
                        "\ntitelid=0\nurl=" + urls[i].toUtf8() + "\n");
         list.close();
+        // The intro logo off: the measure is the page, not the intro.
+        QFile settings(home.path() + "/settings.ini");
+        settings.open(QIODevice::WriteOnly);
+        settings.write("[main]\nlogo=0\n");
+        settings.close();
         form = std::make_unique<MainWindow>(QStringList{}, home.path() + "/");
         form->PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
         form->show();
@@ -198,6 +206,15 @@ double ImportMs(const QString& feed, double* saveMs) {
     return ms;
 }
 
+// The warm yt-dlp's resident memory, in MiB.
+double HelperRssMiB() {
+    QFile status(QString("/proc/%1/status").arg(YtDlpHelper::Instance().ProcessId()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +239,9 @@ int main(int argc, char** argv) {
         site.Serve(clipPath, i == 0 ? longClip : clip, "video/x-flv");
         site.Serve(QString("/page%1.html").arg(i), VideoPage(site.Url(clipPath), i), "text/html");
     }
+    // Pages never played before: one for the run's first page, one per run.
+    for (int i = 0; i <= runs; ++i)
+        site.Serve(QString("/new%1.html").arg(i), VideoPage(site.Url("/clip0.flv"), 100 + i), "text/html");
     QByteArray feed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Loopback feed</title>";
     for (int i = 0; i < 500; ++i)
         feed += "<item><title>Episode " + QByteArray::number(i) + "</title><link>" +
@@ -231,10 +251,12 @@ int main(int argc, char** argv) {
 
     const QString page = site.Url("/page0.html"), next = site.Url("/page1.html"), direct = site.Url("/clip0.flv");
     std::vector<double> ytDlp, bare, window, advance, black, imports, lists, saves;
+    // The run's first page: yt-dlp's module is not loaded yet.
+    const double first = DoubleClickMs(site.Url("/new0.html"));
     for (int i = 0; i < runs; ++i) {
         ytDlp.push_back(YtDlpMs(YtDlpVideoArguments(page, 1080)));
         bare.push_back(BareFirstFrameMs(direct));
-        window.push_back(DoubleClickMs(page));
+        window.push_back(DoubleClickMs(site.Url(QString("/new%1.html").arg(i + 1))));
         double blackMs = 0;
         advance.push_back(AdvanceMs(page, next, &blackMs));
         black.push_back(blackMs);
@@ -247,9 +269,12 @@ int main(int argc, char** argv) {
     }
     const double y = Median(ytDlp), b = Median(bare), w = Median(window), a = Median(advance);
     const double l = Median(lists), s = Median(saves), im = Median(imports);
-    std::printf("1. page to first frame: window %.0f ms; yt-dlp -J %.0f ms + bare libmpv %.0f ms = %.0f ms; "
-                "ratio %.2f (goal <= 1.15)\n",
+    std::printf("1. new page to first frame, yt-dlp warm, logo off: window %.0f ms; cold yt-dlp -J %.0f ms + bare "
+                "libmpv %.0f ms = %.0f ms; ratio %.2f (goal <= 0.4)\n",
                 w, y, b, y + b, w / (y + b));
+    std::printf("   the run's first page (yt-dlp's module not loaded yet): %.0f ms; ratio %.2f\n", first,
+                first / (y + b));
+    std::printf("   warm yt-dlp's memory (RSS): %.0f MiB\n", HelperRssMiB());
     std::printf("2. next page after an end: %.0f ms (goal <= 500 ms); bare libmpv %.0f ms; ratio %.2f (goal <= 1.2)\n",
                 a, b, a / b);
     std::printf("   no picture between the two: %.0f ms (goal: none, or <= 100 ms)\n", Median(black));

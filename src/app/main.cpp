@@ -11,6 +11,8 @@
 #include "formats/bmp_reader.h"
 #include "platform/application.h"
 #include "platform/program_dir.h"
+#include "sources/yt_dlp_update.h"
+#include "sources/yt_dlp_warm_up.h"
 
 #include <QDir>
 #include <cstdio>
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     // Set before the worker starts: the image readers' limit is one setting
     // for the whole process.
     LimitImageAllocations();
+    if (const std::optional<int> updated = RunYtDlpUpdateCommand(argc, argv, programDir)) return *updated;
     SkinPreload skinPreload(PlannedStartSkin(rawArguments, programDir), programDir + "skins/~tmp");
     Application app(argc, argv);
     try {
@@ -58,7 +61,10 @@ int main(int argc, char** argv) {
         if (!Application::QuitRequested()) {
             // The update check is not needed for the first picture: its
             // network start-up waits until the window is up.
-            AfterFirstPaint(mainWindow, [&mainWindow] { mainWindow.CheckForUpdate(); });
+            AfterFirstPaint(mainWindow, [&mainWindow, programDir] {
+                mainWindow.CheckForUpdate();
+                WarmUpYtDlpSoon(mainWindow.Model(), programDir);
+            });
             mainWindow.show();
             QApplication::exec();
         }

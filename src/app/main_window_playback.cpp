@@ -5,6 +5,7 @@
 #include "playback/desktop_player_controls.h"
 #include "playback/player_menu.h"
 #include "playback/player_panel.h"
+#include "sources/yt_dlp_update_dialog.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -96,6 +97,7 @@ void MainWindow::BuildMainMenu() {
     QMenu* playerEntries = menu->addMenu("Player");
     playerEntries->setObjectName("playerSubmenu");
     AddPlayerEntries(*playerEntries, *playerPanel);
+    AddYtDlpUpdateEntry(playerEntries, this, programDir);
 
     menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
     menu->addSeparator();

@@ -10,6 +10,7 @@
 #include "desktop/message_box.h"
 #include "playlist/list_model.h"
 #include "sources/yt_dlp.h"
+#include "sources/yt_dlp_words.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,7 +21,6 @@
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 
@@ -51,9 +51,8 @@ QCoro::Task<SearchResults> SearchWithYtDlp(QString text, QString youtubeBase, Ca
         case YtDlpFailed::Cause::NotStarted: throw AppError("yt-dlp could not be started.");
         case YtDlpFailed::Cause::Failed: break;
         }
-        // Its reason only: yt-dlp's retries, warnings and tracebacks are no help here.
-        const QString reason = e.ErrorLine();
-        throw AppError("The yt-dlp search failed" + (reason.isEmpty() ? QString(".") : ": " + reason));
+        // In plain words; yt-dlp's own line went to stderr.
+        throw AppError("The yt-dlp search failed: " + YtDlpPageFailure(youtubeBase, e, true).Message(), e.ErrorLine());
     }
     co_return ReadYtDlpResults(json, youtubeBase);
 }
@@ -133,7 +132,7 @@ SearchPage::SearchPage(OptionsHost& host, QWidget* parent) : QWidget(parent), ho
 SearchPage::~SearchPage() = default;
 
 void SearchPage::FindYtDlp() {
-    ytDlpProgram_ = QStandardPaths::findExecutable("yt-dlp");
+    ytDlpProgram_ = YtDlpProgram();
     const int entry = searchService->findData(int(SearchService::YtDlp));
     if (!ytDlpProgram_.isEmpty() && entry < 0) searchService->addItem("YouTube (yt-dlp)", int(SearchService::YtDlp));
     if (ytDlpProgram_.isEmpty() && entry >= 0) searchService->removeItem(entry);

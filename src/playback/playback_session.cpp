@@ -52,7 +52,7 @@ PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings&
                     ShowVideo(source, request_.preview);
                 } catch (const AppError& e) {
                     playRequest_.Done(token);
-                    Fail(e.Message());
+                    Fail(e.Message(), e.Detail());
                 }
             });
 
@@ -185,7 +185,7 @@ QCoro::Task<std::optional<PlayableVideo>> PlaybackSession::Resolve(QString addre
         co_return std::nullopt;
     } catch (const AppError& e) {
         playRequest_.Done(token);
-        Fail(e.Message());
+        Fail(e.Message(), e.Detail());
         co_return std::nullopt;
     }
 }
@@ -221,7 +221,7 @@ QCoro::Task<> PlaybackSession::Run(Request request, CancelToken token) {
         ShowVideo(resolved->source, request.preview);
     } catch (const AppError& e) {
         playRequest_.Done(token);
-        Fail(e.Message());
+        Fail(e.Message(), e.Detail());
     }
 }
 
@@ -289,13 +289,13 @@ void PlaybackSession::LoadMovie(const MediaSource& source, bool preview) {
     TellMovie(QStringLiteral("cmdInfo"), user && playbackState_.InfoDisplay() ? "yes" : "no");
 }
 
-void PlaybackSession::Fail(const QString& sentence) {
+void PlaybackSession::Fail(const QString& sentence, const QString& detail) {
     // Nothing of the failed item plays on, nor says anything of its own.
     player_.Clear();
     loaded_ = inMovie_ = introRunning_ = false;
     playbackState_.DropTrack();
     SetState(State::Failed);
-    emit failed(sentence);
+    emit failed(sentence, detail);
     failureTimer_.start();
 }
 

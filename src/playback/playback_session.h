@@ -140,8 +140,9 @@ signals:
     // A jump has landed (not the playhead running on).
     void seeked(double seconds);
     void ended();
-    // One sentence for the user, shown for kFailureShowMs.
-    void failed(const QString& sentence);
+    // One sentence for the user, shown for kFailureShowMs; `detail` is the
+    // tool's own words behind it (for a tooltip), or empty.
+    void failed(const QString& sentence, const QString& detail);
     void failureShown();
 
 private:
@@ -162,7 +163,7 @@ private:
     void StartIntro();
     // Hands the resolved source over: to the running intro's movie, or in a new load.
     void ShowVideo(const MediaSource& source, bool preview);
-    void Fail(const QString& sentence);
+    void Fail(const QString& sentence, const QString& detail = {});
     void SetState(State state);
     void EngineSpoke();
     void MovieCommand(const QString& command);

@@ -49,7 +49,13 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
     SkinParts& p = window.parts;
     connect(&playSession, &PlaybackSession::stateChanged, this, &PlayerPanel::SessionStateChanged);
     connect(&playSession, &PlaybackSession::failed, this,
-            [this](const QString& sentence) { ShowNotice(failureNotice_, "failureNotice", sentence); });
+            [this](const QString& sentence, const QString& detail) {
+                ShowNotice(failureNotice_, "failureNotice", sentence);
+                // The tool's own words wait under the pointer; without them the
+                // notice lets the pointer through to the video.
+                failureNotice_->setToolTip(detail);
+                failureNotice_->setAttribute(Qt::WA_TransparentForMouseEvents, detail.isEmpty());
+            });
     connect(&playSession, &PlaybackSession::failureShown, this, [this] {
         if (failureNotice_) failureNotice_->hide();
     });

@@ -24,6 +24,8 @@ constexpr std::pair<const char*, QString ServiceSettings::*> kTexts[] = {
     {"listServiceBase", &ServiceSettings::listServiceBase},
     {"versionFileUrl", &ServiceSettings::versionFileUrl},
     {"productPageUrl", &ServiceSettings::productPageUrl},
+    {"ytdlpRelease", &ServiceSettings::ytdlpRelease},
+    {"ytdlpKeyring", &ServiceSettings::ytdlpKeyring},
 };
 
 }  // namespace
@@ -51,6 +53,7 @@ ServiceSettings ServiceSettings::Load(const QString& programDir) {
         for (const auto& [key, field] : kTexts) s.*field = doc->ReadString(kSection, key, s.*field);
         s.ytdl = doc->ReadBool(kSection, "ytdl", s.ytdl);
         s.updateCheck = doc->ReadBool(kSection, "updateCheck", s.updateCheck);
+        s.ytdlpUpdate = doc->ReadBool(kSection, "ytdlpUpdate", s.ytdlpUpdate);
     }
     return s;
 }

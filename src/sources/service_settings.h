@@ -32,8 +32,18 @@ struct ServiceSettings {
     QString versionFileUrl = QStringLiteral("http://tvrplayer.example/version.txt");
     QString productPageUrl = QStringLiteral("http://tvrplayer.example/tavrimo");
 
+    // Where "Update yt-dlp" fetches yt-dlp's release (the zipapp "yt-dlp",
+    // "SHA2-256SUMS" and its signature "SHA2-256SUMS.sig"), and the keyring
+    // (binary, as gpgv reads it) whose key must have signed it; empty: the
+    // release key the player carries. Mirrors and tests name others.
+    QString ytdlpRelease = QStringLiteral("https://github.com/yt-dlp/yt-dlp/releases/latest/download/");
+    QString ytdlpKeyring;
+
     // Let the video engine hand pages no recipe understands to yt-dlp (when installed).
     bool ytdl = true;
+    // Offer "Update yt-dlp" (the menu entry, --update-ytdlp and the hint in
+    // failure sentences); off where the distribution keeps yt-dlp current.
+    bool ytdlpUpdate = true;
     // Ask for the newest build at start; off for packaged and offline copies.
     bool updateCheck = true;
 

@@ -5,6 +5,7 @@
 #include "net/http_client.h"
 #include "sources/site_recipes.h"
 #include "sources/url_escaping.h"
+#include "sources/yt_dlp_words.h"
 #include "platform/signal_awaiter.h"
 
 #include <QFileInfo>
@@ -59,13 +60,6 @@ VideoResolver::VideoResolver(HttpClient& client, const ServiceSettings& settings
 
 QString NoVideoAddressMessage(const QString& siteName) {
     return QStringLiteral("The %1 page holds no video address the player knows.").arg(siteName);
-}
-
-QString YtDlpFailureMessage(const QString& pageAddress, const QString& errorLine) {
-    const QString reason = YtDlpReason(errorLine);
-    if (reason.startsWith(QLatin1String("Unsupported URL"), Qt::CaseInsensitive))
-        return QStringLiteral("The page %1 holds no video that yt-dlp can read (%2).").arg(HostOf(pageAddress), reason);
-    return QStringLiteral("yt-dlp could not read the page %1 (%2).").arg(HostOf(pageAddress), reason);
 }
 
 bool VideoResolver::YtDlpReadsPages(const ServiceSettings& settings) {
@@ -227,7 +221,7 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolveWebPage(QString address, Cancel
         json = co_await *ytDlp;
     } catch (const YtDlpFailed& e) {
         token->SetAbort({});
-        throw AppError(YtDlpFailureMessage(address, e.Message()));
+        throw YtDlpPageFailure(address, e, settings_.ytdlpUpdate);
     } catch (const RequestCanceled&) {
         token->SetAbort({});
         token->ThrowIfCanceled();
@@ -246,7 +240,7 @@ QCoro::Task<PlayableVideo> VideoResolver::AskYtDlp(QString address, CancelToken 
         QCoro::Task<QByteArray> run = RunYtDlp(YtDlpVideoArguments(address, maxHeight), token, ytDlpTimeoutMs);
         json = co_await run;
     } catch (const YtDlpFailed& e) {
-        throw AppError(YtDlpFailureMessage(address, e.Message()));
+        throw YtDlpPageFailure(address, e, settings_.ytdlpUpdate);
     }
     co_return FromYtDlp(json);
 }

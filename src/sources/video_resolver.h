@@ -33,9 +33,6 @@ signals:
     void woken();
 };
 
-// The one sentence for a page yt-dlp could not read.
-QString YtDlpFailureMessage(const QString& pageAddress, const QString& errorLine);
-
 // Turns an item's address into one the engine can play: fetches the page and lets
 // the site recipes cut the video address out of it. A redirect met while
 // resolving is resolved too, and its target told at once (redirectResolved), so

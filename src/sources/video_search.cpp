@@ -62,7 +62,8 @@ SearchResults ReadYtDlpResults(const QByteArray& json, const QString& youtubeBas
 }
 
 QStringList YtDlpSearchArguments(const QString& text) {
-    return {"--flat-playlist", "--dump-single-json", "ytsearch20:" + text};
+    // No configuration file of the user's changes a search, as no other call.
+    return {"--no-config", "--flat-playlist", "--dump-single-json", "--", "ytsearch20:" + text};
 }
 
 OnlineListIndex ReadOnlineListIndex(const QByteArray& answer) {

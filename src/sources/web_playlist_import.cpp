@@ -2,8 +2,8 @@
 
 #include "platform/app_error.h"
 #include "playlist/list_model.h"
+#include "sources/yt_dlp_words.h"
 
-#include <QUrl>
 
 QCoro::Task<WebPlaylist> FetchWebPlaylist(QString address, CancelToken token, int timeoutMs) {
     QByteArray json;
@@ -11,9 +11,9 @@ QCoro::Task<WebPlaylist> FetchWebPlaylist(QString address, CancelToken token, in
         QCoro::Task<QByteArray> run = RunYtDlp(YtDlpPlaylistArguments(address), token, timeoutMs);
         json = co_await run;
     } catch (const YtDlpFailed& e) {
-        const QString host = QUrl(address).host();
-        throw AppError(QStringLiteral("yt-dlp could not read the playlist %1 (%2).")
-                           .arg(host.isEmpty() ? address : host, YtDlpReason(e.Message())));
+        // Its age is said, but no menu is named: the import does not know
+        // whether the update is offered here.
+        throw YtDlpPageFailure(address, e, false);
     }
     co_return ReadWebPlaylist(json);
 }

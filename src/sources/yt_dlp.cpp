@@ -1,6 +1,10 @@
 #include "sources/yt_dlp.h"
+#include "sources/web_address.h"
 
 #include "platform/signal_awaiter.h"
+#include "sources/yt_dlp_helper.h"
+#include "sources/yt_dlp_process.h"
+#include "sources/yt_dlp_words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +13,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,7 +52,81 @@ QString FormatAddress(const QJsonObject& format) {
     return format.value("url").toString();
 }
 
+// The warm helper's answer; nothing when it cannot give one (the caller then
+// starts a process).
+QCoro::Task<std::optional<ProcessEnd>> AskHelper(QString program, WarmYtDlp how, QStringList arguments,
+                                                 CancelToken token, int timeoutMs) {
+    YtDlpHelper& helper = YtDlpHelper::Instance();
+    YtDlpHelperRequest request;
+    request.arguments = std::move(arguments);
+    ProcessEnd end;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &request, [&helper, &request, &end] {
+        end.timedOut = true;
+        helper.Withdraw(&request, true);
+    });
+    token->SetAbort([&helper, &request] { helper.Withdraw(&request, false); });
+    helper.Submit(&request, program, how);
+    timer.start(timeoutMs);
+    if (request.end == YtDlpHelperRequest::End::Waiting) {
+        // Queued: the request lives in this frame, which must not end inside
+        // the request's own signal.
+        Emitted ended(&request, &YtDlpHelperRequest::ended, Resume::Queued);
+        co_await ended;
+    }
+    token->SetAbort({});
+    timer.stop();
+    if (request.end == YtDlpHelperRequest::End::NoHelper) co_return std::nullopt;
+    end.status = request.status;
+    end.out = std::move(request.out);
+    end.err = std::move(request.err);
+    co_return end;
+}
+
+// A program file as it is now: a changed file is asked for its version again.
+QString FileStamp(const QString& path) {
+    const QFileInfo file(path);
+    return path + '|' + QString::number(file.lastModified().toMSecsSinceEpoch()) + '|' + QString::number(file.size());
+}
+
+QHash<QString, QString>& KnownVersions() {
+    static QHash<QString, QString> versions;
+    return versions;
+}
+
+// Which of the two programs is the newer, by their stamps together.
+QHash<QString, QString>& KnownChoices() {
+    static QHash<QString, QString> choices;
+    return choices;
+}
+
+// The two candidates: the player's own copy and the first on PATH.
+std::pair<QString, QString> YtDlpCandidates() {
+    const QString managed = ManagedYtDlp();
+    const QFileInfo managedFile(managed);
+    const bool haveManaged = managedFile.isFile() && managedFile.isExecutable();
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+    return {haveManaged ? managed : QString(), onPath};
+}
+
+bool LooksLikeVersion(const QString& text) {
+    static const QRegularExpression version(QStringLiteral("^\\d{4}\\.\\d{1,2}\\.\\d{1,2}(\\.\\d+)*$"));
+    return version.match(text).hasMatch();
+}
+
 }  // namespace
+
+int YtDlpVersionOrder(const QString& a, const QString& b) {
+    if (!LooksLikeVersion(a) || !LooksLikeVersion(b)) return LooksLikeVersion(a) - LooksLikeVersion(b);
+    const QStringList left = a.split('.'), right = b.split('.');
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const int l = i < left.size() ? left[i].toInt() : 0;
+        const int r = i < right.size() ? right[i].toInt() : 0;
+        if (l != r) return l < r ? -1 : 1;
+    }
+    return 0;
+}
 
 int QualityHeight(const QString& setting) {
     const int height = setting.trimmed().toInt();
@@ -104,9 +188,12 @@ WebPlaylist ReadWebPlaylist(const QByteArray& json) {
         QString address = entry.value("url").toString();
         if (address.isEmpty()) address = entry.value("webpage_url").toString();
         if (address.isEmpty()) address = entry.value("original_url").toString();
-        if (address.isEmpty()) return;
+        // yt-dlp's own notes leave the address, and what the engine never
+        // opens stays out of the list.
+        const std::optional<QString> listable = ListableWebAddress(address);
+        if (!listable) return;
         QString title = entry.value("title").toString().simplified();
-        entries.append({title.isEmpty() ? address : title, address});
+        entries.append({title.isEmpty() ? *listable : title, *listable});
     };
     if (!root.contains("entries")) {
         QJsonObject single = root;
@@ -129,20 +216,58 @@ QString YtDlpErrorLine(const QByteArray& standardError) {
     return {};
 }
 
-QString YtDlpReason(const QString& errorLine) {
-    QString reason = errorLine;
-    static const QRegularExpression tag(QStringLiteral("^\\[[^\\]]*\\]\\s*"));
-    reason.remove(tag);
-    const qsizetype report = reason.indexOf(QLatin1String("; please report"));
-    if (report >= 0) reason.truncate(report);
-    static const QRegularExpression address(QStringLiteral(":\\s*\\S+://\\S*$"));
-    reason.remove(address);
-    reason = reason.trimmed();
-    while (reason.endsWith('.') || reason.endsWith(';')) reason.chop(1);
-    return reason;
+
+QString ManagedYtDlp() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tvrplayer/yt-dlp/yt-dlp");
 }
 
-QString YtDlpProgram() { return QStandardPaths::findExecutable(QStringLiteral("yt-dlp")); }
+QString YtDlpProgram() {
+    const auto [managed, onPath] = YtDlpCandidates();
+    if (managed.isEmpty() || onPath.isEmpty()) return managed.isEmpty() ? onPath : managed;
+    return KnownChoices().value(FileStamp(managed) + '\n' + FileStamp(onPath), managed);
+}
+
+QCoro::Task<QString> YtDlpVersion(QString program) {
+    const QString stamp = FileStamp(program);
+    if (const auto known = KnownVersions().constFind(stamp); known != KnownVersions().cend()) co_return *known;
+    const YtDlpHelper& helper = YtDlpHelper::Instance();
+    QString version;
+    if (helper.Program() == program && !helper.Version().isEmpty()) {
+        version = helper.Version();
+    } else {
+        QCoro::Task<ProcessEnd> run = RunProcess(program, {QStringLiteral("--version")},
+                                                 std::make_shared<RequestCancel>(), 20000);
+        const ProcessEnd end = co_await run;
+        version = QString::fromUtf8(end.out).trimmed();
+    }
+    if (!LooksLikeVersion(version)) version.clear();
+    KnownVersions().insert(stamp, version);
+    co_return version;
+}
+
+QCoro::Task<QString> ChooseYtDlp() {
+    const auto [managed, onPath] = YtDlpCandidates();
+    if (managed.isEmpty() || onPath.isEmpty()) co_return managed.isEmpty() ? onPath : managed;
+    const QString key = FileStamp(managed) + '\n' + FileStamp(onPath);
+    if (const auto known = KnownChoices().constFind(key); known != KnownChoices().cend()) co_return *known;
+    QCoro::Task<QString> askManaged = YtDlpVersion(managed);
+    QCoro::Task<QString> askOnPath = YtDlpVersion(onPath);
+    const QString managedVersion = co_await askManaged;
+    const QString onPathVersion = co_await askOnPath;
+    // The player's own copy when both are as new: it is the one it keeps current.
+    const QString chosen = YtDlpVersionOrder(onPathVersion, managedVersion) > 0 ? onPath : managed;
+    KnownChoices().insert(key, chosen);
+    co_return chosen;
+}
+
+QCoro::Task<> WarmUpYtDlp() {
+    QCoro::Task<QString> choose = ChooseYtDlp();
+    const QString program = co_await choose;
+    if (program.isEmpty()) co_return;
+    if (const std::optional<WarmYtDlp> how = WarmableYtDlp(program))
+        YtDlpHelper::Instance().WarmUp(program, *how);
+}
 
 YtDlpMissing::YtDlpMissing()
     : AppError(QStringLiteral("yt-dlp is not installed: only the built-in sites and direct video addresses play. "
@@ -150,41 +275,40 @@ YtDlpMissing::YtDlpMissing()
 
 QCoro::Task<QByteArray> RunYtDlp(QStringList arguments, CancelToken token, int timeoutMs) {
     token->ThrowIfCanceled();
-    const QString program = YtDlpProgram();
-    if (program.isEmpty()) throw YtDlpMissing();
-    // Lives in this frame, which ends only once the process has: a running
-    // process is never left behind, nor waited for in its destructor.
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &process, [&process, &timedOut] {
-        timedOut = true;
-        process.kill();
-    });
-    token->SetAbort([&process] { process.kill(); });
-    process.start();
-    timer.start(timeoutMs);
-    // Until the process has ended, killed or not (or failed to start). Queued:
-    // the process is deleted when this frame ends, never inside its own signal.
-    while (process.state() != QProcess::NotRunning) {
-        Emitted changed(&process, &QProcess::stateChanged, Resume::Queued);
-        co_await changed;
-    }
-    token->SetAbort({});
-    timer.stop();
+    QCoro::Task<QString> choose = ChooseYtDlp();
+    const QString program = co_await choose;
     token->ThrowIfCanceled();
-    if (timedOut)
+    if (program.isEmpty()) throw YtDlpMissing();
+    std::optional<ProcessEnd> end;
+    const std::optional<WarmYtDlp> how = WarmableYtDlp(program);
+    if (how && !YtDlpHelper::Instance().Refused(program)) {
+        QCoro::Task<std::optional<ProcessEnd>> ask = AskHelper(program, *how, arguments, token, timeoutMs);
+        end = co_await ask;
+    }
+    if (!end) {
+        token->ThrowIfCanceled();
+        QCoro::Task<ProcessEnd> run = RunProcess(program, arguments, token, timeoutMs);
+        end = co_await run;
+    }
+    token->ThrowIfCanceled();
+    if (end->timedOut)
         throw YtDlpFailed(YtDlpFailed::Cause::TimedOut,
                           QStringLiteral("yt-dlp did not answer within %1 seconds").arg(timeoutMs / 1000.0));
-    if (process.error() == QProcess::FailedToStart)
+    if (end->notStarted)
         throw YtDlpFailed(YtDlpFailed::Cause::NotStarted, QStringLiteral("yt-dlp could not be started"));
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString line = YtDlpErrorLine(process.readAllStandardError());
-        throw YtDlpFailed(YtDlpFailed::Cause::Failed, line.isEmpty() ? QStringLiteral("yt-dlp failed") : line, line);
+    if (end->status != 0) {
+        const QString line = YtDlpErrorLine(end->err);
+        // yt-dlp's own words are for whoever reads the log; the user gets a sentence.
+        std::fprintf(stderr, "yt-dlp: %s\n", qUtf8Printable(line.isEmpty() ? QStringLiteral("failed") : line));
+        QString version;
+        // A site it no longer reads may be the age of yt-dlp itself.
+        if (YtDlpTroubleOf(line) == YtDlpTrouble::SiteChanged || YtDlpTroubleOf(line) == YtDlpTrouble::NoVideo) {
+            QCoro::Task<QString> ask = YtDlpVersion(program);
+            version = co_await ask;
+        }
+        token->ThrowIfCanceled();
+        throw YtDlpFailed(YtDlpFailed::Cause::Failed, line.isEmpty() ? QStringLiteral("yt-dlp failed") : line, line,
+                          version);
     }
-    co_return process.readAllStandardOutput();
+    co_return std::move(end->out);
 }

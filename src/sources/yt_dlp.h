@@ -55,13 +55,27 @@ WebPlaylist ReadWebPlaylist(const QByteArray& json);
 // yt-dlp's last "ERROR:" line without that word, or empty; its warnings, retries
 // and tracebacks are left out.
 QString YtDlpErrorLine(const QByteArray& standardError);
-// The reason in an error line, without the extractor's tag and a trailing
-// address: "[generic] Unsupported URL: http://x/" gives "Unsupported URL".
-QString YtDlpReason(const QString& errorLine);
 
-// The yt-dlp program the player runs: the first on PATH, so that a newer one
-// installed for the user comes before the distribution's. Empty when none.
+// The copy of yt-dlp the player installs and updates itself, in its data folder
+// ($XDG_DATA_HOME/tvrplayer/yt-dlp/yt-dlp); it need not exist.
+QString ManagedYtDlp();
+// The yt-dlp program the player runs: the newer (by `--version`) of its own
+// copy and the first on PATH. Until both versions are known (ChooseYtDlp) its
+// own copy, then the one on PATH. Empty when there is none.
 QString YtDlpProgram();
+// Orders two yt-dlp versions ("2023.03.04", "2024.12.23.1"): negative when `a`
+// is older, 0 when the same, positive when newer. Text that is no version is
+// older than any version.
+int YtDlpVersionOrder(const QString& a, const QString& b);
+// Works out which yt-dlp is the newer, running each `--version` once (again
+// only when a program file changes); the program chosen.
+QCoro::Task<QString> ChooseYtDlp();
+// What `program --version` printed (kept per program file); empty when it
+// gave no answer.
+QCoro::Task<QString> YtDlpVersion(QString program);
+// Loads yt-dlp's module in the warm helper ahead of the first page, once the
+// program is chosen. Nothing happens when yt-dlp has no module to load.
+QCoro::Task<> WarmUpYtDlp();
 
 // Raised when there is no yt-dlp to run.
 class YtDlpMissing : public AppError {
@@ -77,25 +91,31 @@ public:
         TimedOut,    // it did not answer in time
         NotStarted,  // it could not be started
     };
-    YtDlpFailed(Cause cause, QString message, QString errorLine = {})
-        : AppError(std::move(message)), cause_(cause), errorLine_(std::move(errorLine)) {}
+    YtDlpFailed(Cause cause, QString message, QString errorLine = {}, QString version = {})
+        : AppError(std::move(message)), cause_(cause), errorLine_(std::move(errorLine)), version_(std::move(version)) {}
     Cause Why() const { return cause_; }
     // yt-dlp's own last ERROR: line, without that word; empty when it gave none.
     const QString& ErrorLine() const { return errorLine_; }
+    // The version of the yt-dlp that failed, where its age matters (a site it no
+    // longer reads); else empty.
+    const QString& Version() const { return version_; }
 
 private:
     Cause cause_;
     QString errorLine_;
+    QString version_;
 };
 
 // The one way the player runs yt-dlp: with `arguments`, returning what it
-// printed on its standard output. The process gets `timeoutMs`; it is killed
-// when the token is called off (RequestCanceled) or the time runs out
-// (YtDlpFailed). A failed run raises YtDlpFailed with its last ERROR: line; no
-// yt-dlp raises YtDlpMissing.
+// printed on its standard output. Where yt-dlp's module can be loaded, the warm
+// helper (YtDlpHelper) answers; else a process runs per request. The request
+// gets `timeoutMs`; it is called off when the token is (RequestCanceled) or the
+// time runs out (YtDlpFailed; a helper that does not answer is started anew).
+// A failed run raises YtDlpFailed with its last ERROR: line, which also goes to
+// stderr; no yt-dlp raises YtDlpMissing.
 //
-// A killed process is waited for until it has ended, without blocking: the
-// coroutine goes on (and unwinds) only then, from the event loop. So a request
-// called off because its owner is gone is resumed after the owner went, and
-// must look at its token before it touches the owner.
+// The coroutine goes on from the event loop only, and a killed process is
+// waited for until it has ended, without blocking. So a request called off
+// because its owner is gone is resumed after the owner went, and must look at
+// its token before it touches the owner.
 QCoro::Task<QByteArray> RunYtDlp(QStringList arguments, CancelToken token, int timeoutMs);

@@ -262,7 +262,7 @@ struct YtDlpTest : SearchPageTest {
     YtDlpTest() : oldPath(qgetenv("PATH")) {
         fixture.home.Write("bin/yt-dlp", "#!/bin/sh\n"
                                          "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                                         "case \"$3\" in\n"
+                                         "case \"$5\" in\n"
                                          "  *fail*) echo 'WARNING: retrying (1/3)' >&2; echo 'Traceback (most "
                                          "recent call last):' >&2; echo 'ERROR: no network' >&2; exit 1 ;;\n"
                                          "  *slow*) exec sleep 20 ;;\n"
@@ -303,7 +303,7 @@ TEST_F(YtDlpTest, ASearchFillsTheRowsWithTitlesAndWatchAddresses) {
               (QStringList{"https://www.youtube.com/watch?v=AAA", server.Url("/yt") + "/watch?v=BBB"}));
     // The text arrives as one argument, untouched by any shell.
     EXPECT_EQ(fixture.home.Read("bin/arguments"),
-              "--flat-playlist\n--dump-single-json\nytsearch20:cats; rm -rf \"$HOME\" & 'x'\n");
+              "--no-config\n--flat-playlist\n--dump-single-json\n--\nytsearch20:cats; rm -rf \"$HOME\" & 'x'\n");
 }
 
 TEST_F(YtDlpTest, AFailingRunShowsYtDlpsErrorLineOnly) {
@@ -311,7 +311,8 @@ TEST_F(YtDlpTest, AFailingRunShowsYtDlpsErrorLineOnly) {
     ASSERT_EQ(Rows().size(), 2);
     const QString messages = RunYtDlp("fail");
     // Its reason, without the retries and the traceback around it.
-    EXPECT_TRUE(messages.contains("The yt-dlp search failed: no network")) << qPrintable(messages);
+    EXPECT_TRUE(messages.contains("The yt-dlp search failed: yt-dlp could not read the page 127.0.0.1."))
+        << qPrintable(messages);
     EXPECT_FALSE(messages.contains("WARNING") || messages.contains("Traceback") || messages.contains("ERROR:"))
         << qPrintable(messages);
     EXPECT_TRUE(Rows().isEmpty());

@@ -151,7 +151,7 @@ TEST_F(VideoResolverTest, ARecipeWhoseMarkerIsMissingNeverPlaysAWrongCut) {
                 Resolve(QString::fromUtf8(target));
                 ADD_FAILURE() << "no message";
             } catch (const AppError& e) {
-                EXPECT_EQ(e.Message(), reader.toYtDlp ? "yt-dlp could not read the page 127.0.0.1 (yt-dlp failed)."
+                EXPECT_EQ(e.Message(), reader.toYtDlp ? "yt-dlp could not read the page 127.0.0.1."
                                                       : "The " + site + " page holds no video address the player knows.");
             }
         }

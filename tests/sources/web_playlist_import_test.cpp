@@ -83,8 +83,8 @@ TEST(WebPlaylistImport, YtDlpsFailureIsOneSentence) {
         Fetch("http://feeds.test/gone");
         ADD_FAILURE() << "no failure";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.Message(),
-                  "yt-dlp could not read the playlist feeds.test (Unable to download webpage: HTTP Error 404: Not Found).");
+        EXPECT_EQ(e.Message(), "The page feeds.test was not found (404).");
+        EXPECT_EQ(e.Detail(), "[generic] Unable to download webpage: HTTP Error 404: Not Found");
     }
 }
 

@@ -65,23 +65,13 @@ TEST(YtDlpAnswer, TheEngineGetsWhatYtDlpChose) {
         EXPECT_THROW(ReadWebVideo(bad), AppError) << bad.constData();
 }
 
-TEST(YtDlpAnswer, ErrorLinesAndReasons) {
+TEST(YtDlpAnswer, TheLastErrorLineIsKept) {
     const QByteArray stderrText =
         "WARNING: [generic] Falling back on generic information extractor\n"
         "Traceback (most recent call last):\n  File \"x.py\", line 1\nValueError: boom\n"
         "ERROR: [generic] Unsupported URL: http://127.0.0.1:5000/page\n";
     EXPECT_EQ(YtDlpErrorLine(stderrText), "[generic] Unsupported URL: http://127.0.0.1:5000/page");
     EXPECT_EQ(YtDlpErrorLine("WARNING: only a warning\n"), "");
-    const std::pair<QString, QString> reasons[] = {
-        {"[generic] Unsupported URL: http://127.0.0.1:5000/page", "Unsupported URL"},
-        {"[generic] Unable to download webpage: HTTP Error 404: Not Found (caused by <HTTPError 404>); please report "
-         "this issue on github",
-         "Unable to download webpage: HTTP Error 404: Not Found (caused by <HTTPError 404>)"},
-        {"Video unavailable.", "Video unavailable"},
-    };
-    for (const auto& [line, reason] : reasons) EXPECT_EQ(YtDlpReason(line), reason);
-    EXPECT_EQ(YtDlpFailureMessage("http://example.test/watch", "[generic] Unsupported URL: http://example.test/watch"),
-              "The page example.test holds no video that yt-dlp can read (Unsupported URL).");
 }
 
 TEST(YtDlpAnswer, QualitySettingAndArguments) {
@@ -274,10 +264,10 @@ TEST_F(WebPageTest, EachFailureIsOneSentence) {
     {
         SearchPath path("echo 'WARNING: x' >&2\necho 'ERROR: [generic] Unsupported URL: '\"$7\" >&2\nexit 1\n");
         EXPECT_EQ(FailureOf(server.Url("/page")),
-                  "The page 127.0.0.1 holds no video that yt-dlp can read (Unsupported URL).");
+                  "The page 127.0.0.1 holds no video yt-dlp can read.");
         // A recipe that finds nothing in its page hands the page to yt-dlp.
         EXPECT_EQ(FailureOf(server.Url("/youtube/watch?v=1")),
-                  "The page 127.0.0.1 holds no video that yt-dlp can read (Unsupported URL).");
+                  "The page 127.0.0.1 holds no video yt-dlp can read.");
     }
     {
         const SearchPath none(false);

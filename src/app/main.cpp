@@ -11,6 +11,7 @@
 #include "formats/bmp_reader.h"
 #include "platform/application.h"
 #include "platform/program_dir.h"
+#include "skin/skin_kit.h"
 
 #include <QDir>
 #include <cstdio>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // Set before the worker starts: the image readers' limit is one setting
     // for the whole process.
     LimitImageAllocations();
+    if (const std::optional<int> exitCode = RunSkinKitCommand(argc, argv)) return *exitCode;
     SkinPreload skinPreload(PlannedStartSkin(rawArguments, programDir), programDir + "skins/~tmp");
     Application app(argc, argv);
     try {

@@ -4,7 +4,6 @@
 
 #include "platform/program_dir.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -17,7 +16,7 @@ QString Settings::DefaultList(const QString& programDir) {
     // An installed copy has no start script to hand it the demo: its first
     // start opens the demo list until the user has a list of their own.
     const QString own = programDir + "data/data.tvr", demo = programDir + "data/demo.tvr";
-    return IsInstalledCopy(QCoreApplication::applicationDirPath()) && !QFileInfo::exists(own) && QFileInfo::exists(demo)
+    return IsInstalledCopy(ExecutableDir()) && !QFileInfo::exists(own) && QFileInfo::exists(demo)
                ? demo
                : own;
 }

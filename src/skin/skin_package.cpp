@@ -136,8 +136,10 @@ std::map<QString, QImage> ReadSharpBitmaps(const SkinPackage& package) {
             const QString& plain = plainOf.at(m.name.toLower());
             QImage image;
             if (!DecodeBmp(m.data, &image) || image.size() != package.bitmaps.at(plain).size() * 2) continue;
-            if (plain == QLatin1String("skin.bmp")) image = WithKeyTransparent(std::move(image), key);
-            sharp.emplace(plain, std::move(image));
+            // Every twin comes keyed: a part cut from the window picture carries
+            // the key where the outline passes, and the finer drawing's edge
+            // does not fall on the plain outline's pixels.
+            sharp.emplace(plain, WithKeyTransparent(std::move(image), key));
         }
     } catch (const AppError&) {
         // The plain pictures are all there; without twins they are scaled.

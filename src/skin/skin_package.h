@@ -83,7 +83,7 @@ QImage FoldedWindowPicture(const QByteArray& package, QRgb key, bool sharp = fal
 QString SharpName(const QString& bitmap);
 
 // The sharp twins of the package's bitmaps (all but the folded window
-// picture), by the plain bitmap's name; the window picture's comes keyed. A
+// picture), by the plain bitmap's name, keyed (WithKeyTransparent). A
 // twin that is damaged or not exactly twice its plain bitmap is left out: the
 // plain one, scaled smoothly, stands in for it. Read only for screens that use
 // them, so a plain screen pays nothing for them.

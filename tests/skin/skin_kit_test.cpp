@@ -125,7 +125,7 @@ TEST(SkinFolder, ReadsAndPacksAsThePackageDoes) {
     EXPECT_EQ(folder.path, home.File("made"));
     EXPECT_EQ(folder.layout.window, packed.layout.window);
     for (const auto& [name, image] : packed.bitmaps) EXPECT_EQ(folder.Bitmap(qPrintable(name)), image) << name.toStdString();
-    EXPECT_EQ(ReadSharpBitmaps(folder).at("play1.bmp"), Filled({16, 12}, 0xff405060));
+    EXPECT_EQ(ReadSharpBitmaps(folder).at("play1.bmp").convertToFormat(QImage::Format_RGB32), Filled({16, 12}, 0xff405060));
     EXPECT_EQ(CheckSkin(home.File("made")).contents.mid(1), CheckSkin(home.File("s.tsz")).contents.mid(1));
 
     const SkinCheck check = PackSkin(home.File("made"), home.File("out.tsz"));
@@ -146,7 +146,9 @@ TEST(SkinFolder, ReadsAndPacksAsThePackageDoes) {
 TEST(SkinFolder, SharpTwinsThatDoNotFitAreLeftOut) {
     TempHome home;
     SkinFixture fixture;
-    fixture.add = {{"stop1@2x.bmp", Bmp({16, 12}, 0xff112233)},
+    QImage cornered = Filled({16, 12}, 0xff112233);
+    cornered.setPixel(0, 0, SkinFixture::kKey);
+    fixture.add = {{"stop1@2x.bmp", SkinFixture::Bmp(cornered)},
                    {"stop2@2x.bmp", Bmp({15, 12}, 0xff112233)},
                    {"skin@2x.bmp", SkinFixture::Bmp(SkinFixture::WindowPicture().scaled(120, 80))},
                    {"file@2x.bmp", "damaged"}};
@@ -154,9 +156,12 @@ TEST(SkinFolder, SharpTwinsThatDoNotFitAreLeftOut) {
     const std::map<QString, QImage> sharp = ReadSharpBitmaps(SkinPackage::Load(home.File("s.tsz"), QString()));
     EXPECT_EQ(sharp.size(), 2u);
     EXPECT_EQ(sharp.at("stop1.bmp").size(), QSize(16, 12));
-    // The window's twin is keyed as the window picture is.
+    // Twins come keyed, as the window picture is: a part cut from the window
+    // picture shows no key where the outline passes.
     EXPECT_EQ(qAlpha(sharp.at("skin.bmp").pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(sharp.at("skin.bmp").pixel(60, 40)), 255);
+    EXPECT_EQ(qAlpha(sharp.at("stop1.bmp").pixel(0, 0)), 0);
+    EXPECT_EQ(sharp.at("stop1.bmp").pixel(1, 0), 0xff112233);
 }
 
 // Through the Skin menu's "Skin folder..." entry, as a skin maker does it.
@@ -178,7 +183,7 @@ TEST(SkinFolder, AppliedFolderFollowsItsEditsWithinASecond) {
     EXPECT_TRUE(dialog.isVisible());  // shown, not run: the window goes on meanwhile
     dialog.setDirectory(home.File("work"));
     dialog.selectFile(home.File("work/myskin"));
-    dialog.accept();
+    static_cast<QDialog&>(dialog).accept();  // the Choose button
     EXPECT_EQ(skins.skinPath, home.File("work/myskin"));
 
     // A new picture saved over the old one.

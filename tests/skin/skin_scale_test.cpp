@@ -13,6 +13,9 @@
 
 namespace {
 
+// Set before the test program makes its application.
+const bool scaledScreen = qputenv("QT_SCALE_FACTOR", "2");
+
 QImage Halves(QSize size, QRgb left, QRgb right) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(left);
@@ -30,8 +33,9 @@ std::set<QRgb> Colours(const QImage& image) {
 }
 
 TEST(PictureForRatio, TheNearestLargerPictureScaledSmoothly) {
-    const QImage plain = Halves({8, 6}, qRgb(255, 0, 0), qRgb(0, 0, 255));
-    const QImage sharp = Halves({16, 12}, qRgb(0, 255, 0), qRgb(0, 0, 255));
+    // The halves meet between device pixels at 1.25 and 1.5.
+    const QImage plain = Halves({10, 6}, qRgb(255, 0, 0), qRgb(0, 0, 255));
+    const QImage sharp = Halves({20, 12}, qRgb(0, 255, 0), qRgb(0, 0, 255));
     const struct {
         qreal ratio;
         bool withSharp;
@@ -39,18 +43,18 @@ TEST(PictureForRatio, TheNearestLargerPictureScaledSmoothly) {
         QRgb leftColour;  // what the left half shows
         bool smoothed;    // colours between the two halves appear
     } cases[] = {
-        {1, true, {8, 6}, qRgb(255, 0, 0), false},
-        {2, true, {16, 12}, qRgb(0, 255, 0), false},
-        {1.5, true, {12, 9}, qRgb(0, 255, 0), true},
-        {1.25, true, {10, 8}, qRgb(0, 255, 0), true},
-        {1.5, false, {12, 9}, qRgb(255, 0, 0), true},
-        {2, false, {16, 12}, qRgb(255, 0, 0), true},
+        {1, true, {10, 6}, qRgb(255, 0, 0), false},
+        {2, true, {20, 12}, qRgb(0, 255, 0), false},
+        {1.5, true, {15, 9}, qRgb(0, 255, 0), true},
+        {1.25, true, {13, 8}, qRgb(0, 255, 0), true},
+        {1.5, false, {15, 9}, qRgb(255, 0, 0), true},
+        {2, false, {20, 12}, qRgb(255, 0, 0), true},
     };
     for (const auto& c : cases) {
         const QImage shown = PictureForRatio(plain, c.withSharp ? sharp : QImage(), c.ratio);
         EXPECT_EQ(shown.size(), c.size) << c.ratio;
         EXPECT_EQ(shown.devicePixelRatio(), c.ratio);
-        EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(8, 6)) << c.ratio;
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(10, 6)) << c.ratio;
         EXPECT_EQ(shown.pixel(0, 0) | 0xff000000, c.leftColour) << c.ratio;
         EXPECT_EQ(Colours(shown).size() > 2, c.smoothed) << c.ratio << " " << c.withSharp;
     }
@@ -72,6 +76,7 @@ TEST(SharpSkin, TwinsAreDrawnPixelForPixelAtTwiceTheScale) {
     ScaledHome home(skin);
     MainWindow form({}, home.Dir());
     form.show();
+    ASSERT_TRUE(scaledScreen);
     ASSERT_EQ(form.devicePixelRatioF(), 2);
     // Layout and outline are the plain skin's, whatever the screen.
     EXPECT_EQ(form.size(), QSize(60, 40));

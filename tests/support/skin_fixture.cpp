@@ -88,8 +88,8 @@ bool SkinFixture::Write(const QString& path) const {
 
 bool SkinFixture::WriteFolder(const QString& path) const {
     const QString package = path + ".fixture.zip";
-    if (!Write(package)) return false;
     QDir().mkpath(path);
+    if (!Write(package)) return false;
     bool written = true;
     for (const ZipMember& m : ReadZipMembers(package)) {
         QFile file(path + '/' + m.name);

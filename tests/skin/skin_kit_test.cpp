@@ -37,6 +37,31 @@ QByteArray ScatteredWindow() {
 
 QByteArray Ini(const char* from, const char* to) { return SkinFixture::DefaultIni().replace(from, to); }
 
+SkinFixture Without(const QStringList& members) {
+    SkinFixture f;
+    f.omit = members;
+    return f;
+}
+
+SkinFixture Replacing(const QString& member, const QByteArray& bytes, const QByteArray& ini = SkinFixture::DefaultIni()) {
+    SkinFixture f;
+    f.replace = {{member, bytes}};
+    f.ini = ini;
+    return f;
+}
+
+SkinFixture Adding(const QString& member, const QByteArray& bytes) {
+    SkinFixture f;
+    f.add = {{member, bytes}};
+    return f;
+}
+
+SkinFixture WithIni(const QByteArray& ini) {
+    SkinFixture f;
+    f.ini = ini;
+    return f;
+}
+
 TEST(CheckSkin, NamesEachFaultWithItsLine) {
     TempHome home;
     const struct {
@@ -44,31 +69,31 @@ TEST(CheckSkin, NamesEachFaultWithItsLine) {
         SkinFixture fixture;
         const char* problem;
     } cases[] = {
-        {"a button without its over picture", {.omit = {"play2.bmp"}},
+        {"a button without its over picture", Without({"play2.bmp"}),
          "skin.ini:29 ([play] width=8): play2.bmp is missing: the button play needs its normal, pointer-over and "
          "pressed pictures (play1.bmp, play2.bmp, play3.bmp)."},
-        {"a missing picture", {.omit = {"scrubber.bmp"}}, "skin.ini:21 ([list] scrollbarwidth=3): scrubber.bmp is missing."},
-        {"an unreadable picture", {.replace = {{"dirup.bmp", "hello"}}},
+        {"a missing picture", Without({"scrubber.bmp"}), "skin.ini:21 ([list] scrollbarwidth=3): scrubber.bmp is missing."},
+        {"an unreadable picture", Replacing("dirup.bmp", "hello"),
          "skin.ini:17 ([list] dirupwidth=6): dirup.bmp cannot be read as a BMP picture."},
-        {"a window picture of the wrong size", {.replace = {{"skin.bmp", Bmp({50, 40}, SkinFixture::kKey)}}},
+        {"a window picture of the wrong size", Replacing("skin.bmp", Bmp({50, 40}, SkinFixture::kKey)),
          "skin.ini:2 ([main] width=60): skin.bmp is 50×40 pixels; the part needs 60×40."},
-        {"a button picture too small", {.replace = {{"stop3.bmp", Bmp({4, 6}, 0xff102030)}}},
+        {"a button picture too small", Replacing("stop3.bmp", Bmp({4, 6}, 0xff102030)),
          "skin.ini:34 ([stop] width=8): stop3.bmp is 4×6 pixels; the part needs at least 8×6."},
-        {"a part outside the window", {.ini = Ini("[exit]\nleft=50", "[exit]\nleft=55")},
+        {"a part outside the window", WithIni(Ini("[exit]\nleft=50", "[exit]\nleft=55")),
          "skin.ini:48 ([exit] left=55): the close button (55,0 8×4) lies outside the 60×40 window."},
-        {"a key colour the window picture lacks", {.ini = Ini("transparantcolor=0x005E0079", "transparantcolor=$123456")},
+        {"a key colour the window picture lacks", WithIni(Ini("transparantcolor=0x005E0079", "transparantcolor=$123456")),
          "skin.ini:4 ([main] transparantcolor=$123456): the key colour #563412 appears nowhere in skin.bmp, so the "
          "window has no outline."},
-        {"an outline too complex", {.replace = {{"skin.bmp", ScatteredWindow()}}, .ini = Ini("width=60\nheight=40", "width=520\nheight=260")},
+        {"an outline too complex", Replacing("skin.bmp", ScatteredWindow(), Ini("width=60\nheight=40", "width=520\nheight=260")),
          "skin.ini:4 ([main] transparantcolor=0x005E0079): the outline the key cuts out of skin.bmp is too complex "
          "for the window system."},
-        {"an @2x picture not twice its plain one", {.add = {{"play1@2x.bmp", Bmp({10, 10}, 0xff102030)}}},
+        {"an @2x picture not twice its plain one", Adding("play1@2x.bmp", Bmp({10, 10}, 0xff102030)),
          "skin.ini:29 ([play] width=8): play1@2x.bmp is 10×10 pixels, not twice play1.bmp (16×12)."},
-        {"a key not set", {.ini = Ini("[menu]\nleft=42\ntop=0\n", "[menu]\nleft=42\n")},
+        {"a key not set", WithIni(Ini("[menu]\nleft=42\ntop=0\n", "[menu]\nleft=42\n")),
          "skin.ini:52 ([menu] without top=): top is not set."},
-        {"a key that is no number", {.ini = Ini("[time]\nleft=20", "[time]\nleft=twenty")},
+        {"a key that is no number", WithIni(Ini("[time]\nleft=20", "[time]\nleft=twenty")),
          "skin.ini:42 ([time] left=twenty): left is not a number."},
-        {"no skin.ini", {.omit = {"skin.ini"}},
+        {"no skin.ini", Without({"skin.ini"}),
          "s.tsz: skin.ini is missing: it gives the window's size and where each part lies."},
     };
     for (const auto& c : cases) {

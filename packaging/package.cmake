@@ -58,4 +58,8 @@ endif()
 # yt-dlp reads the pages the built-in recipes do not know (the player runs it);
 # qt6-wayland lets the window run natively on Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "yt-dlp, qt6-wayland")
+# A reproducible package: every file and archive member dated at the
+# changelog's time, unless the builder names a time itself.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_dates.cmake.in ${PROJECT_BINARY_DIR}/cpack_dates.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_dates.cmake)
 include(CPack)

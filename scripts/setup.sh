@@ -12,7 +12,7 @@ packages=(
   mpv
   clang libfuzzer-14-dev
   dbus dbus-bin dbus-daemon playerctl
-  qt6-wayland weston
+  qt6-wayland weston appstream
   desktop-file-utils dpkg-dev file lintian librsvg2-bin x11-utils
   yt-dlp gpg gpgv
 )

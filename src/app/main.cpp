@@ -13,6 +13,7 @@
 #include "platform/program_dir.h"
 #include "sources/yt_dlp_update.h"
 #include "sources/yt_dlp_warm_up.h"
+#include "skin/skin_kit.h"
 
 #include <QDir>
 #include <cstdio>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // for the whole process.
     LimitImageAllocations();
     if (const std::optional<int> updated = RunYtDlpUpdateCommand(argc, argv, programDir)) return *updated;
+    if (const std::optional<int> exitCode = RunSkinKitCommand(argc, argv)) return *exitCode;
     SkinPreload skinPreload(PlannedStartSkin(rawArguments, programDir), programDir + "skins/~tmp");
     Application app(argc, argv);
     try {

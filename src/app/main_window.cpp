@@ -111,6 +111,9 @@ void MainWindow::CreateControls() {
     CreateListMenus();
     skinMenu = mainMenu->addMenu("Skin");
     skinMenu->setObjectName("skinMenu");
+    skinMenu->addAction("Skin folder...", this, [this] {
+        ChooseSkinFolder(this, [this](const QString& folder) { RunGuarded([&] { LoadSkin(folder); }); });
+    });
     player = new ::Player(parts.playerPanel);
     player->setObjectName("Player");
     InstallPlayerMovie(*player);

@@ -2,6 +2,9 @@
 
 #include "playback/volume_control.h"
 
+#include "platform/program_dir.h"
+
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -9,7 +12,14 @@ const QString kSection = QStringLiteral("main");
 }
 
 QString Settings::DefaultSkin(const QString& programDir) { return programDir + "skins/metal.tsz"; }
-QString Settings::DefaultList(const QString& programDir) { return programDir + "data/data.tvr"; }
+QString Settings::DefaultList(const QString& programDir) {
+    // An installed copy has no start script to hand it the demo: its first
+    // start opens the demo list until the user has a list of their own.
+    const QString own = programDir + "data/data.tvr", demo = programDir + "data/demo.tvr";
+    return IsInstalledCopy(ExecutableDir()) && !QFileInfo::exists(own) && QFileInfo::exists(demo)
+               ? demo
+               : own;
+}
 
 Settings Settings::Read(const IniFile& ini, const QString& programDir) {
     const auto doc = ini.Document();

@@ -56,12 +56,12 @@ QString ListBrowser::EntryName(int entry) const {
     return model_.mainNames.value(entry);
 }
 
-const QImage& ListBrowser::NormalRow() const {
-    return (model_.currentLevel == ListLevel::Items ? parts_.file2 : parts_.item2)->Image();
+const SkinPicture& ListBrowser::NormalRow() const {
+    return *(model_.currentLevel == ListLevel::Items ? parts_.file2 : parts_.item2);
 }
 
-const QImage& ListBrowser::HighlightedRow() const {
-    return (model_.currentLevel == ListLevel::Items ? parts_.file : parts_.item)->Image();
+const SkinPicture& ListBrowser::HighlightedRow() const {
+    return *(model_.currentLevel == ListLevel::Items ? parts_.file : parts_.item);
 }
 
 void ListBrowser::PlaceRows() {
@@ -94,7 +94,7 @@ void ListBrowser::BuildRows() {
             control->setContextMenuPolicy(Qt::PreventContextMenu);
             control->installEventFilter(this);
         }
-        image->SetImage(parts_.item2->Image());
+        image->ShowPictureOf(*parts_.item2);
         SetAccessibleRole(panel, QAccessible::ListItem, QString());
         panel->hide();
         rowPanels[r] = panel;
@@ -137,7 +137,7 @@ void ListBrowser::FillRows(int first) {
     filledRows = std::min(entryCount, built);
     const QColor text = SkinColor(skin_.rowTextColor), highlight = SkinColor(skin_.rowHighlightColor);
     for (int r = 0; r < built; ++r) {
-        rowImages[r]->SetImage(r == highlightedRow ? HighlightedRow() : NormalRow());
+        rowImages[r]->ShowPictureOf(r == highlightedRow ? HighlightedRow() : NormalRow());
         SetTextColor(rowLabels[r], r == highlightedRow ? highlight : text);
         rowPanels[r]->hide();
     }
@@ -340,20 +340,27 @@ void ListBrowser::ReturnTo(const RecentPlace& place) {
 void ListBrowser::DrawScrollbar(int first, int thumbTop) {
     const QImage& track = parts_.scrollTrackCopy->Image();
     if (track.isNull()) return;
-    QImage bar = track.copy();
-    if (entryCount > filledRows) {
-        QPainter p(&bar);
-        p.drawImage(0, thumbTop >= 0 ? thumbTop : ScrollMath::ThumbTop(track.height(), first, Last()),
-                    parts_.scrollThumb->Image());
-    }
-    parts_.Scrollbar->SetImage(bar);
+    const int top = thumbTop >= 0 ? thumbTop : ScrollMath::ThumbTop(track.height(), first, Last());
+    // Drawn once as the bitmaps are and, on a finer screen, once more in its
+    // device pixels (painted in the same logical units).
+    const auto draw = [&](QImage bar, const QImage& thumb) {
+        if (entryCount > filledRows) {
+            QPainter p(&bar);
+            p.drawImage(QPointF(0, top), thumb);
+        }
+        return bar;
+    };
+    const bool fine = parts_.Scrollbar->devicePixelRatioF() > 1;
+    parts_.Scrollbar->SetImage(draw(track.copy(), parts_.scrollThumb->Image()),
+                               fine ? draw(parts_.scrollTrackCopy->ForScreen().copy(), parts_.scrollThumb->ForScreen())
+                                    : QImage());
 }
 
 void ListBrowser::ClearHighlight() {
     const QColor text = SkinColor(skin_.rowTextColor);
     for (int r = 0; r < filledRows; ++r) {
         if (!rowImages[r]) continue;
-        rowImages[r]->SetImage(NormalRow());
+        rowImages[r]->ShowPictureOf(NormalRow());
         SetTextColor(rowLabels[r], text);
     }
 }
@@ -362,7 +369,7 @@ void ListBrowser::SelectRow(int row, bool play) {
     if (row > filledRows - 1) row = filledRows - 1;
     ClearHighlight();
     if (row < 0 || !rowImages[row]) return;
-    rowImages[row]->SetImage(HighlightedRow());
+    rowImages[row]->ShowPictureOf(HighlightedRow());
     SetTextColor(rowLabels[row], Qt::white);
     highlightedRow = row;
     if (model_.currentLevel == ListLevel::Categories) {

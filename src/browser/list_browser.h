@@ -95,7 +95,7 @@ public:
     void EndThumbDrag();
 
     // The level's highlighted row picture (what a selected row shows).
-    const QImage& HighlightedRowImage() const { return HighlightedRow(); }
+    const QImage& HighlightedRowImage() const { return HighlightedRow().Image(); }
 
     // Shows the place the user was at in the list open now, as far as the list
     // still has it: the category, the sub-category, and the item played last,
@@ -144,8 +144,8 @@ private:
     void EntriesChanged(ListLevel level);
     static int RowOf(QObject* control);
     QString EntryName(int entry) const;
-    const QImage& NormalRow() const;
-    const QImage& HighlightedRow() const;
+    const SkinPicture& NormalRow() const;
+    const SkinPicture& HighlightedRow() const;
     void PlaceRows();
     void DrawScrollbar(int first, int thumbTop);
     void DoubleClickRow(int row);

@@ -103,3 +103,47 @@ std::vector<ZipMember> ReadZipMembers(const QByteArray& bytes, const QString& sh
     }
     return members;
 }
+
+QByteArray WriteZipArchive(const std::vector<ZipMember>& members, bool compress) {
+    const auto failed = [] { return AppError(QStringLiteral("The package cannot be written.")); };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!buffer) throw failed();
+    // The buffer outlives the archive: the bytes are read from it after closing.
+    zip_source_keep(buffer);
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keeper(buffer, zip_source_free);
+    zip_error_init(&error);
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
+    zip_error_fini(&error);
+    if (!archive) throw failed();
+    // 1 January 2008, noon: inside the DOS date range, and never today.
+    const time_t stamp = 1199188800;
+    for (const ZipMember& member : members) {
+        // libzip reads the data when the archive closes; `members` outlives that.
+        zip_source_t* data =
+            zip_source_buffer(archive.get(), member.data.constData(), zip_uint64_t(member.data.size()), 0);
+        const zip_int64_t index =
+            data ? zip_file_add(archive.get(), member.name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data) zip_source_free(data);
+            throw failed();
+        }
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 compress ? 9 : 0);
+        zip_file_set_mtime(archive.get(), zip_uint64_t(index), stamp, 0);
+    }
+    if (zip_close(archive.get()) != 0) throw failed();
+    archive.release();  // closed: nothing left to discard
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
+        throw failed();
+    bytes.resize(qsizetype(st.size));
+    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
+    zip_source_close(buffer);
+    if (read != zip_int64_t(st.size)) throw failed();
+    return bytes;
+}

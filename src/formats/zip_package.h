@@ -31,5 +31,11 @@ std::vector<ZipMember> ReadZipMembers(const QByteArray& archive, const QString& 
 // The bytes of a package file, refused (as too large to unpack) past the limits.
 QByteArray ReadPackageFile(const QString& path, const ZipLimits& limits = {});
 
+// A zip archive of the members, in order, at its root, as bytes: deflated, or
+// stored when `compress` is false (quicker, for packages made to be read at
+// once). Every member carries the same fixed time, so the same members give the
+// same bytes. Raises an error when libzip cannot make it.
+QByteArray WriteZipArchive(const std::vector<ZipMember>& members, bool compress = true);
+
 // The last component of a stored name, or empty when it is not a usable name.
 QString BareMemberName(const QString& storedName);

@@ -384,8 +384,12 @@ int PlayerPanel::FieldNumber(const QString& name) const {
 
 void PlayerPanel::DrawBar(int loadedPercent, int playedWidth) {
     const SkinParts& p = window_.parts;
+    const bool fine = p.pbar->devicePixelRatioF() > 1;
     p.pbar->SetImage(DrawProgressBar(p.pbaroff->Image(), p.pbarload->Image(), p.pbaron->Image(), p.scrub->Image(),
-                                     loadedPercent, playedWidth));
+                                     loadedPercent, playedWidth),
+                     fine ? DrawProgressBar(p.pbaroff->ForScreen(), p.pbarload->ForScreen(), p.pbaron->ForScreen(),
+                                            p.scrub->ForScreen(), loadedPercent, playedWidth)
+                          : QImage());
 }
 
 void PlayerPanel::UpdateProgress() {

@@ -15,12 +15,19 @@ QImage DrawProgressBar(const QImage& empty, const QImage& loaded, const QImage& 
                        int loadedPercent, int playedWidth) {
     QImage bar = empty.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (bar.isNull()) return bar;
-    const BarParts parts = BarFor(loadedPercent, playedWidth, loaded.width(), scrub.width());
+    // Pictures made for a finer screen carry their device pixel ratio: the
+    // painter works in logical pixels, a source rectangle in the picture's own.
+    const auto logicalWidth = [](const QImage& image) { return int(image.deviceIndependentSize().width()); };
+    const auto device = [](const QRect& r, const QImage& image) {
+        const qreal ratio = image.devicePixelRatio();
+        return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+    };
+    const BarParts parts = BarFor(loadedPercent, playedWidth, logicalWidth(loaded), logicalWidth(scrub));
     QPainter p(&bar);
-    const QRect load(0, 0, std::max(0, parts.loadedWidth), loaded.height());
-    if (!load.isEmpty()) p.drawImage(load, loaded, load);
-    const QRect play(0, 0, std::max(0, parts.playedWidth), played.height());
-    if (!play.isEmpty()) p.drawImage(play, played, play);
-    if (!scrub.isNull()) p.drawImage(parts.scrubLeft, 0, scrub);
+    const QRect load(0, 0, std::max(0, parts.loadedWidth), int(loaded.deviceIndependentSize().height()));
+    if (!load.isEmpty()) p.drawImage(QRectF(load), loaded, device(load, loaded));
+    const QRect play(0, 0, std::max(0, parts.playedWidth), int(played.deviceIndependentSize().height()));
+    if (!play.isEmpty()) p.drawImage(QRectF(play), played, device(play, played));
+    if (!scrub.isNull()) p.drawImage(QPointF(parts.scrubLeft, 0), scrub);
     return bar;
 }

@@ -19,6 +19,7 @@ int PlayedWidth(int playedPercent, int barLength);
 int SeekPercent(int x, int barLength);
 
 // The bar as it shows: the empty bar, then the downloaded part, then the
-// played part, then the handle.
+// played part, then the handle. The pictures may be made for a finer screen
+// (a device pixel ratio above 1, all the same): the bar then is too.
 QImage DrawProgressBar(const QImage& empty, const QImage& loaded, const QImage& played, const QImage& scrub,
                        int loadedPercent, int playedWidth);

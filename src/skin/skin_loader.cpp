@@ -1,6 +1,10 @@
 #include "skin/skin_loader.h"
 
+#include <QFileInfo>
 #include <QPainter>
+
+#include "desktop/message_box.h"
+#include "platform/app_error.h"
 #include <tuple>
 
 #include "skin/window_outline.h"
@@ -113,18 +117,39 @@ SkinParts::SkinParts(QWidget* w) : window(w) {
     timeLabel->setFont(small);
 }
 
+SkinLoader::SkinLoader(SkinParts& parts) : parts_(parts) {
+    connect(&folderWatch_, &SkinFolderWatch::changed, this, &SkinLoader::ReloadFolder);
+    // Whoever edits the folder learns why the window did not change.
+    connect(this, &SkinLoader::reloadFailed, this, [](const QString& sentence) { MessageBox::Error(sentence); });
+}
+
+void SkinLoader::ReloadFolder() {
+    try {
+        Apply(SkinPackage::Load(folderWatch_.Folder(), QString()));
+    } catch (const AppError& e) {
+        emit reloadFailed(e.Message() + QStringLiteral(" The skin stays as it was."));
+    }
+}
+
 void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
     const SkinPackage package = SkinPackage::Load(path, workFolder);
     Apply(package);
 }
 
+bool SkinLoader::UsesSharpPictures() const { return parts_.window->devicePixelRatioF() > 1; }
+
 void SkinLoader::ShowWindowPicture(bool folded) {
     // The pictures come keyed; the window shows the very same pixels.
     SkinPicture* holder = folded ? parts_.skin2 : parts_.skin;
-    if (folded && holder->Image().isNull())
-        holder->SetImage(FoldedWindowPicture(packageBytes_, SkinColor(transparentColor).rgb()));
+    if (folded && holder->Image().isNull()) {
+        const QRgb key = SkinColor(transparentColor).rgb();
+        const QImage picture = FoldedWindowPicture(packageBytes_, key);
+        QImage sharp = UsesSharpPictures() ? FoldedWindowPicture(packageBytes_, key, true) : QImage();
+        if (sharp.size() != picture.size() * 2) sharp = QImage();
+        holder->SetImage(picture, sharp);
+    }
     outline_ = folded ? foldedOutline_ : listOutline_;
-    parts_.windowPicture->SetImage(holder->Image());
+    parts_.windowPicture->ShowPictureOf(*holder);
     parts_.window->setMask(outline_);
 }
 
@@ -132,10 +157,18 @@ void SkinLoader::Apply(const SkinPackage& package) {
     const SkinLayout& l = package.layout;
     SkinParts& p = parts_;
     skinPath = package.path;
+    folderWatch_.Watch(QFileInfo(package.path).isDir() ? package.path : QString());
 
     p.window->setFixedSize(l.window);
     p.windowPicture->resize(l.window);
-    p.skin->SetImage(package.Bitmap("skin.bmp"));
+    // A screen with more device pixels than logical ones draws the sharp
+    // twins; others never unpack them.
+    const std::map<QString, QImage> sharp = UsesSharpPictures() ? ReadSharpBitmaps(package) : std::map<QString, QImage>();
+    const auto show = [&](SkinPicture* picture, const char* bitmap) {
+        const auto twin = sharp.find(QString::fromLatin1(bitmap));
+        picture->SetImage(package.Bitmap(bitmap), twin == sharp.end() ? QImage() : twin->second);
+    };
+    show(p.skin, "skin.bmp");
     p.skin2->SetImage(QImage());
     packageBytes_ = package.bytes;
     transparentColor = l.transparentColor;
@@ -198,7 +231,7 @@ void SkinLoader::Apply(const SkinPackage& package) {
         {p.pbaron, "progbarfull.bmp"}, {p.pbarload, "progbarloaded.bmp"}, {p.scrub, "progbarscrub.bmp"},
         {p.dirup, "dirup.bmp"},
     };
-    for (const auto& entry : pictures) entry.picture->SetImage(package.Bitmap(entry.bitmap));
+    for (const auto& entry : pictures) show(entry.picture, entry.bitmap);
 
     emit applied();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/skin_package.h"
+#include "skin/skin_folder_watch.h"
 #include "skin/skin_picture.h"
 
 #include <QLabel>
@@ -51,7 +52,7 @@ void SetTextColor(QWidget* label, QColor color);
 class SkinLoader : public QObject {
     Q_OBJECT
 public:
-    explicit SkinLoader(SkinParts& parts) : parts_(parts) {}
+    explicit SkinLoader(SkinParts& parts);
 
     // Reads the whole package first; only a package that read completely is
     // applied, so a failing one (error naming the package or member) leaves the
@@ -81,10 +82,18 @@ public:
 signals:
     // A package was applied: the list rows are made again for its bitmaps.
     void applied();
+    // An applied skin folder changed and no longer reads; the look stays.
+    void reloadFailed(const QString& sentence);
 
 private:
+    bool UsesSharpPictures() const;
+    // Applies the watched skin folder again after it changed.
+    void ReloadFolder();
+
     SkinParts& parts_;
     QRegion outline_;  // the one shown
     QRegion listOutline_, foldedOutline_;
     QByteArray packageBytes_;  // of the applied package, for its folded picture
+    // An applied skin folder is applied again whenever it changes.
+    SkinFolderWatch folderWatch_;
 };

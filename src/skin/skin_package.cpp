@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -75,7 +76,9 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
 
     SkinPackage package;
     package.path = path;
-    package.bytes = ReadPackageFile(path);
+    // A folder is packed as it stands, stored, not deflated: one reading path
+    // for both, and a quick one for a skin being edited.
+    package.bytes = QFileInfo(path).isDir() ? WriteZipArchive(SkinFolderMembers(path), false) : ReadPackageFile(path);
     std::map<QString, QByteArray> members;  // by lower-case name
     for (ZipMember& m : ReadZipMembers(package.bytes, shown, {}, IsPackageMember))
         members.emplace(m.name.toLower(), std::move(m.data));
@@ -107,11 +110,59 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
     return package;
 }
 
-QImage FoldedWindowPicture(const QByteArray& package, QRgb key) {
+QImage FoldedWindowPicture(const QByteArray& package, QRgb key, bool sharp) {
+    const QString name = sharp ? SharpName(QStringLiteral("skin2.bmp")) : QStringLiteral("skin2.bmp");
     QImage picture;
-    for (const ZipMember& m : ReadZipMembers(package, QString(), {}, [](const QString& name) {
-             return name.compare(QLatin1String("skin2.bmp"), Qt::CaseInsensitive) == 0;
+    for (const ZipMember& m : ReadZipMembers(package, QString(), {}, [&name](const QString& member) {
+             return member.compare(name, Qt::CaseInsensitive) == 0;
          }))
         if (DecodeBmp(m.data, &picture)) picture = WithKeyTransparent(std::move(picture), key);
     return picture;
+}
+
+QString SharpName(const QString& bitmap) {
+    QString name = bitmap;
+    return name.insert(name.lastIndexOf('.'), QLatin1String("@2x"));
+}
+
+std::map<QString, QImage> ReadSharpBitmaps(const SkinPackage& package) {
+    std::map<QString, QString> plainOf;  // lower-case sharp name -> plain name
+    for (const auto& [name, image] : package.bitmaps) plainOf.emplace(SharpName(name).toLower(), name);
+    const QRgb key = SkinColor(package.layout.transparentColor).rgb();
+    std::map<QString, QImage> sharp;
+    try {
+        for (ZipMember& m : ReadZipMembers(package.bytes, QFileInfo(package.path).fileName(), {},
+                                           [&plainOf](const QString& name) { return plainOf.count(name.toLower()); })) {
+            const QString& plain = plainOf.at(m.name.toLower());
+            QImage image;
+            if (!DecodeBmp(m.data, &image) || image.size() != package.bitmaps.at(plain).size() * 2) continue;
+            // Every twin comes keyed: a part cut from the window picture carries
+            // the key where the outline passes, and the finer drawing's edge
+            // does not fall on the plain outline's pixels.
+            sharp.emplace(plain, WithKeyTransparent(std::move(image), key));
+        }
+    } catch (const AppError&) {
+        // The plain pictures are all there; without twins they are scaled.
+    }
+    return sharp;
+}
+
+std::vector<ZipMember> SkinFolderMembers(const QString& folder) {
+    const QString shown = QDir(folder).dirName();
+    const ZipLimits limits;
+    std::vector<ZipMember> members;
+    qint64 total = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.fileName().endsWith('~')) continue;
+        if (int(members.size()) == limits.maxMembers)
+            throw AppError(QStringLiteral("The skin folder %1 holds more than %2 files.").arg(shown).arg(limits.maxMembers));
+        total += file.size();
+        if (total > limits.maxTotalBytes) throw AppError(QStringLiteral("The skin folder %1 is too large.").arg(shown));
+        QFile reader(file.filePath());
+        if (!reader.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("\"%1\" in the skin folder %2 cannot be read.").arg(file.fileName(), shown));
+        members.push_back({file.fileName(), reader.readAll()});
+    }
+    return members;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formats/zip_package.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 #include <map>
+#include <vector>
 
 class IniDocument;
 
@@ -58,7 +61,8 @@ struct SkinPackage {
 
     const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
 
-    // Reads the package at `path` straight from the archive: only "skin.ini" and
+    // Reads the package at `path` straight from the archive (or an unpacked
+    // skin folder, packed in memory first): only "skin.ini" and
     // the bitmaps are unpacked, in memory. Members are found as a case-blind file
     // system would find them. `workFolder` is where earlier versions unpacked
     // packages; a folder left there is removed. Errors name the package or
@@ -67,7 +71,25 @@ struct SkinPackage {
     static SkinPackage Load(const QString& path, const QString& workFolder);
 };
 
-// The folded window picture "skin2.bmp", keyed, made when the window first
-// folds from the bytes of a package that loaded (SkinPackage::bytes), never
-// from the file again; `key` is the package's colour key.
-QImage FoldedWindowPicture(const QByteArray& package, QRgb key);
+// The folded window picture "skin2.bmp" (or its sharp twin), keyed, made when
+// the window first folds from the bytes of a package that loaded
+// (SkinPackage::bytes), never from the file again; `key` is the package's
+// colour key. Null when the package has no such picture.
+QImage FoldedWindowPicture(const QByteArray& package, QRgb key, bool sharp = false);
+
+// A package may carry a finer drawing of any bitmap, "name@2x.bmp" beside
+// "name.bmp", twice its size each way, for screens with more device pixels
+// than logical ones. Players that know nothing of them never read them.
+QString SharpName(const QString& bitmap);
+
+// The sharp twins of the package's bitmaps (all but the folded window
+// picture), by the plain bitmap's name, keyed (WithKeyTransparent). A
+// twin that is damaged or not exactly twice its plain bitmap is left out: the
+// plain one, scaled smoothly, stands in for it. Read only for screens that use
+// them, so a plain screen pays nothing for them.
+std::map<QString, QImage> ReadSharpBitmaps(const SkinPackage& package);
+
+// The files of an unpacked skin folder as package members: its regular files
+// at the top level, hidden ones and editors' backups ("~") left out, within
+// the limits a package has. Raises an error naming the folder.
+std::vector<ZipMember> SkinFolderMembers(const QString& folder);

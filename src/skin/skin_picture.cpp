@@ -2,28 +2,56 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+
+QImage PictureForRatio(const QImage& normal, const QImage& sharp, qreal ratio) {
+    if (normal.isNull() || ratio <= 1) return normal;
+    const QSize device(int(std::lround(normal.width() * ratio)), int(std::lround(normal.height() * ratio)));
+    // The nearest larger drawing loses least when scaled down; the plain one
+    // scaled up smoothly is soft, never blocky.
+    const QImage& source = sharp.isNull() ? normal : sharp;
+    QImage picture = source.size() == device
+                         ? source
+                         : source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
 
 SkinPicture::SkinPicture(QWidget* parent, const char* name, bool autoSize) : QWidget(parent), autoSize_(autoSize) {
     setObjectName(name);
 }
 
-void SkinPicture::SetImage(const QImage& image) {
+void SkinPicture::SetImage(const QImage& image, const QImage& sharp) {
     image_ = image;
+    sharp_ = sharp;
+    shown_ = QImage();
+    shownRatio_ = 0;
     if (autoSize_) resize(image_.size());
     update();
+}
+
+QImage SkinPicture::ForScreen() const {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio <= 1) return image_;
+    if (ratio != shownRatio_) {
+        shown_ = PictureForRatio(image_, sharp_, ratio);
+        shownRatio_ = ratio;
+    }
+    return shown_;
 }
 
 void SkinPicture::paintEvent(QPaintEvent*) {
     if (image_.isNull()) return;
     QPainter p(this);
+    const QImage picture = ForScreen();
     if (isEnabled()) {
-        p.drawImage(0, 0, image_);
+        p.drawImage(QPointF(0, 0), picture);
         return;
     }
     // A picture that does nothing here is drawn faded and without colour, over
     // whatever lies beneath it.
     p.setOpacity(0.35);
-    p.drawImage(0, 0, image_.convertToFormat(QImage::Format_Grayscale8));
+    p.drawImage(QPointF(0, 0), picture.convertToFormat(QImage::Format_Grayscale8));
 }
 
 void SkinPicture::mousePressEvent(QMouseEvent* event) { emit pressed(event); }

@@ -1,5 +1,5 @@
 // A skin package of any bytes, or (first byte odd) a single bitmap: members,
-// skin.ini and every bitmap decoded, the outline cut. Failures must be clean
+// skin.ini and every bitmap decoded with its @2x twin, the outline cut. Failures must be clean
 // AppErrors; a decoded bitmap and an outline must stay within their limits.
 #include "platform/app_error.h"
 #include "scratch.h"
@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             const SkinPackage package = SkinPackage::Load(path, ScratchFolder() + "/~tmp");
             if (size_t(package.outline.rectCount()) > kMaxOutlineRects) abort();
+            // The sharp twins of a package that loaded: each exactly twice its plain picture.
+            for (const auto& [name, twin] : ReadSharpBitmaps(package))
+                if (twin.size() != package.bitmaps.at(name).size() * 2) abort();
         } catch (const AppError&) {
         }
         return 0;

@@ -5,6 +5,7 @@
 #include "support/temp_home.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,15 +38,41 @@ QStringList Tree(const QString& root) {
     return files;
 }
 
-const QStringList kInstalledFiles = {
-    "bin/TVRPlayer",
-    "share/applications/tvrplayer.desktop",
-    "share/icons/hicolor/256x256/mimetypes/application-x-tavrimo.png",
-    "share/icons/hicolor/256x256/mimetypes/application-x-tavrimoskin.png",
-    "share/icons/hicolor/scalable/apps/tvrplayer.svg",
-    "share/man/man1/TVRPlayer.1.gz",
-    "share/mime/packages/tvrplayer.xml",
-};
+// The icon theme's fixed sizes, for the application and both document types.
+QStringList ThemeIcons() {
+    QStringList icons;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("share/icons/hicolor/%1x%1/").arg(size);
+        icons << folder + "apps/tvrplayer.png" << folder + "mimetypes/application-x-tavrimo.png"
+              << folder + "mimetypes/application-x-tavrimoskin.png";
+    }
+    return icons;
+}
+
+const QStringList kInstalledFiles = [] {
+    QStringList files = ThemeIcons();
+    files << "bin/TVRPlayer"
+          << "bin/tvrplayer"
+          << "share/applications/tvrplayer.desktop"
+          << "share/icons/hicolor/scalable/apps/tvrplayer.svg"
+          << "share/man/man1/TVRPlayer.1.gz"
+          << "share/man/man1/tvrplayer.1.gz"
+          << "share/metainfo/tvrplayer.metainfo.xml"
+          << "share/mime/packages/tvrplayer.xml";
+    files.sort();
+    return files;
+}();
+
+// What GNOME Software and KDE Discover read, as AppStream's own checker sees
+// it (offline: the screenshot's address is not fetched).
+void ExpectValidMetainfo(const QString& path) {
+    const QString appstream = QStandardPaths::findExecutable("appstreamcli");
+    ASSERT_FALSE(appstream.isEmpty()) << "appstreamcli is missing (package appstream)";
+    const Output checked = RunTool(appstream, {"validate", "--no-net", "--pedantic", path});
+    EXPECT_EQ(checked.exitCode, 0) << checked.text.toStdString();
+    EXPECT_FALSE(checked.text.contains(QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption)))
+        << checked.text.toStdString();
+}
 
 void ExpectValidDesktopEntry(const QString& path) {
     const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
@@ -61,6 +88,14 @@ TEST(Install, PutsTheProgramAndItsDesktopFilesInPlace) {
     ASSERT_EQ(installed.exitCode, 0) << installed.text.toStdString();
     EXPECT_EQ(Tree(prefix.Dir()), kInstalledFiles);
     EXPECT_TRUE(QFileInfo(prefix.File("bin/TVRPlayer")).isExecutable());
+    // The package's name is a command too, for the terminal.
+    EXPECT_EQ(QFileInfo(prefix.File("bin/tvrplayer")).symLinkTarget(),
+              QFileInfo(prefix.File("bin/TVRPlayer")).canonicalFilePath());
+    const QByteArray metainfo = prefix.Read("share/metainfo/tvrplayer.metainfo.xml");
+    for (const char* part : {"<launchable type=\"desktop-id\">tvrplayer.desktop</launchable>", "<screenshot ",
+                             "<release version=\"" PACKAGE_VERSION "\""})
+        EXPECT_TRUE(metainfo.contains(part)) << part;
+    ExpectValidMetainfo(prefix.File("share/metainfo/tvrplayer.metainfo.xml"));
     const QByteArray entry = prefix.Read("share/applications/tvrplayer.desktop");
     EXPECT_TRUE(entry.contains("\nExec=TVRPlayer %U\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nIcon=tvrplayer\n"));
@@ -79,6 +114,13 @@ TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
     ASSERT_EQ(made.exitCode, 0) << made.text.toStdString();
     const QString deb = work.File("out/tvrplayer_" PACKAGE_VERSION "-1_amd64.deb");
     ASSERT_TRUE(QFileInfo::exists(deb)) << made.text.toStdString();
+
+    // A second build of the same version gives the very same bytes.
+    const Output again = RunTool(CPACK_EXECUTABLE, {"--config", BUILD_DIR "/CPackConfig.cmake", "-G", "DEB", "-B",
+                                                work.File("again")});
+    ASSERT_EQ(again.exitCode, 0) << again.text.toStdString();
+    EXPECT_EQ(work.Read("out/tvrplayer_" PACKAGE_VERSION "-1_amd64.deb"),
+              work.Read("again/tvrplayer_" PACKAGE_VERSION "-1_amd64.deb"));
 
     // Debian's own package checker finds no error and no warning.
     const QString lintian = QStandardPaths::findExecutable("lintian");
@@ -106,6 +148,7 @@ TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
     const QString root = work.File("root");
     ASSERT_EQ(RunTool("dpkg", {"-x", deb, root}).exitCode, 0);
     ExpectValidDesktopEntry(root + "/usr/share/applications/tvrplayer.desktop");
+    ExpectValidMetainfo(root + "/usr/share/metainfo/tvrplayer.metainfo.xml");
     const QStringList shipped = Tree(root);
     const QString data = work.File("data");
     RunningProgram program(root + "/usr/bin/TVRPlayer", {},
@@ -119,6 +162,12 @@ TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
     EXPECT_TRUE(program.End()) << program.Errors().toStdString();
     EXPECT_TRUE(QFileInfo::exists(data + "/tvrplayer/settings.ini"));
     EXPECT_TRUE(QFileInfo::exists(data + "/tvrplayer/data/demo.tvr"));
+    // Its first start opened the demo list, so that is the list it keeps.
+    {
+        QFile settings(data + "/tvrplayer/settings.ini");
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(settings.readAll().contains("list=" + QFile::encodeName(data) + "/tvrplayer/data/demo.tvr\n"));
+    }
     // Nothing written beside itself, and no registration of its own: the package did that.
     EXPECT_EQ(Tree(root), shipped);
     EXPECT_FALSE(QFileInfo::exists(data + "/applications/tvrplayer.desktop"));

@@ -1,6 +1,9 @@
 #include "support/skin_fixture.h"
 
+#include "formats/zip_package.h"
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -79,5 +82,19 @@ bool SkinFixture::Write(const QString& path) const {
         if (omit.contains(bare)) continue;
         kept.append({name, replace.contains(bare) ? replace[bare] : bytes});
     }
+    for (auto it = add.begin(); it != add.end(); ++it) kept.append({folder + it.key(), it.value()});
     return WriteZip(path, kept);
+}
+
+bool SkinFixture::WriteFolder(const QString& path) const {
+    const QString package = path + ".fixture.zip";
+    QDir().mkpath(path);
+    if (!Write(package)) return false;
+    bool written = true;
+    for (const ZipMember& m : ReadZipMembers(package)) {
+        QFile file(path + '/' + m.name);
+        written = file.open(QIODevice::WriteOnly) && file.write(m.data) == m.data.size() && written;
+    }
+    QFile::remove(package);
+    return written;
 }

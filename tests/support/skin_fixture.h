@@ -13,6 +13,7 @@ struct SkinFixture {
     QString folder;                            // stored folder prefix of every member, e.g. "skin/"
     QStringList omit;                          // members left out
     QMap<QString, QByteArray> replace;         // member name -> bytes instead
+    QMap<QString, QByteArray> add;             // members added, e.g. "@2x" pictures
     QByteArray ini = DefaultIni();
 
     static QByteArray DefaultIni();
@@ -20,6 +21,8 @@ struct SkinFixture {
     static QByteArray Bmp(const QImage& image);
     // Writes the package; returns false when the archive cannot be written.
     bool Write(const QString& path) const;
+    // The same members as an unpacked skin folder at `path` (made when missing).
+    bool WriteFolder(const QString& path) const;
 };
 
 // Writes a zip with the given stored names and bytes.

@@ -1,7 +1,9 @@
 // Draws the built-in skin packages and the document icons:
 //   make_builtin_skins <output folder>
 // writes skins/default.tsz, skins/metal.tsz, icons/list.png and icons/skin.png
-// there, and preview pictures of both skins beside the packages.
+// there, the icons again at the icon theme's smaller sizes
+// (icons/list-<size>.png, icons/skin-<size>.png), and preview pictures of both
+// skins beside the packages.
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -49,6 +51,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_builtin_skins: %s\n", e.what());
         return 1;
     }
-    if (!Save(ListIcon(), out.filePath("icons/list.png")) || !Save(SkinIcon(), out.filePath("icons/skin.png"))) return 1;
+    const QImage list = ListIcon(), skin = SkinIcon();
+    if (!Save(list, out.filePath("icons/list.png")) || !Save(skin, out.filePath("icons/skin.png"))) return 1;
+    // The icon theme's smaller sizes, so that no desktop scales them itself.
+    for (const int size : kDocumentIconSizes)
+        if (!Save(list.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                  out.filePath(QStringLiteral("icons/list-%1.png").arg(size))) ||
+            !Save(skin.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                  out.filePath(QStringLiteral("icons/skin-%1.png").arg(size))))
+            return 1;
     return 0;
 }

@@ -28,7 +28,8 @@ public:
     QImage DirUp() const;
     QImage OptionsBack() const;
 
-    // skin.ini and every bitmap, as stored in the package.
+    // skin.ini and every bitmap with its twice-as-large twin, as stored in the
+    // package.
     PackageMembers Members() const;
 
 protected:
@@ -55,5 +56,7 @@ private:
     QImage Blank(QSize size) const;
 
     SkinLayout layout_;
-    mutable std::optional<QImage> window_[2];
+    // The pixels per skin pixel the parts are drawn at: 1, or 2 for the twins.
+    mutable int scale_ = 1;
+    mutable std::optional<QImage> window_[2][2];
 };

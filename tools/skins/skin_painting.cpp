@@ -138,11 +138,13 @@ void PaintBrushed(QPainter& p, const QPainterPath& area, quint32 seed, int stren
     // Works on the pixels, so the painter steps aside meanwhile.
     QImage& image = *static_cast<QImage*>(p.device());
     const QPainter::RenderHints hints = p.renderHints();
+    const QTransform transform = p.worldTransform();
     p.end();
     QImage mask(image.size(), QImage::Format_Grayscale8);
     mask.fill(0);
     {
         QPainter m(&mask);
+        m.setTransform(transform);
         m.setRenderHint(QPainter::Antialiasing);
         m.fillPath(area, Qt::white);
     }
@@ -170,6 +172,7 @@ void PaintBrushed(QPainter& p, const QPainterPath& area, quint32 seed, int stren
         }
     }
     p.begin(&image);
+    p.setTransform(transform);
     p.setRenderHints(hints);
 }
 

@@ -27,6 +27,7 @@ class FocusMark;
 class HttpClient;
 class PlaybackSession;
 class PlayerPanel;
+class RecentOpened;
 class SkinPreload;
 class UpdateCheck;
 
@@ -189,6 +190,7 @@ private:
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
     std::unique_ptr<RecentPlaces> recentPlaces;
+    RecentOpened* recentOpened = nullptr;  // List -> Recent
     bool destroyed_ = false;
 
     // The playback settings and what plays, read by the player side, the

@@ -10,6 +10,7 @@
 #include "platform/app_error.h"
 #include "playlist/list_files.h"
 #include "playlist/playlist_formats.h"
+#include "playlist/recent_opened.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -68,6 +69,9 @@ void MainWindow::AddPlaylistEntries(QMenu* list) {
         ->setObjectName(list == mainListMenu ? "importPlaylistAction" : "importPlaylistSubAction");
     list->addAction("Export as...", this, &MainWindow::ShowExportDialog)
         ->setObjectName(list == mainListMenu ? "exportAction" : "exportSubAction");
+    if (list != mainListMenu) return;
+    if (!recentOpened) recentOpened = new RecentOpened(programDir, this);
+    recentOpened->AddMenu(*list, [this](const QString& entry) { RunGuarded([&] { OpenRequests({entry}); }); });
 }
 
 MainWindow::SortedRequests MainWindow::Sort(const QStringList& requests, bool playlistEntries) {
@@ -100,6 +104,7 @@ MainWindow::SortedRequests MainWindow::Sort(const QStringList& requests, bool pl
 }
 
 void MainWindow::OpenRequests(const QStringList& requests) {
+    if (recentOpened) recentOpened->Add(requests, QDir::currentPath());
     SortedRequests sorted = Sort(requests, false);
     if (!sorted.items.isEmpty()) {
         try {

@@ -56,7 +56,7 @@ TEST(Settings, WritesTheKeysInOrder) {
     s.mute = true;
     s.Write(ini);
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=-5\ntop=20\nlist=/l/d.tvr\ndisplay=0\nnext=1\nlogo=1\nskin=/s/k.tsz\n"
-                                         "volume=35\nmute=1\nkeepaspect=1\n");
+                                         "volume=35\nmute=1\nkeepaspect=1\nrepeat=off\nshuffle=0\n");
     // Written again over an older file, the keys stay in place.
     s.left = 7;
     s.Write(ini);
@@ -82,6 +82,26 @@ TEST(Settings, VolumeMuteAndAspect) {
         EXPECT_EQ(s.volume, c.volume) << c.file;
         EXPECT_EQ(s.mute, c.mute) << c.file;
         EXPECT_EQ(s.keepAspect, c.keepAspect) << c.file;
+    }
+}
+
+TEST(Settings, RepeatAndShuffle) {
+    const struct {
+        const char* file;
+        RepeatMode repeat;
+        bool shuffle;
+    } cases[] = {
+        {"[main]\n", RepeatMode::Off, false},
+        {"[main]\nrepeat=one\nshuffle=1\n", RepeatMode::One, true},
+        {"[main]\nrepeat=All\n", RepeatMode::All, false},
+        {"[main]\nrepeat=twice\nshuffle=maybe\n", RepeatMode::Off, false},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        home.Write("settings.ini", c.file);
+        const Settings s = Settings::Read(IniFile(home.File("settings.ini")), home.Dir());
+        EXPECT_EQ(s.repeat, c.repeat) << c.file;
+        EXPECT_EQ(s.shuffle, c.shuffle) << c.file;
     }
 }
 

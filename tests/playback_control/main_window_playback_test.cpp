@@ -210,7 +210,7 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     EXPECT_EQ(toggle.text(), "Close Fullscreen");
     EXPECT_TRUE(w.form.mask().isEmpty());
     EXPECT_EQ(w.form.Playback().fullscreen->SavedWindowRect(), before);
-    EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
+    EXPECT_EQ(*w.log, (QStringList{"cmdMargin=5", QString("cmdWidth=%1").arg(screen.width() + 10),
                                    QString("cmdHeight=%1").arg(screen.height() + 10), "cmdMouse=hide"}));
 
     w.log->clear();

@@ -32,9 +32,9 @@ QString RecentOpened::File() const { return programDir_ + "recent-opened.ini"; }
 QStringList RecentOpened::Entries() const {
     QStringList entries;
     if (programDir_.isEmpty()) return entries;
-    const auto doc = IniFile(File()).Document();
+    const IniFile ini(File());
     for (int n = 1; n <= kKept; ++n) {
-        const QString entry = doc->ReadString(kSection, QString::number(n), QString());
+        const QString entry = ini.ReadString(kSection, QString::number(n), QString());
         if (!entry.isEmpty() && !entries.contains(entry)) entries << entry;
     }
     return entries;

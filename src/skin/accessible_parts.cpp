@@ -129,57 +129,57 @@ private:
     }
 };
 
-// A skinned button: its press is the same as a click.
-class AccessibleButton : public QAccessibleWidget {
+// A skinned part: its role and name; a button's press (the same as a click)
+// and a slider's value, looked up as they are asked for, so that the part
+// may get them after its interface was made.
+class AccessiblePart : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    AccessibleButton(QWidget* button, const PressSource& press)
-        : QAccessibleWidget(button, QAccessible::Button), press_(press) {}
+    AccessiblePart(QWidget* part, QAccessible::Role role) : QAccessibleWidget(part, role) {}
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface && Value()) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Press()) names.prepend(pressAction());
+        return names;
+    }
     void doAction(const QString& name) override {
-        if (name == pressAction()) {
-            if (press_.press) press_.press();
+        if (name == pressAction() && Press()) {
+            if (Press()->press) Press()->press();
             return;
         }
         QAccessibleWidget::doAction(name);
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        if (name == pressAction()) return {QStringLiteral("Space"), QStringLiteral("Return")};
+        if (name == pressAction() && Press()) return {QStringLiteral("Space"), QStringLiteral("Return")};
         return QAccessibleWidget::keyBindingsForAction(name);
     }
-
-private:
-    const PressSource& press_;
-};
-
-// A skinned slider: its value, its range and its value in words.
-class AccessibleSlider : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    AccessibleSlider(QWidget* slider, const ValueSource& value)
-        : QAccessibleWidget(slider, QAccessible::Slider), value_(value.value) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value && value_.text) return value_.text();
+        if (t == QAccessible::Value && Value() && Value()->value.text) return Value()->value.text();
         return QAccessibleWidget::text(t);
     }
-    QVariant currentValue() const override { return Finite(value_.current); }
+    QVariant currentValue() const override { return Read(&AccessibleValue::current); }
     void setCurrentValue(const QVariant& value) override {
-        if (value_.set) value_.set(value.toDouble());
+        if (Value() && Value()->value.set) Value()->value.set(value.toDouble());
     }
-    QVariant maximumValue() const override { return Finite(value_.maximum); }
+    QVariant maximumValue() const override { return Read(&AccessibleValue::maximum); }
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return 1.0; }
 
 private:
-    static double Finite(const std::function<double()>& read) {
-        const double value = read ? read() : 0;
+    const PressSource* Press() const {
+        return widget()->findChild<PressSource*>("accessiblePress", Qt::FindDirectChildrenOnly);
+    }
+    const ValueSource* Value() const {
+        return widget()->findChild<ValueSource*>("accessibleValue", Qt::FindDirectChildrenOnly);
+    }
+    double Read(std::function<double()> AccessibleValue::*field) const {
+        const ValueSource* source = Value();
+        const double value = source && source->value.*field ? (source->value.*field)() : 0;
         return std::isfinite(value) ? value : 0;
     }
-    const AccessibleValue& value_;
 };
 
 QAccessibleInterface* SkinPartAccessible(const QString&, QObject* object) {
@@ -192,11 +192,7 @@ QAccessibleInterface* SkinPartAccessible(const QString&, QObject* object) {
     }
     if (const RowSource* rows = RowsOf(widget)) return new AccessibleList(widget, *rows);
     if (IsRow(widget)) return new AccessibleRow(widget);
-    if (const auto* press = widget->findChild<PressSource*>("accessiblePress", Qt::FindDirectChildrenOnly))
-        return new AccessibleButton(widget, *press);
-    if (const auto* value = widget->findChild<ValueSource*>("accessibleValue", Qt::FindDirectChildrenOnly))
-        return new AccessibleSlider(widget, *value);
-    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    return new AccessiblePart(widget, QAccessible::Role(role.toInt()));
 }
 
 void InstallFactoryOnce() {

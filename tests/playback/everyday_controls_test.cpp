@@ -73,8 +73,8 @@ TEST(PlayRoute, ShuffledEachEntryOnceARoundBeforeAnyAgain) {
             ASSERT_TRUE(next.has_value());
             // The round's last entry does not play twice in a row.
             EXPECT_NE(*next, played.last()) << seed;
-            if (n % 6 != 0) EXPECT_EQ(route.After(false), next);
-            else EXPECT_EQ(route.After(false), std::nullopt) << "nothing after a round without repeat";
+            // Without repeat nothing follows a round's last entry.
+            EXPECT_EQ(route.After(false), n % 6 != 0 ? next : std::nullopt) << n;
             route.MoveTo(*next);
             played << *next;
         }

@@ -450,8 +450,8 @@ TEST(PlayerMovie, FullScreenGivesTheVideoAllOfTheScreenItsShapeAllows) {
         EXPECT_NEAR(shown.height(), c.shown.height(), 0.01);
         EXPECT_NEAR(shown.center().x(), c.screen.width() / 2.0, 0.01);
         EXPECT_NEAR(shown.center().y(), c.screen.height() / 2.0, 0.01);
-        // The bar stays at the foot of the screen.
-        EXPECT_NEAR(s.movie.BarRect().bottom() * scale - 5, c.screen.height() - 8 * scale - 5, 0.01);
+        // The bar stays at the foot of the screen (the stage's 8 units below it).
+        EXPECT_NEAR(s.movie.BarRect().bottom() * scale - 5, c.screen.height() + 5 - 8 * scale, 0.01);
 
         // Back in the window, the stage and the mode are as they always were.
         s.movie.SetVariable("cmdWidth", "579");
@@ -459,8 +459,12 @@ TEST(PlayerMovie, FullScreenGivesTheVideoAllOfTheScreenItsShapeAllows) {
         s.movie.SetVariable("cmdMouse", "show");
         s.Frames(1);
         EXPECT_EQ(s.movie.StageSize(), QSizeF(579, 322));
-        if (QString(c.mode) == "3") EXPECT_EQ(s.movie.VideoRect(), QRectF(0, -60, 579, 434.25));
-        if (!*c.mode) EXPECT_NEAR(s.movie.VideoRect().height(), 322, 0.01);
+        if (QString(c.mode) == "3") {
+            EXPECT_EQ(s.movie.VideoRect(), QRectF(0, -60, 579, 434.25));
+        }
+        if (!*c.mode) {
+            EXPECT_NEAR(s.movie.VideoRect().height(), 322, 0.01);
+        }
     }
 }
 

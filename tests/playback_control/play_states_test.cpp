@@ -195,11 +195,12 @@ TEST(PlayStates, RepeatChosenInThePlayerMenuDecidesWhatEachEndPlays) {
         const char* entry;
         QList<int> playingAfterEnds;  // the list's playing item after each of three ends
         int loads;                    // files loaded in all
-        bool endedAtLast;
+        int replays;                  // ends after which the same file played again
+        bool ended;                   // the list stopped after the last end
     } cases[] = {
-        {"repeatOffAction", {1, 2, 2}, 3, true},
-        {"repeatOneAction", {0, 0, 0}, 1, false},
-        {"repeatAllAction", {1, 2, 0}, 4, false},
+        {"repeatOffAction", {1, 2, 2}, 3, 0, true},
+        {"repeatOneAction", {0, 0, 0}, 1, 3, false},
+        {"repeatAllAction", {1, 2, 0}, 4, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -210,13 +211,20 @@ TEST(PlayStates, RepeatChosenInThePlayerMenuDecidesWhatEachEndPlays) {
         w.DoubleClick("plt00");
         ASSERT_TRUE(w.Session().Loaded());
         QList<int> playing;
+        int replays = 0;
         for (int end = 0; end < 3; ++end) {
+            const qsizetype before = w.video->calls.size();
             w.End();
+            const QStringList asked = w.video->calls.mid(before);
+            if (asked.contains("play") && asked.filter(files.Dir()).isEmpty()) ++replays;
             playing << w.form->Model().playingItem;
         }
         EXPECT_EQ(playing, c.playingAfterEnds);
-        EXPECT_EQ(w.video->calls.filter("load ").size(), c.loads);
-        EXPECT_EQ(w.Session().CurrentState() == State::Ended, c.endedAtLast);
+        EXPECT_EQ(w.video->calls.filter("load " + files.Dir()).size(), c.loads);
+        EXPECT_EQ(replays, c.replays);
+        // Repeat One leaves the end behind as soon as the engine plays again.
+        if (c.replays > 0) w.video->Report("playing");
+        EXPECT_EQ(w.Session().CurrentState() == State::Ended, c.ended);
     }
 }
 
@@ -264,7 +272,10 @@ TEST(PlayStates, TheSeekSliderTellsScreenReadersWhereTheVideoIsAndTakesAValue) {
     QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(&Part<QWidget>(*w.form, "progressPanel"));
     ASSERT_NE(slider, nullptr);
     QAccessibleValueInterface* value = slider->valueInterface();
-    ASSERT_NE(value, nullptr);
+    QStringList children;
+    for (QObject* child : Part<QWidget>(*w.form, "progressPanel").children()) children << child->objectName();
+    ASSERT_NE(value, nullptr) << slider->role() << " " << slider->text(QAccessible::Name).toStdString() << " "
+                              << children.join(',').toStdString();
     // Nothing plays: nothing to tell.
     EXPECT_EQ(value->currentValue().toDouble(), 0);
     EXPECT_EQ(value->maximumValue().toDouble(), 0);

@@ -166,8 +166,9 @@ TEST(PlaylistFormats, AnHlsIndexIsOneVideoNotAListOfItsSegments) {
         home.Write(c.file, c.text);
         EXPECT_EQ(IsHlsIndexFile(home.File(c.file)), c.hls) << c.file;
         const Playlist read = ReadPlaylistFile(home.File(c.file));
-        if (c.hls) EXPECT_EQ(read.entries, (Entries{{QFileInfo(c.file).completeBaseName(), home.File(c.file)}}));
-        else EXPECT_EQ(read.entries, (Entries{{"Song", home.File("song.mp3")}})) << c.file;
+        const Entries expected = c.hls ? Entries{{QFileInfo(c.file).completeBaseName(), home.File(c.file)}}
+                                       : Entries{{"Song", home.File("song.mp3")}};
+        EXPECT_EQ(read.entries, expected) << c.file;
     }
 }
 

@@ -246,12 +246,21 @@ TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionV
     EXPECT_DOUBLE_EQ(Playerctl({"volume"}).toDouble(), 0.5);
     EXPECT_EQ(MpvProperty(*form->PlayerControl()->Video(), "volume").toDouble(), 50);
 
-    // Loop: "Skip to next at the end of a file".
-    Playerctl({"loop", "None"});
-    EXPECT_FALSE(form->State().PlayNextFile());
-    EXPECT_EQ(Playerctl({"loop"}), "None");
-    Playerctl({"loop", "Playlist"});
-    EXPECT_TRUE(form->State().PlayNextFile());
+    // Loop and shuffle: the player's Repeat and Shuffle.
+    const struct {
+        const char* loop;
+        RepeatMode repeat;
+    } loops[] = {{"Track", RepeatMode::One}, {"Playlist", RepeatMode::All}, {"None", RepeatMode::Off}};
+    for (const auto& l : loops) {
+        Playerctl({"loop", l.loop});
+        EXPECT_EQ(form->State().Repeat(), l.repeat) << l.loop;
+        EXPECT_EQ(Playerctl({"loop"}), l.loop);
+    }
+    Playerctl({"shuffle", "On"});
+    EXPECT_TRUE(form->State().Shuffle());
+    EXPECT_EQ(Playerctl({"shuffle"}), "On");
+    Playerctl({"shuffle", "Off"});
+    EXPECT_FALSE(form->State().Shuffle());
 
     // Next and previous follow the list's order and its rows.
     Playerctl({"next"});

@@ -209,7 +209,7 @@ TEST(PlayStates, RepeatChosenInThePlayerMenuDecidesWhatEachEndPlays) {
         Part<QAction>(*w.form, c.entry).trigger();
         EXPECT_TRUE(Part<QAction>(*w.form, c.entry).isChecked());
         w.DoubleClick("plt00");
-        ASSERT_TRUE(w.Session().Loaded());
+        ASSERT_TRUE(w.form->Playback().playSession.Loaded());
         QList<int> playing;
         int replays = 0;
         for (int end = 0; end < 3; ++end) {
@@ -224,7 +224,7 @@ TEST(PlayStates, RepeatChosenInThePlayerMenuDecidesWhatEachEndPlays) {
         EXPECT_EQ(replays, c.replays);
         // Repeat One leaves the end behind as soon as the engine plays again.
         if (c.replays > 0) w.video->Report("playing");
-        EXPECT_EQ(w.Session().CurrentState() == State::Ended, c.ended);
+        EXPECT_EQ(w.form->Playback().playSession.CurrentState() == State::Ended, c.ended);
     }
 }
 

@@ -62,6 +62,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playbackState.SetInfoDisplay(settings.display);
     playbackState.SetPlayNextFile(settings.next);
     playbackState.SetShowLogo(settings.logo);
+    playbackState.SetRepeat(settings.repeat);
+    playbackState.SetShuffle(settings.shuffle);
     playerPanel->volume.SetLevel(settings.volume);
     playerPanel->volume.SetMuted(settings.mute);
     playerPanel->SetKeepAspect(settings.keepAspect);
@@ -278,6 +280,8 @@ void MainWindow::SaveSettings() {
     settings.display = playbackState.InfoDisplay();
     settings.next = playbackState.PlayNextFile();
     settings.logo = playbackState.ShowLogo();
+    settings.repeat = playbackState.Repeat();
+    settings.shuffle = playbackState.Shuffle();
     settings.skin = skins.skinPath;
     settings.volume = playerPanel->volume.Level();
     settings.mute = playerPanel->volume.Muted();

@@ -25,6 +25,7 @@ class SkinnedMenus;
 class HttpClient;
 class PlaybackSession;
 class PlayerPanel;
+class RecentOpened;
 class SkinPreload;
 class UpdateCheck;
 
@@ -161,6 +162,7 @@ private:
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
     std::unique_ptr<RecentPlaces> recentPlaces;
+    RecentOpened* recentOpened = nullptr;  // List -> Recent
     bool destroyed_ = false;
 
     // The playback settings and what plays, read by the player side, the

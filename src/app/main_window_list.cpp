@@ -55,7 +55,7 @@ void MainWindow::WireBrowser() {
         for (int r = 0; r < browser.filledRows; ++r)
             if (browser.rowPanels[r]) rows << browser.rowPanels[r];
         return rows;
-    });
+    }, [this] { return browser.highlightedRow; });
     browser.playFileEntry = playFileAction;
     parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(parts.listimageback, &QWidget::customContextMenuRequested, this,

@@ -7,7 +7,9 @@
 #include "desktop/message_box.h"
 #include "platform/app_error.h"
 #include "playback/player_panel.h"
+#include "playlist/recent_opened.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -39,6 +41,9 @@ void MainWindow::AddPlaylistEntries(QMenu* list) {
         ->setObjectName(list == mainListMenu ? "importPlaylistAction" : "importPlaylistSubAction");
     list->addAction("Export as...", this, [this] { RunGuarded([this] { openDialogs->ShowExport(); }); })
         ->setObjectName(list == mainListMenu ? "exportAction" : "exportSubAction");
+    if (list != mainListMenu) return;
+    if (!recentOpened) recentOpened = new RecentOpened(programDir, this);
+    recentOpened->AddMenu(*list, [this](const QString& entry) { RunGuarded([&] { OpenRequests({entry}); }); });
 }
 
 void MainWindow::CreateNewList() { openDialogs->ShowNewList(programDir + "data"); }
@@ -55,6 +60,7 @@ void MainWindow::OpenListsAndSkins(OpenPlan& plan) {
 }
 
 void MainWindow::OpenRequests(const QStringList& requests) {
+    if (recentOpened) recentOpened->Add(requests, QDir::currentPath());
     OpenPlan plan = opening.Sort(requests, false);
     OpenListsAndSkins(plan);
     if (!plan.items.isEmpty()) {

@@ -32,6 +32,8 @@ Settings Settings::Read(const IniFile& ini, const QString& programDir) {
     s.volume = std::clamp(doc->ReadInteger("main", "volume", 100), 0, VolumeControl::kMaximum);
     s.mute = doc->ReadBool("main", "mute", false);
     s.keepAspect = doc->ReadBool("main", "keepaspect", true);
+    s.repeat = RepeatModeNamed(doc->ReadString("main", "repeat", "off"));
+    s.shuffle = doc->ReadBool("main", "shuffle", false);
     s.skin = doc->ReadString("main", "skin", QString());
     if (s.skin.isEmpty()) s.skin = DefaultSkin(programDir);
     s.list = doc->ReadString("main", "list", DefaultList(programDir));
@@ -51,4 +53,6 @@ void Settings::Write(IniFile& ini) const {
     ini.WriteInteger(kSection, "volume", volume);
     ini.WriteBool(kSection, "mute", mute);
     ini.WriteBool(kSection, "keepaspect", keepAspect);
+    ini.WriteString(kSection, "repeat", RepeatModeName(repeat));
+    ini.WriteBool(kSection, "shuffle", shuffle);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/play_order.h"
 #include "playlist/ini_file.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ struct Settings {
     bool mute = false;
     // The video keeps its own shape inside the player.
     bool keepAspect = true;
+    RepeatMode repeat = RepeatMode::Off;
+    bool shuffle = false;
     QString skin;  // full path of the skin package
     QString list;  // full path of the list file
     // Read only (a user's choice, written by hand): the tallest picture yt-dlp
@@ -27,12 +30,12 @@ struct Settings {
     int addressCacheSeconds = 600;
 
     // Reads "left", "top", "display", "next", "logo", "volume", "mute",
-    // "keepaspect", "skin" and then "list".
+    // "keepaspect", "repeat", "shuffle", "skin" and then "list".
     // A stored empty skin gives the metal skin; only a missing list key gives the
     // default list, an empty one stays empty.
     static Settings Read(const IniFile& ini, const QString& programDir);
     // Writes the keys in the order "left", "top", "list", "display", "next",
-    // "logo", "skin", "volume", "mute", "keepaspect"; a failure raises "Unable to write to <path>" and the keys
+    // "logo", "skin", "volume", "mute", "keepaspect", "repeat", "shuffle"; a failure raises "Unable to write to <path>" and the keys
     // after it are not written.
     void Write(IniFile& ini) const;
 

@@ -32,6 +32,21 @@ QString MediaStatusName(MediaStatus status) {
     return QStringLiteral("Stopped");
 }
 
+QString LoopStatusName(LoopStatus loop) {
+    switch (loop) {
+        case LoopStatus::Track: return QStringLiteral("Track");
+        case LoopStatus::Playlist: return QStringLiteral("Playlist");
+        case LoopStatus::None: break;
+    }
+    return QStringLiteral("None");
+}
+
+std::optional<LoopStatus> LoopStatusNamed(const QString& name) {
+    for (const LoopStatus loop : {LoopStatus::None, LoopStatus::Track, LoopStatus::Playlist})
+        if (name == LoopStatusName(loop)) return loop;
+    return std::nullopt;
+}
+
 QString MprisUri(const QString& address) {
     const QUrl url(address);
     // No scheme (or a drive letter): a path on this machine.
@@ -107,6 +122,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ Rate)
     Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
     Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+    Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
@@ -124,13 +140,12 @@ public:
     double Rate() const { return 1.0; }
     double Volume() const { return Shown().volume; }
     void SetVolume(double volume) { emit service_.volumeRequested(std::clamp(volume, 0.0, kMaximumVolume)); }
-    // "Playlist": the list moves on at the end of an item; "None": it stops.
-    // Repeating one track is not a mode of this player: it is refused.
-    QString LoopStatus() const { return Shown().loopPlaylist ? "Playlist" : "None"; }
+    QString LoopStatus() const { return LoopStatusName(Shown().loop); }
     void SetLoopStatus(const QString& status) {
-        if (status == QLatin1String("Playlist")) emit service_.loopRequested(true);
-        else if (status == QLatin1String("None")) emit service_.loopRequested(false);
+        if (const std::optional<::LoopStatus> loop = LoopStatusNamed(status)) emit service_.loopRequested(*loop);
     }
+    bool Shuffle() const { return Shown().shuffle; }
+    void SetShuffle(bool on) { emit service_.shuffleRequested(on); }
     QVariantMap Metadata() const { return MprisMetadata(Shown().track); }
     qlonglong Position() const { return service_.PositionUs(); }
     bool CanGoNext() const { return Shown().canGoNext; }
@@ -230,7 +245,8 @@ void MprisService::Show(const MprisState& now) {
     if (now.canGoNext != before.canGoNext) changed.insert("CanGoNext", now.canGoNext);
     if (now.canGoPrevious != before.canGoPrevious) changed.insert("CanGoPrevious", now.canGoPrevious);
     if (now.volume != before.volume) changed.insert("Volume", now.volume);
-    if (now.loopPlaylist != before.loopPlaylist) changed.insert("LoopStatus", now.loopPlaylist ? "Playlist" : "None");
+    if (now.loop != before.loop) changed.insert("LoopStatus", LoopStatusName(now.loop));
+    if (now.shuffle != before.shuffle) changed.insert("Shuffle", now.shuffle);
     if (!changed.isEmpty()) SendChanged(kPlayerInterface, changed);
     if (now.fullscreen != before.fullscreen) SendChanged(kRootInterface, {{"Fullscreen", now.fullscreen}});
 }

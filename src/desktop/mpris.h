@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // The desktop's media controls (media keys, the panel's player applet) talk to
 // the player through MPRIS2 on the desktop bus. This is the bus side only: it
@@ -15,6 +16,10 @@
 QString DesktopBusConnection();
 
 enum class MediaStatus { Stopped, Playing, Paused };
+
+// What happens at the end of an item: the list stops after its last item
+// (None), the item plays again (Track), the first item follows the last (Playlist).
+enum class LoopStatus { None, Track, Playlist };
 
 // The item the player has loaded. An empty id means nothing is loaded.
 struct MediaTrack {
@@ -35,8 +40,9 @@ struct MprisState {
     bool fullscreen = false;
     // 1.0 is the video's own loudness; the player goes up to kMaximumVolume.
     double volume = 1;
-    // Whether the list moves on to the next item at the end of one.
-    bool loopPlaylist = false;
+    LoopStatus loop = LoopStatus::None;
+    // The list plays in a random order.
+    bool shuffle = false;
     bool operator==(const MprisState&) const = default;
 };
 
@@ -45,6 +51,9 @@ inline constexpr double kMaximumVolume = 1.3;
 
 // "Playing", "Paused" or "Stopped".
 QString MediaStatusName(MediaStatus status);
+// "None", "Track" or "Playlist"; and back (nothing for another word).
+QString LoopStatusName(LoopStatus loop);
+std::optional<LoopStatus> LoopStatusNamed(const QString& name);
 // An address as a URI: a path becomes a file:// address, a URI stays as it is.
 QString MprisUri(const QString& address);
 // The MPRIS metadata of a track: trackid, title, url (always a URI: a local
@@ -94,7 +103,8 @@ signals:
     void seekRequested(qint64 positionUs);
     // Within 0..kMaximumVolume.
     void volumeRequested(double volume);
-    void loopRequested(bool loopPlaylist);
+    void loopRequested(LoopStatus loop);
+    void shuffleRequested(bool on);
     void fullscreenRequested(bool on);
     void raiseRequested();
     void quitRequested();

@@ -22,6 +22,24 @@ MediaStatus StatusOf(PlaybackState::Status status) {
     return MediaStatus::Stopped;
 }
 
+LoopStatus LoopOf(RepeatMode repeat) {
+    switch (repeat) {
+        case RepeatMode::One: return LoopStatus::Track;
+        case RepeatMode::All: return LoopStatus::Playlist;
+        case RepeatMode::Off: break;
+    }
+    return LoopStatus::None;
+}
+
+RepeatMode RepeatOf(LoopStatus loop) {
+    switch (loop) {
+        case LoopStatus::Track: return RepeatMode::One;
+        case LoopStatus::Playlist: return RepeatMode::All;
+        case LoopStatus::None: break;
+    }
+    return RepeatMode::Off;
+}
+
 }  // namespace
 
 DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& playSession, PlaybackState& state, VolumeControl& volume,
@@ -46,6 +64,9 @@ DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& playSession, Playb
     connect(&playSession, &PlaybackSession::stateChanged, this, &DesktopPlayerControls::Show);
     connect(&playSession, &PlaybackSession::entryChanged, this, &DesktopPlayerControls::Show);
     connect(&state, &PlaybackState::playNextFileChanged, this, &DesktopPlayerControls::Show);
+    // Repeat and shuffle: what an end does, and what Next can reach.
+    connect(&state, &PlaybackState::repeatChanged, this, &DesktopPlayerControls::Show);
+    connect(&state, &PlaybackState::shuffleChanged, this, &DesktopPlayerControls::Show);
     connect(&volume, &VolumeControl::changed, this, &DesktopPlayerControls::Show);
     // A seek asked over the bus is told too, once, where it landed. A stop and
     // the end rewind to the start: that is a stop, not a jump.
@@ -73,7 +94,8 @@ DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& playSession, Playb
         volume_.SetMuted(false);
         volume_.SetLevel(int(std::lround(level * 100)));
     });
-    connect(&bus, &MprisService::loopRequested, &state, &PlaybackState::SetPlayNextFile);
+    connect(&bus, &MprisService::loopRequested, this, [this](LoopStatus loop) { state_.SetRepeat(RepeatOf(loop)); });
+    connect(&bus, &MprisService::shuffleRequested, &state, &PlaybackState::SetShuffle);
 
     Show();
     bus.Register(busConnection);
@@ -96,7 +118,7 @@ void DesktopPlayerControls::Show() {
     const MediaStatus status = StatusOf(state_.PlayStatus());
     // Next and Previous are offered exactly when the play would act on them.
     mpris_->Show({status, track, session_.CanGoNext(), session_.CanGoPrevious(), fullscreen_,
-                  volume_.Audible() / 100.0, state_.PlayNextFile()});
+                  volume_.Audible() / 100.0, LoopOf(state_.Repeat()), state_.Shuffle()});
     screenSaver_->SetInhibited(status == MediaStatus::Playing);
 }
 

@@ -43,6 +43,8 @@ void FullscreenControl::Enter() {
     panel_->raise();
     player_->Zoom(100);
     player_->SetBounds(0, 0, panel_->width(), panel_->height());
+    // The video takes the screen, not the edges hanging over it.
+    player_->SetVariable(QStringLiteral("cmdMargin"), QString::number(kOverhang));
     TellPanelSize();
     player_->show();
     player_->SetFocus();

@@ -56,6 +56,8 @@ PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings&
                 }
             });
 
+    connect(&playbackState_, &PlaybackState::shuffleChanged, this, [this](bool on) { route_.SetShuffled(on); });
+
     connect(&player_, &Player::FSCommand, this, [this](const QString& command, const QString&) {
         if (command == QLatin1String("end")) MovieCommand(command);
     });
@@ -109,11 +111,14 @@ void PlaybackSession::PlayQueue(::PlayQueue queue, bool userStarted) {
     queue.current = std::clamp(queue.current, 0, int(queue.entries.size()) - 1);
     const int current = queue.current;
     queue_ = std::move(queue);
+    route_.Start(QueueSize(), current, playbackState_.Shuffle());
+    failuresInRow_ = 0;
     PlayEntry(current, userStarted);
 }
 
 void PlaybackSession::PlayEntry(int entry, bool userStarted) {
     queue_.current = entry;
+    route_.MoveTo(entry);
     emit entryChanged(entry);
     const PlayQueue::Entry& item = queue_.Current();
     Start({item.address, item.title, queue_.information, userStarted, false});
@@ -295,6 +300,7 @@ void PlaybackSession::Fail(const QString& sentence, const QString& detail) {
     loaded_ = inMovie_ = introRunning_ = false;
     playbackState_.DropTrack();
     SetState(State::Failed);
+    ++failuresInRow_;
     emit failed(sentence, detail);
     failureTimer_.start();
 }
@@ -303,9 +309,11 @@ void PlaybackSession::FailureShown() {
     emit failureShown();
     // Moving on goes the way the end of a video does; a failed item itself
     // never counts as an end.
-    if (!holdMoveOn_ && playbackState_.PlayNextFile() && CanGoNext()) {
-        Next();
-        return;
+    if (!holdMoveOn_ && failuresInRow_ < QueueSize()) {
+        if (const std::optional<int> next = EntryAfterEnd()) {
+            PlayEntry(*next, false);
+            return;
+        }
     }
     SetState(State::Stopped);
 }
@@ -313,6 +321,7 @@ void PlaybackSession::FailureShown() {
 // ---- the engine's news ----
 
 void PlaybackSession::SetState(State state) {
+    if (state == State::Playing) failuresInRow_ = 0;
     if (state == State::Playing) positionTimer_.start();
     else positionTimer_.stop();
     if (state_ == state) return;
@@ -355,7 +364,29 @@ void PlaybackSession::MovieCommand(const QString& command) {
     // An end right after the window's menu or exit button was used is one the
     // user did not wait for: it does not move on.
     if (std::exchange(holdMoveOn_, false)) return;
-    if (playbackState_.PlayNextFile() && CanGoNext()) Next();
+    MoveOnAfterEnd();
+}
+
+void PlaybackSession::MoveOnAfterEnd() {
+    const RepeatMode repeat = playbackState_.Repeat();
+    if (repeat == RepeatMode::One || (repeat == RepeatMode::All && queue_.IsEmpty())) {
+        PlayAgain();
+        return;
+    }
+    if (const std::optional<int> next = EntryAfterEnd()) PlayEntry(*next, false);
+}
+
+std::optional<int> PlaybackSession::EntryAfterEnd() const {
+    const RepeatMode repeat = playbackState_.Repeat();
+    if (queue_.IsEmpty() || repeat == RepeatMode::One) return std::nullopt;
+    // "Skip to next" moves on; a list that repeats always does.
+    if (!playbackState_.PlayNextFile() && repeat != RepeatMode::All) return std::nullopt;
+    return route_.After(repeat == RepeatMode::All);
+}
+
+void PlaybackSession::PlayAgain() {
+    // The end rewound the video: it plays again from its start.
+    if (VideoComponent* video = player_.Video()) video->Play();
 }
 
 void PlaybackSession::ResumeIfKept() {
@@ -374,10 +405,12 @@ void PlaybackSession::PrefetchNext() {
     // Near the end of an item of a queue, the one after it is resolved ahead:
     // late enough that its address has not expired when the move comes (a
     // long video outlives any kept answer), early enough for yt-dlp.
-    if (state_ != State::Playing || !playbackState_.PlayNextFile() || !CanGoNext()) return;
+    if (state_ != State::Playing) return;
+    const std::optional<int> after = EntryAfterEnd();
+    if (!after || *after == queue_.current) return;
     const double length = Length(), position = Position();
     if (!std::isfinite(length) || !std::isfinite(position) || length - position > kLookAheadSeconds) return;
-    const QString next = queue_.entries.at(queue_.current + 1).address;
+    const QString next = queue_.entries.at(*after).address;
     if (next.isEmpty()) return;
     // With its answer at hand, the engine opens the next item before this one
     // ends, and goes on to it without a black gap.
@@ -412,8 +445,7 @@ bool PlaybackSession::PlayPause() {
             return true;
         case State::Ended:
             if (!loaded_) return false;
-            // The end rewound the video: it plays again from its start.
-            if (VideoComponent* video = player_.Video()) video->Play();
+            PlayAgain();
             return true;
         case State::Playing:
         case State::Paused:
@@ -444,13 +476,15 @@ void PlaybackSession::Stop() {
 }
 
 void PlaybackSession::Next() {
-    const std::optional<int> next = PlayOrder::Next(CurrentEntry(), QueueSize());
+    if (queue_.IsEmpty()) return;
+    const std::optional<int> next = route_.After(playbackState_.Repeat() == RepeatMode::All);
     if (next) PlayEntry(*next, false);
 }
 
 void PlaybackSession::Previous() {
     if (!loaded_) return;
-    const PlayOrder::Previous back = PlayOrder::Back(CurrentEntry(), QueueSize(), Position());
+    const std::optional<int> before = queue_.IsEmpty() ? std::nullopt : route_.Before();
+    const PlayOrder::Previous back = PlayOrder::Back(before, Position());
     if (back.kind == PlayOrder::Previous::Kind::PlayItem) {
         PlayEntry(back.item, false);
     } else {
@@ -458,7 +492,9 @@ void PlaybackSession::Previous() {
     }
 }
 
-bool PlaybackSession::CanGoNext() const { return PlayOrder::Next(CurrentEntry(), QueueSize()).has_value(); }
+bool PlaybackSession::CanGoNext() const {
+    return !queue_.IsEmpty() && route_.After(playbackState_.Repeat() == RepeatMode::All).has_value();
+}
 
 bool PlaybackSession::CanGoPrevious() const { return loaded_; }
 

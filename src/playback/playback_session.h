@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/request_slot.h"
+#include "playback/play_order.h"
 #include "playback/play_queue.h"
 #include "playback/resume_store.h"
 #include "player/media_source.h"
@@ -79,9 +80,10 @@ public:
     // False when there is nothing to play (the caller may pick something).
     bool PlayPause();
     void Stop();
-    // The queue's order: the item after the one playing, nothing after the
-    // last. Previous goes to the item before within the first seconds of an
-    // item, and later starts the item again.
+    // The queue's order (by index or shuffled): the item after the one
+    // playing, nothing after the last unless the list repeats. Previous goes
+    // to the item before within the first seconds of an item, and later
+    // starts the item again.
     void Next();
     void Previous();
     bool CanGoNext() const;
@@ -170,6 +172,11 @@ private:
     void ResumeIfKept();
     void FailureShown();
     void PrefetchNext();
+    // What an end does: the item again (Repeat One), the entry that follows
+    // (nothing after the last unless the list repeats), or nothing.
+    void MoveOnAfterEnd();
+    std::optional<int> EntryAfterEnd() const;
+    void PlayAgain();
     // What the failure sentences call the item playing.
     QString ItemName() const;
 
@@ -180,6 +187,10 @@ private:
     const QString& programDir_;
 
     ::PlayQueue queue_;
+    PlayRoute route_;
+    // Failed plays one after the other: a repeating list of items that all
+    // fail stops once each has had its turn.
+    int failuresInRow_ = 0;
     Request request_;
     Track track_;
     State state_ = State::Idle;

@@ -15,6 +15,14 @@ void PlaybackState::SetInfoDisplay(bool on) { Change(this, infoDisplay_, on, &Pl
 void PlaybackState::SetPlayNextFile(bool on) { Change(this, playNextFile_, on, &PlaybackState::playNextFileChanged); }
 void PlaybackState::SetShowLogo(bool on) { Change(this, showLogo_, on, &PlaybackState::showLogoChanged); }
 
+void PlaybackState::SetRepeat(RepeatMode mode) {
+    if (repeat_ == mode) return;
+    repeat_ = mode;
+    emit repeatChanged(mode);
+}
+
+void PlaybackState::SetShuffle(bool on) { Change(this, shuffle_, on, &PlaybackState::shuffleChanged); }
+
 void PlaybackState::SetStatus(Status status) {
     if (status_ == status) return;
     status_ = status;

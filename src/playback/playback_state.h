@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/play_order.h"
+
 #include <QObject>
 #include <QString>
 #include <limits>
@@ -30,6 +32,13 @@ public:
     bool ShowLogo() const { return showLogo_; }
     void SetShowLogo(bool on);
 
+    // What the list does at the end of an item, and whether it plays in a
+    // random order.
+    RepeatMode Repeat() const { return repeat_; }
+    void SetRepeat(RepeatMode mode);
+    bool Shuffle() const { return shuffle_; }
+    void SetShuffle(bool on);
+
     Status PlayStatus() const { return status_; }
     void SetStatus(Status status);
 
@@ -50,6 +59,8 @@ signals:
     void infoDisplayChanged(bool on);
     void playNextFileChanged(bool on);
     void showLogoChanged(bool on);
+    void repeatChanged(RepeatMode mode);
+    void shuffleChanged(bool on);
     void statusChanged(PlaybackState::Status status);
     // A new play request started, or the last one was dropped (empty url).
     void trackChanged();
@@ -60,6 +71,8 @@ private:
     bool infoDisplay_ = true;
     bool playNextFile_ = true;
     bool showLogo_ = true;
+    RepeatMode repeat_ = RepeatMode::Off;
+    bool shuffle_ = false;
     Status status_ = Status::Stopped;
     QString trackUrl_;
     QString trackTitle_;

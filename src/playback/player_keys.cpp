@@ -42,6 +42,9 @@ const Binding kPlayerKeys[] = {
     {Qt::Key_MediaNext, Qt::NoModifier, PlayerCommand::Next},
     {Qt::Key_P, Qt::NoModifier, PlayerCommand::Previous},
     {Qt::Key_MediaPrevious, Qt::NoModifier, PlayerCommand::Previous},
+    // mpv's loop key; shuffle has none in mpv, so VLC's.
+    {Qt::Key_L, Qt::ShiftModifier, PlayerCommand::CycleRepeat},
+    {Qt::Key_R, Qt::NoModifier, PlayerCommand::ToggleShuffle},
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ enum class PlayerCommand {
     Quit,
     Next,
     Previous,
+    // What the list does at an end, and its order.
+    CycleRepeat,    // Off, One, All
+    ToggleShuffle,
 };
 
 enum class ListCommand {

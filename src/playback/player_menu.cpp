@@ -1,9 +1,47 @@
 #include "playback/player_menu.h"
 
+#include "playback/playback_state.h"
 #include "playback/player_keys.h"
 #include "playback/player_panel.h"
 
+#include <QActionGroup>
 #include <QMenu>
+
+namespace {
+
+// Repeat (Off, One, All) and Shuffle; their marks follow the state, however
+// it was changed (a key, the desktop's controls).
+void AddOrderEntries(QMenu& menu, PlaybackState& state) {
+    QMenu* repeat = menu.addMenu("Repeat\t" + KeyOf(PlayerCommand::CycleRepeat).toString(QKeySequence::NativeText));
+    repeat->setObjectName("repeatMenu");
+    auto* modes = new QActionGroup(repeat);
+    const struct {
+        const char* caption;
+        const char* name;
+        RepeatMode mode;
+    } entries[] = {
+        {"Off", "repeatOffAction", RepeatMode::Off},
+        {"One", "repeatOneAction", RepeatMode::One},
+        {"All", "repeatAllAction", RepeatMode::All},
+    };
+    for (const auto& entry : entries) {
+        QAction* action = repeat->addAction(entry.caption, &state, [&state, mode = entry.mode] { state.SetRepeat(mode); });
+        action->setObjectName(entry.name);
+        action->setCheckable(true);
+        action->setChecked(state.Repeat() == entry.mode);
+        modes->addAction(action);
+        QObject::connect(&state, &PlaybackState::repeatChanged, action,
+                         [action, mode = entry.mode](RepeatMode now) { action->setChecked(now == mode); });
+    }
+    QAction* shuffle = menu.addAction("Shuffle", &state, [&state](bool on) { state.SetShuffle(on); });
+    shuffle->setObjectName("shuffleMenuAction");
+    shuffle->setCheckable(true);
+    shuffle->setChecked(state.Shuffle());
+    ShowKey(shuffle, KeyOf(PlayerCommand::ToggleShuffle));
+    QObject::connect(&state, &PlaybackState::shuffleChanged, shuffle, &QAction::setChecked);
+}
+
+}  // namespace
 
 void AddPlayerEntries(QMenu& menu, PlayerPanel& panel) {
     QAction* play = menu.addAction("Play", &panel, &PlayerPanel::PlayCommand);
@@ -29,6 +67,8 @@ void AddPlayerEntries(QMenu& menu, PlayerPanel& panel) {
         action->setObjectName(entry.name);
         ShowKey(action, KeyOf(entry.command));
     }
+    menu.addSeparator();
+    AddOrderEntries(menu, panel.State());
     menu.addSeparator();
     QAction* fullscreenEntry = menu.addAction("Fullscreen", &panel, &PlayerPanel::EnterFullscreen);
     fullscreenEntry->setObjectName("fullscreenMenuAction");

@@ -118,7 +118,7 @@ void PlayerMovie::LogoEnded() {
 void PlayerMovie::RunFrameHandler() {
     // 1. Pointer report in the host's pixels.
     vars_.insert(kMouseXField, NumberText(RoundHalfUp(pointer_.x() * theWidth_ / kStageWidth)));
-    vars_.insert(kMouseYField, NumberText(RoundHalfUp(pointer_.y() * theHeight_ / kStageHeight)));
+    vars_.insert(kMouseYField, NumberText(RoundHalfUp(pointer_.y() * theHeight_ / stageHeight_)));
 
     // 2. Watchdog: an error after 8 s without a picture, the next item after 10 s.
     // It counts from the moment the movie has an address: the intro may run
@@ -223,6 +223,8 @@ void PlayerMovie::RunFrameHandler() {
         vars_.insert("cmdMouse", "");
     }
 
+    FitStage();
+
     // 12. Out of full screen the bar goes away.
     if (!fullscreen_.value_or(false) && panelstate_ == 1) {
         barOpacity_ = 0;
@@ -281,19 +283,51 @@ void PlayerMovie::RunBarHandler() {
     }
 }
 
+namespace {
+
+// A picture of `shape` (width / height) as large as fits in `area`, or (with
+// `covering`) as small as covers it, centred.
+QRectF Placed(const QRectF& area, double shape, bool covering) {
+    QSizeF size(shape, 1);
+    size.scale(area.size(), covering ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
+}  // namespace
+
+QRectF PlayerMovie::VideoArea() const {
+    return QRectF(0, 0, kStageWidth, stageHeight_).adjusted(stageMargin_, stageMargin_, -stageMargin_, -stageMargin_);
+}
+
+void PlayerMovie::FitStage() {
+    const bool full = fullscreen_.value_or(false) && theWidth_ > 0 && theHeight_ > 0;
+    const double height = full ? kStageWidth * theHeight_ / theWidth_ : kStageHeight;
+    const double told = Number("cmdMargin");  // NaN while untold
+    const double margin = full && told > 0 ? told * kStageWidth / theWidth_ : 0;
+    if (full == fullStage_ && height == stageHeight_ && margin == stageMargin_) return;
+    fullStage_ = full;
+    stageHeight_ = height;
+    stageMargin_ = margin;
+    if (pictureMode_ != 0) ApplyPictureMode(pictureMode_);
+    else videoRect_ = VideoArea();
+}
+
 void PlayerMovie::ApplyPictureMode(int mode) {
     keepAspect_ = mode == 4;
+    pictureMode_ = mode;
+    // The window's stage keeps the modes as they always were; full screen
+    // gives each the whole screen its shape allows.
+    const bool full = fullStage_;
     switch (mode) {
     case 1:  // "Force 16:9"
-        videoRect_ = QRectF(0, 0, kStageWidth, kStageWidth / 16 * 9);
+        videoRect_ = full ? Placed(VideoArea(), 16.0 / 9, false) : QRectF(0, 0, kStageWidth, kStageWidth / 16 * 9);
         break;
-    case 2: {  // "Force 4:3"
-        const double width = kStageHeight / 3 * 4;
-        videoRect_ = QRectF(kStageWidth / 2 - width / 2, 0, width, kStageHeight);
+    case 2:  // "Force 4:3"
+        videoRect_ = Placed(VideoArea(), 4.0 / 3, false);
         break;
-    }
     case 3:  // "Smart Stretch"
-        videoRect_ = QRectF(0, -60, kStageWidth, kStageWidth / 4 * 3);
+        videoRect_ = full ? Placed(VideoArea(), 4.0 / 3, true) : QRectF(0, -60, kStageWidth, kStageWidth / 4 * 3);
         break;
     case 4:  // "Keep aspect"
         FitVideoKeepingItsShape();
@@ -303,14 +337,7 @@ void PlayerMovie::ApplyPictureMode(int mode) {
 
 void PlayerMovie::FitVideoKeepingItsShape() {
     const QSize size = video_.VideoSize();
-    if (size.isEmpty()) {
-        videoRect_ = QRectF(0, 0, kStageWidth, kStageHeight);
-        return;
-    }
-    QSizeF shown(size);
-    shown.scale(kStageWidth, kStageHeight, Qt::KeepAspectRatio);
-    videoRect_ = QRectF((kStageWidth - shown.width()) / 2, (kStageHeight - shown.height()) / 2, shown.width(),
-                        shown.height());
+    videoRect_ = size.isEmpty() ? VideoArea() : Placed(VideoArea(), double(size.width()) / size.height(), false);
 }
 
 QString PlayerMovie::FormatTime(double seconds) {
@@ -373,7 +400,7 @@ QString PlayerMovie::GetVariable(const QString& name) const {
 // ---- pointer --------------------------------------------------------------
 
 QRectF PlayerMovie::BarRect() const {
-    return QRectF(kBarMargin, kStageHeight - kBarHeight - 8, kStageWidth - 2 * kBarMargin, kBarHeight);
+    return QRectF(kBarMargin, stageHeight_ - kBarHeight - 8, kStageWidth - 2 * kBarMargin, kBarHeight);
 }
 
 QRectF PlayerMovie::StripRect() const {
@@ -441,7 +468,7 @@ void PlayerMovie::PointerPressed(QPointF stagePos) {
     } else if (InfoTakesPointer(stagePos)) {
         press_ = Press::Info;
         if (infoFrame_ < 111) infoFrame_ = 111;
-    } else if (QRectF(0, 0, kStageWidth, kStageHeight).contains(stagePos)) {
+    } else if (QRectF(QPointF(0, 0), StageSize()).contains(stagePos)) {
         press_ = Press::Video;
     }
 }
@@ -459,7 +486,7 @@ void PlayerMovie::PointerReleased(QPointF stagePos) {
         if (BarTakesPointer(stagePos)) video_.IsPlaying() ? video_.Pause() : video_.Play();
         break;
     case Press::Video:
-        if (QRectF(0, 0, kStageWidth, kStageHeight).contains(stagePos) &&
+        if (QRectF(QPointF(0, 0), StageSize()).contains(stagePos) &&
             !BarTakesPointer(stagePos) && !InfoTakesPointer(stagePos)) {
             pointerVisible_ = true;
             Raise("playerclick", "false");

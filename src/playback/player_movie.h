@@ -49,7 +49,10 @@ public:
     void AdvanceFrame() override;
     void SetVariable(const QString& name, const QString& value) override;
     QString GetVariable(const QString& name) const override;
-    QSizeF StageSize() const override { return {kStageWidth, kStageHeight}; }
+    // The stage is kStageWidth wide; kStageHeight high in the window, and in
+    // full screen as high as the screen's shape makes it, so that the video
+    // can take all of the screen its shape allows.
+    QSizeF StageSize() const override { return {kStageWidth, stageHeight_}; }
     int FrameRate() const override { return kFrameRate; }
     void Paint(QPainter& painter) override;
     void PointerMoved(QPointF stagePos) override;
@@ -60,6 +63,9 @@ public:
     // What the stage shows, for drawing and for tests.
     QString StatusText() const { return statusText_; }
     QRectF VideoRect() const { return videoRect_; }
+    // Where the video may show: the stage, in full screen less the edges the
+    // player panel hangs over the screen ("cmdMargin", panel pixels).
+    QRectF VideoArea() const;
     int LogoFrame() const { return logoFrame_; }
     double LogoOpacity() const;
     int InfoFrame() const { return infoFrame_; }
@@ -95,6 +101,9 @@ private:
     void AdvanceTimelines();
     void ApplyPictureMode(int mode);
     void FitVideoKeepingItsShape();
+    // The stage takes the panel's shape in full screen and its own outside;
+    // the picture mode is laid out again on the new stage.
+    void FitStage();
     void SetVolumeAt(double stageX);
     void UpdateStatusFields();
     void Raise(const QString& command, const QString& args);
@@ -126,6 +135,10 @@ private:
     // What the stage shows.
     QString statusText_ = "loading...";
     QRectF videoRect_{0, 0, kStageWidth, kStageHeight};
+    double stageHeight_ = kStageHeight;
+    double stageMargin_ = 0;  // stage units
+    bool fullStage_ = false;
+    int pictureMode_ = 0;     // the last one applied (0: none yet)
     bool keepAspect_ = false;  // the picture mode that follows the video's shape
     QString osdText_;
     int osdFrames_ = 0;

@@ -36,7 +36,7 @@ void PlayerMovie::Paint(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF stage(0, 0, kStageWidth, kStageHeight);
+    const QRectF stage(QPointF(0, 0), StageSize());
 
     // 1. Background.
     QLinearGradient bg(stage.topLeft(), stage.bottomLeft());

@@ -60,6 +60,14 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
         if (failureNotice_) failureNotice_->hide();
     });
     connect(&volume, &VolumeControl::changed, this, &PlayerPanel::VolumeChanged);
+    // However repeat and shuffle were changed, the video says what they are now.
+    connect(&window.state, &PlaybackState::repeatChanged, this, [this](RepeatMode mode) {
+        static const char* const kShown[] = {"Repeat off", "Repeat one", "Repeat all"};
+        if (playSession.Loaded()) playSession.ShowOnScreen(kShown[int(mode)]);
+    });
+    connect(&window.state, &PlaybackState::shuffleChanged, this, [this](bool on) {
+        if (playSession.Loaded()) playSession.ShowOnScreen(on ? "Shuffle on" : "Shuffle off");
+    });
     window.skins.playerShowsVideo = [this] { return playSession.ShowsPlayerMovie(); };
     connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
         RunGuarded([&] { MovieAsked(command, args); });
@@ -88,9 +96,23 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
         {playButton, "Play"}, {stopButton, "Stop"}, {menuButton, "Menu"}, {exitButton, "Close"}};
     for (const auto& [button, name] : named) {
         SetAccessibleRole(button->Panel(), QAccessible::Button, name);
+        // A screen reader's press is a click; what the window's buttons do is set later.
+        SetAccessiblePress(button->Panel(), [button = button] {
+            if (button->action) button->action();
+        });
         button->Panel()->setFocusPolicy(Qt::StrongFocus);
     }
     SetAccessibleRole(p.progressPanel, QAccessible::Slider, "Seek");
+    // The seek slider's value is where the video is, in seconds of its length.
+    SetAccessibleValue(p.progressPanel,
+                       {[this] { return playSession.Position(); }, [this] { return playSession.Length(); },
+                        [this] {
+                            const double length = playSession.Length();
+                            return std::isfinite(length) && length > 0
+                                       ? ClockText(std::max(0.0, playSession.Position())) + " of " + ClockText(length)
+                                       : QString();
+                        },
+                        [this](double seconds) { playSession.SeekTo(seconds); }});
     p.progressPanel->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleRole(&window.player, QAccessible::Animation, "Video");
     window.player.setFocusPolicy(Qt::StrongFocus);
@@ -308,6 +330,8 @@ bool PlayerPanel::Run(PlayerCommand command) {
         case PlayerCommand::Mute: ToggleMute(); return true;
         case PlayerCommand::Next: playSession.Next(); return true;
         case PlayerCommand::Previous: playSession.Previous(); return true;
+        case PlayerCommand::CycleRepeat: CycleRepeat(); return true;
+        case PlayerCommand::ToggleShuffle: ToggleShuffle(); return true;
         default: return false;
     }
 }
@@ -342,6 +366,18 @@ bool PlayerPanel::PressFocusedButton(QKeyEvent* event) {
     }
     return false;
 }
+
+// ---- repeat and shuffle ----
+
+void PlayerPanel::CycleRepeat() {
+    PlaybackState& state = window_.state;
+    const RepeatMode next = state.Repeat() == RepeatMode::Off   ? RepeatMode::One
+                            : state.Repeat() == RepeatMode::One ? RepeatMode::All
+                                                                : RepeatMode::Off;
+    state.SetRepeat(next);
+}
+
+void PlayerPanel::ToggleShuffle() { window_.state.SetShuffle(!window_.state.Shuffle()); }
 
 void PlayerPanel::StepVolume(int steps) { volume.Step(steps); }
 void PlayerPanel::ToggleMute() { volume.ToggleMute(); }

@@ -107,6 +107,8 @@ public:
     // A double click on the video: full screen on or off, and no menu.
     void VideoDoubleClicked();
     bool IsFullscreen() const { return fullscreen->IsOn(); }
+    // The play's options (repeat, shuffle, ...) and what plays.
+    PlaybackState& State() const { return window_.state; }
     bool IsScrubbing() const { return isScrubbing_; }
     QMenu* PlayerMenu() const { return playerMenu_; }
     // The sentence of a failed play, over the player panel (null until the first).
@@ -149,6 +151,9 @@ private:
     // The movie learns the settings that outlive a load: volume and aspect.
     void TellMovieSettings();
     void SessionStateChanged(PlaybackSession::State state);
+    // Repeat's next mode (Off, One, All) and shuffle on or off; the video says which.
+    void CycleRepeat();
+    void ToggleShuffle();
     // A failed play's sentence, or the loading hint, over the player panel.
     void ShowNotice(QLabel*& notice, const char* name, const QString& text);
     void ShowPlayerPanel();

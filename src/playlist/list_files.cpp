@@ -61,7 +61,15 @@ QString TakeListInto(const QString& source, const QString& folder) {
     const QString sameName = dir + info.fileName();
     if (QFileInfo(sameName).canonicalFilePath() == info.canonicalFilePath()) return sameName;
     if (QFileInfo::exists(sameName) && ReadWhole(sameName, kLimit) == content) return sameName;
-    const QString target = QFileInfo::exists(sameName) ? FreeListPath(dir, info.completeBaseName()) : sameName;
+    // Opened before beside another list of its name: its earlier copy
+    // ("name (2).tvr", ...) is opened again rather than copied once more.
+    const QString base = info.completeBaseName();
+    for (const QString& copy : QDir(dir).entryList({base + " (*).tvr"}, QDir::Files, QDir::Name)) {
+        bool numbered = false;
+        static_cast<void>(copy.mid(base.size() + 2, copy.size() - base.size() - 7).toInt(&numbered));
+        if (numbered && ReadWhole(dir + copy, kLimit) == content) return dir + copy;
+    }
+    const QString target = QFileInfo::exists(sameName) ? FreeListPath(dir, base) : sameName;
     WriteListFile(target, content);
     return target;
 }

@@ -51,7 +51,8 @@ OpenTarget ClassifyOpen(const QString& request, const QString& workingDir) {
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("tvr")) return {OpenKind::List, path};
     if (suffix == QLatin1String("tsz")) return {OpenKind::Skin, path};
-    if (PlaylistFormatOf(path)) return {OpenKind::Playlist, path};
+    if (PlaylistFormatOf(path) && !IsHlsIndexFile(path)) return {OpenKind::Playlist, path};
+    if (IsHlsIndexFile(path)) return {OpenKind::Video, path};
     if (IsMedia(path)) return {OpenKind::Video, path};
     throw AppError(QStringLiteral("Cannot open \"%1\": it is not a video, a list, a skin or a playlist.").arg(path));
 }

@@ -19,9 +19,15 @@ namespace {
     throw AppError(QStringLiteral("line %1 %2").arg(line).arg(reason));
 }
 
-// UTF-8 when the bytes are valid UTF-8 (a byte order mark is dropped), else
-// Latin-1, which every byte sequence is.
+// UTF-16 when a byte order mark says so (Windows' tools write such
+// playlists); UTF-8 when the bytes are valid UTF-8 (a byte order mark is
+// dropped), else Latin-1, which every byte sequence is.
 QString DecodeText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const auto encoding = bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+        QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless);
+        return utf16(bytes.mid(2));
+    }
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(body);
@@ -258,8 +264,15 @@ Playlist ReadPlaylistFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot read the playlist \"%1\": %2.").arg(path, file.errorString()));
     Playlist playlist;
+    const QByteArray bytes = file.read(kMaxPlaylistBytes);
+    if (*format == PlaylistFormat::M3u && IsHlsIndex(bytes)) {
+        // An HLS index is one video made of its segments, not a list of them.
+        playlist.entries.append({Title(info.completeBaseName()), info.absoluteFilePath()});
+        playlist.name = info.completeBaseName();
+        return playlist;
+    }
     try {
-        playlist = ReadPlaylist(file.read(kMaxPlaylistBytes), *format, info.absolutePath());
+        playlist = ReadPlaylist(bytes, *format, info.absolutePath());
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("The playlist \"%1\" is damaged: %2.").arg(path, e.Message()));
     }
@@ -274,11 +287,34 @@ Playlist ReadPlaylistFile(const QString& path) {
     return playlist;
 }
 
+bool IsHlsIndex(const QByteArray& bytes) {
+    // The tags only an HLS index carries; a plain M3U never has them.
+    static const char* const kTags[] = {"#EXT-X-TARGETDURATION", "#EXT-X-MEDIA-SEQUENCE", "#EXT-X-STREAM-INF",
+                                        "#EXT-X-ENDLIST", "#EXT-X-PLAYLIST-TYPE", "#EXT-X-KEY", "#EXT-X-MAP"};
+    const QString text = DecodeText(bytes.left(64 * 1024));
+    for (const char* tag : kTags)
+        if (text.contains(QLatin1String(tag), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool IsHlsIndexFile(const QString& path) {
+    if (PlaylistFormatOf(path) != PlaylistFormat::M3u) return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsHlsIndex(file.read(64 * 1024));
+}
+
 QByteArray WriteM3u8(const Playlist& playlist) {
     QString text = QStringLiteral("#EXTM3U\n");
     if (!playlist.name.isEmpty()) text += QStringLiteral("#PLAYLIST:%1\n").arg(OneLine(playlist.name));
-    for (const PlaylistEntry& entry : playlist.entries)
-        text += QStringLiteral("#EXTINF:-1,%1\n%2\n").arg(OneLine(entry.title), OneLine(entry.address));
+    for (const PlaylistEntry& entry : playlist.entries) {
+        // A path holding "#" is cut there by other players: it goes as a file
+        // address, where "#" is "%23". Other paths stay paths, as they are read
+        // most widely.
+        const QString address = !HasScheme(entry.address) && entry.address.contains(QLatin1Char('#'))
+                                    ? QString::fromUtf8(QUrl::fromLocalFile(entry.address).toEncoded())
+                                    : entry.address;
+        text += QStringLiteral("#EXTINF:-1,%1\n%2\n").arg(OneLine(entry.title), OneLine(address));
+    }
     return text.toUtf8();
 }
 
@@ -295,10 +331,12 @@ QByteArray WriteXspf(const Playlist& playlist) {
     for (const PlaylistEntry& entry : playlist.entries) {
         xml.writeStartElement(QStringLiteral("track"));
         // A location is a URI: a local file becomes a file address; other
-        // addresses stay as the list has them.
-        const QString location = HasScheme(entry.address)
-                                     ? entry.address
-                                     : QString::fromUtf8(QUrl::fromLocalFile(entry.address).toEncoded());
+        // addresses are percent-encoded as a URI must be (a space is "%20");
+        // what is encoded already stays as it is.
+        const QString location =
+            HasScheme(entry.address)
+                ? QString::fromUtf8(QUrl(entry.address, QUrl::TolerantMode).toEncoded())
+                : QString::fromUtf8(QUrl::fromLocalFile(entry.address).toEncoded());
         xml.writeTextElement(QStringLiteral("location"), OneLine(location));
         xml.writeTextElement(QStringLiteral("title"), OneLine(entry.title));
         xml.writeEndElement();

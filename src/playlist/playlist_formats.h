@@ -47,12 +47,17 @@ inline constexpr int kMaxPlaylistText = 2047;
 // A file larger than this is not read.
 inline constexpr qint64 kMaxPlaylistBytes = 16 * 1024 * 1024;
 
+// Whether M3U text is an HLS index (a stream's segments or variants, with
+// its #EXT-X- tags): one video, not a list of videos.
+bool IsHlsIndex(const QByteArray& bytes);
+bool IsHlsIndexFile(const QString& path);
+
 // Reads a playlist's bytes. Text that is not valid UTF-8 is read as Latin-1.
 // Relative paths are taken from `baseDir`. A damaged file raises an AppError
 // whose text names the line.
 Playlist ReadPlaylist(const QByteArray& bytes, PlaylistFormat format, const QString& baseDir);
 // Reads a playlist file by its extension; without a name of its own the
-// playlist is named after the file.
+// playlist is named after the file. An HLS index gives one entry: itself.
 Playlist ReadPlaylistFile(const QString& path);
 
 QByteArray WriteM3u8(const Playlist& playlist);

@@ -4,22 +4,55 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPointer>
+#include <cmath>
 
 namespace {
 
 const char* const kRoleProperty = "accessibleRole";
+// Set on the widgets that hold a list's rows beside the list itself: their
+// rows are told only as the list's items.
+const char* const kHoldsRowsProperty = "accessibleHoldsRows";
 
 // The rows of a list, kept on the list widget.
 class RowSource : public QObject {
 public:
-    RowSource(QWidget* list, std::function<QList<QWidget*>()> rows) : QObject(list), rows_(std::move(rows)) {
+    RowSource(QWidget* list, std::function<QList<QWidget*>()> rows, std::function<int()> selected)
+        : QObject(list), rows_(std::move(rows)), selected_(std::move(selected)) {
         setObjectName("accessibleRows");
     }
     QList<QWidget*> Rows() const { return rows_(); }
+    int Selected() const { return selected_ ? selected_() : -1; }
 
 private:
     std::function<QList<QWidget*>()> rows_;
+    std::function<int()> selected_;
 };
+
+// A button's press, kept on the button.
+class PressSource : public QObject {
+public:
+    PressSource(QWidget* button, std::function<void()> press) : QObject(button), press(std::move(press)) {
+        setObjectName("accessiblePress");
+    }
+    std::function<void()> press;
+};
+
+// A slider's value, kept on the slider.
+class ValueSource : public QObject {
+public:
+    ValueSource(QWidget* slider, AccessibleValue value) : QObject(slider), value(std::move(value)) {
+        setObjectName("accessibleValue");
+    }
+    AccessibleValue value;
+};
+
+const RowSource* RowsOf(const QWidget* list) {
+    return list ? list->findChild<RowSource*>("accessibleRows", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool IsRow(const QWidget* widget) {
+    return widget->property(kRoleProperty).toInt() == int(QAccessible::ListItem);
+}
 
 // A list widget whose items are widgets beside it, not inside it.
 class AccessibleList : public QAccessibleWidget {
@@ -29,7 +62,10 @@ public:
     int childCount() const override { return int(rows_.Rows().size()); }
     QAccessibleInterface* child(int index) const override {
         const QList<QWidget*> rows = rows_.Rows();
-        return index >= 0 && index < rows.size() ? QAccessible::queryAccessibleInterface(rows[index]) : nullptr;
+        if (index < 0 || index >= rows.size()) return nullptr;
+        // The row learns its list, so that it names it as its parent.
+        rows[index]->setProperty("accessibleList", QVariant::fromValue(static_cast<QObject*>(widget())));
+        return QAccessible::queryAccessibleInterface(rows[index]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         return child ? int(rows_.Rows().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
@@ -39,14 +75,124 @@ private:
     const RowSource& rows_;
 };
 
+// A row of a list: one item, named by its text, selected while highlighted.
+// Its pictures and label inside say nothing more.
+class AccessibleRow : public QAccessibleWidget {
+public:
+    explicit AccessibleRow(QWidget* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* parent() const override {
+        if (QWidget* list = List()) return QAccessible::queryAccessibleInterface(list);
+        return QAccessibleWidget::parent();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        if (const RowSource* rows = RowsOf(List())) {
+            const int selected = rows->Selected();
+            const QList<QWidget*> shown = rows->Rows();
+            state.selected = selected >= 0 && selected < shown.size() && shown[selected] == widget();
+        }
+        return state;
+    }
+
+private:
+    QWidget* List() const { return qobject_cast<QWidget*>(widget()->property("accessibleList").value<QObject*>()); }
+};
+
+// A widget that holds a list's rows: the rows are the list's, not its own.
+class AccessibleRowHolder : public QAccessibleWidget {
+public:
+    AccessibleRowHolder(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
+                                                     : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(Children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget*> Children() const {
+        QList<QWidget*> children;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && !IsRow(child)) children << child;
+        }
+        return children;
+    }
+};
+
+// A skinned part: its role and name; a button's press (the same as a click)
+// and a slider's value, looked up as they are asked for, so that the part
+// may get them after its interface was made.
+class AccessiblePart : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    AccessiblePart(QWidget* part, QAccessible::Role role) : QAccessibleWidget(part, role) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface && Value()) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Press()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && Press()) {
+            if (Press()->press) Press()->press();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        if (name == pressAction() && Press()) return {QStringLiteral("Space"), QStringLiteral("Return")};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value && Value() && Value()->value.text) return Value()->value.text();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return Read(&AccessibleValue::current); }
+    void setCurrentValue(const QVariant& value) override {
+        if (Value() && Value()->value.set) Value()->value.set(value.toDouble());
+    }
+    QVariant maximumValue() const override { return Read(&AccessibleValue::maximum); }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+private:
+    const PressSource* Press() const {
+        return widget()->findChild<PressSource*>("accessiblePress", Qt::FindDirectChildrenOnly);
+    }
+    const ValueSource* Value() const {
+        return widget()->findChild<ValueSource*>("accessibleValue", Qt::FindDirectChildrenOnly);
+    }
+    double Read(std::function<double()> AccessibleValue::*field) const {
+        const ValueSource* source = Value();
+        const double value = source && source->value.*field ? (source->value.*field)() : 0;
+        return std::isfinite(value) ? value : 0;
+    }
+};
+
 QAccessibleInterface* SkinPartAccessible(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     const QVariant role = widget->property(kRoleProperty);
-    if (!role.isValid()) return nullptr;
-    if (const auto* rows = widget->findChild<RowSource*>("accessibleRows", Qt::FindDirectChildrenOnly))
-        return new AccessibleList(widget, *rows);
-    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    if (!role.isValid()) {
+        if (!widget->property(kHoldsRowsProperty).toBool()) return nullptr;
+        return new AccessibleRowHolder(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
+    }
+    if (const RowSource* rows = RowsOf(widget)) return new AccessibleList(widget, *rows);
+    if (IsRow(widget)) return new AccessibleRow(widget);
+    return new AccessiblePart(widget, QAccessible::Role(role.toInt()));
 }
 
 void InstallFactoryOnce() {
@@ -65,11 +211,23 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role, const QString& n
     widget->setAccessibleName(name);
 }
 
-void SetAccessibleList(QWidget* list, const QString& name, std::function<QList<QWidget*>()> rows) {
-    new RowSource(list, std::move(rows));
+void SetAccessibleList(QWidget* list, const QString& name, std::function<QList<QWidget*>()> rows,
+                       std::function<int()> selectedRow) {
+    new RowSource(list, std::move(rows), std::move(selectedRow));
     SetAccessibleRole(list, QAccessible::List, name);
+    // The rows stand beside the list, in its window.
+    if (QWidget* holder = list->parentWidget()) holder->setProperty(kHoldsRowsProperty, true);
 }
 
+void SetAccessiblePress(QWidget* button, std::function<void()> press) {
+    new PressSource(button, std::move(press));
+    SetAccessibleRole(button, QAccessible::Button, button->accessibleName());
+}
+
+void SetAccessibleValue(QWidget* slider, AccessibleValue value) {
+    new ValueSource(slider, std::move(value));
+    SetAccessibleRole(slider, QAccessible::Slider, slider->accessibleName());
+}
 FocusMark::FocusMark(QWidget* window) : QWidget(window) {
     setObjectName("focusMark");
     setAttribute(Qt::WA_TransparentForMouseEvents);

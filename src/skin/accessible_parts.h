@@ -15,8 +15,22 @@
 // Gives `widget` a role and a name for assistive tools.
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role, const QString& name);
 // Makes `list` a list whose items are the widgets `rows` returns (shown rows
-// only), each named by its accessible name.
-void SetAccessibleList(QWidget* list, const QString& name, std::function<QList<QWidget*>()> rows);
+// only), each named by its accessible name and found only there (not again
+// among the widgets beside it). `selectedRow` gives the highlighted one (-1: none).
+void SetAccessibleList(QWidget* list, const QString& name, std::function<QList<QWidget*>()> rows,
+                       std::function<int()> selectedRow = {});
+// A button part offers assistive tools its press action, which runs `press`.
+void SetAccessiblePress(QWidget* button, std::function<void()> press);
+
+// What a slider part offers assistive tools: its value within 0..maximum,
+// the value as a person reads it, and (when set) a way to change it.
+struct AccessibleValue {
+    std::function<double()> current;
+    std::function<double()> maximum;
+    std::function<QString()> text;
+    std::function<void(double)> set;
+};
+void SetAccessibleValue(QWidget* slider, AccessibleValue value);
 
 // A frame around the part that took the focus from the keyboard (Tab), drawn
 // in the skin's colour; it follows the focus among the parts it was given and

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -319,6 +320,61 @@ TEST_F(OpenAnythingTest, ASkinPackageIsInstalledAndAppliedAndABrokenOneIsNotKept
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     EXPECT_EQ(skins.skinPath, home.File("skins/Bright.tsz"));
     EXPECT_FALSE(QFileInfo::exists(home.File("skins/Broken.tsz")));
+}
+
+TEST_F(OpenAnythingTest, AnHlsIndexPlaysAsOneVideoAndAListOpenedAgainIsItsEarlierCopy) {
+    home.Write("stream/index.m3u8",
+               "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\nseg0.ts\n#EXTINF:4.0,\nseg1.ts\n#EXT-X-ENDLIST\n");
+    const QStringList listsBefore = QDir(home.File("data")).entryList(QDir::Files);
+    form->OpenRequests({home.File("stream/index.m3u8")});
+    EXPECT_EQ(form->State().TrackUrl(), home.File("stream/index.m3u8"));
+    EXPECT_EQ(Opened(), QStringList{home.File("stream/index.m3u8")});
+    EXPECT_EQ(form->Model().listPath, home.File("data/data.tvr"));
+
+    // The same outside list, opened twice beside the user's own "data.tvr".
+    home.Write("elsewhere/data.tvr", "[main]\nname0=Theirs\n");
+    for (int time = 0; time < 2; ++time) {
+        form->OpenRequests({home.File("elsewhere/data.tvr")});
+        EXPECT_EQ(form->Model().listPath, home.File("data/data (2).tvr")) << time;
+    }
+    QStringList listsAfter = QDir(home.File("data")).entryList(QDir::Files);
+    listsAfter.removeAll("data (2).tvr");
+    EXPECT_EQ(listsAfter, listsBefore);
+}
+
+TEST_F(OpenAnythingTest, RecentHoldsTheLastTenOpenedFromOutsideAndOpensThemAgain) {
+    const auto recent = [&] {
+        QMenu& menu = Part<QMenu>(*form, "recentOpenedMenu");
+        emit menu.aboutToShow();
+        QStringList entries;
+        for (QAction* action : menu.actions())
+            if (action->isEnabled() && !action->isSeparator() && action->objectName() != "clearRecentAction")
+                entries << action->toolTip();
+        return entries;
+    };
+    EXPECT_EQ(recent(), QStringList{});
+    form->OpenRequests({home.File("clips/one.mp4")});
+    form->OpenRequests({home.File("missing.mp4")});  // not opened, not kept
+    for (int n = 1; n <= 10; ++n) form->OpenRequests({QStringLiteral("http://127.0.0.1:9/%1.mp4").arg(n)});
+    QStringList expected;
+    for (int n = 10; n >= 1; --n) expected << QStringLiteral("http://127.0.0.1:9/%1.mp4").arg(n);
+    EXPECT_EQ(recent(), expected);
+    // One opened again moves to the front; the list survives the program.
+    form->OpenRequests({"file://" + home.File("clips/one.mp4")});
+    expected.prepend(home.File("clips/one.mp4"));
+    expected.removeLast();
+    form.reset();
+    form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
+    form->PlayerControl()->SetVideoFactory([] { return std::make_unique<SilentVideo>(); });
+    form->show();
+    EXPECT_EQ(recent(), expected);
+    // A choice in the menu opens it as it was opened first; Clear empties it.
+    QMenu& menu = Part<QMenu>(*form, "recentOpenedMenu");
+    EXPECT_EQ(menu.actions().first()->text(), "one.mp4");
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(form->State().TrackUrl(), "http://127.0.0.1:9/10.mp4");
+    Part<QAction>(*form, "clearRecentAction").trigger();
+    EXPECT_EQ(recent(), QStringList{});
 }
 
 }  // namespace

@@ -56,24 +56,29 @@ TEST(Settings, WritesTheKeysInOrder) {
     s.mute = true;
     s.Write(ini);
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=-5\ntop=20\nlist=/l/d.tvr\ndisplay=0\nnext=1\nlogo=1\nskin=/s/k.tsz\n"
-                                         "volume=35\nmute=1\nkeepaspect=1\n");
+                                         "volume=35\nmute=1\nkeepaspect=1\nrepeat=off\nshuffle=0\n");
     // Written again over an older file, the keys stay in place.
     s.left = 7;
     s.Write(ini);
     EXPECT_EQ(Settings::Read(ini, home.Dir()).left, 7);
 }
 
-TEST(Settings, VolumeMuteAndAspect) {
+TEST(Settings, VolumeMuteAspectRepeatAndShuffle) {
     const struct {
         const char* file;
         int volume;
         bool mute, keepAspect;
+        RepeatMode repeat;
+        bool shuffle;
     } cases[] = {
-        {"[main]\n", 100, false, true},
-        {"[main]\nvolume=45\nmute=1\nkeepaspect=0\n", 45, true, false},
-        {"[main]\nvolume=400\n", 130, false, true},
-        {"[main]\nvolume=-3\n", 0, false, true},
-        {"[main]\nvolume=loud\n", 100, false, true},
+        {"[main]\n", 100, false, true, RepeatMode::Off, false},
+        {"[main]\nvolume=45\nmute=1\nkeepaspect=0\n", 45, true, false, RepeatMode::Off, false},
+        {"[main]\nvolume=400\n", 130, false, true, RepeatMode::Off, false},
+        {"[main]\nvolume=-3\n", 0, false, true, RepeatMode::Off, false},
+        {"[main]\nvolume=loud\n", 100, false, true, RepeatMode::Off, false},
+        {"[main]\nrepeat=one\nshuffle=1\n", 100, false, true, RepeatMode::One, true},
+        {"[main]\nrepeat=All\n", 100, false, true, RepeatMode::All, false},
+        {"[main]\nrepeat=twice\nshuffle=maybe\n", 100, false, true, RepeatMode::Off, false},
     };
     for (const auto& c : cases) {
         TempHome home;
@@ -82,6 +87,8 @@ TEST(Settings, VolumeMuteAndAspect) {
         EXPECT_EQ(s.volume, c.volume) << c.file;
         EXPECT_EQ(s.mute, c.mute) << c.file;
         EXPECT_EQ(s.keepAspect, c.keepAspect) << c.file;
+        EXPECT_EQ(s.repeat, c.repeat) << c.file;
+        EXPECT_EQ(s.shuffle, c.shuffle) << c.file;
     }
 }
 

@@ -645,6 +645,52 @@ TEST_F(BrowserTest, TheListAndItsRowsHaveRolesAndNames) {
     }
 }
 
+// The names of the list items found anywhere below `node`.
+void CollectListItems(QAccessibleInterface* node, QStringList& names, int depth = 0) {
+    if (!node || depth > 12) return;
+    if (node->role() == QAccessible::ListItem) names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i) CollectListItems(node->child(i), names, depth + 1);
+}
+
+TEST_F(BrowserTest, ScreenReadersMeetEachRowOnceWithItsSelectionAndCanPressTheButtons) {
+    Start(Items(3));
+    DoubleClick("plt00");
+    DoubleClick("plt00");
+    Press("lbl01");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&Part<QWidget>(*form, "listimageback"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface* item = list->child(row);
+        EXPECT_TRUE(item->state().selectable) << row;
+        EXPECT_EQ(item->state().selected, row == 1) << row;
+        EXPECT_EQ(item->parent()->object(), list->object()) << row;
+        EXPECT_EQ(item->childCount(), 0) << row;
+    }
+    // The whole window, as a screen reader walks it: each row once.
+    QStringList items;
+    CollectListItems(QAccessible::queryAccessibleInterface(form.get()), items);
+    EXPECT_EQ(items, (QStringList{"Clip 0", "Clip 1", "Clip 2"}));
+    // The keyboard moves the selection; the rows say so.
+    FocusList();
+    Key(Qt::Key_Down);
+    EXPECT_FALSE(list->child(1)->state().selected);
+    EXPECT_TRUE(list->child(2)->state().selected);
+
+    // Each skinned button offers its press; the menu button's opens the main menu.
+    for (const char* button : {"playPanel", "stopPanel", "menu", "exitPanel"}) {
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(&Part<QWidget>(*form, button))->actionInterface();
+        ASSERT_NE(actions, nullptr) << button;
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction())) << button;
+    }
+    QAccessible::queryAccessibleInterface(&Part<QWidget>(*form, "menu"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(Part<QMenu>(*form, "mainMenu").isVisible());
+    Part<QMenu>(*form, "mainMenu").hide();
+}
+
 TEST_F(BrowserTest, TabWalksThePartsAndTheMarkShowsWhereItIs) {
     Start(Items(3));
     form->activateWindow();

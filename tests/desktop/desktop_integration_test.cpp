@@ -246,12 +246,21 @@ TEST_F(DesktopIntegrationTest, PlayerctlDrivesPlayPauseStopNextPreviousPositionV
     EXPECT_DOUBLE_EQ(Playerctl({"volume"}).toDouble(), 0.5);
     EXPECT_EQ(MpvProperty(*form->PlayerControl()->Video(), "volume").toDouble(), 50);
 
-    // Loop: "Skip to next at the end of a file".
-    Playerctl({"loop", "None"});
-    EXPECT_FALSE(form->State().PlayNextFile());
-    EXPECT_EQ(Playerctl({"loop"}), "None");
-    Playerctl({"loop", "Playlist"});
-    EXPECT_TRUE(form->State().PlayNextFile());
+    // Loop and shuffle: the player's Repeat and Shuffle.
+    const struct {
+        const char* loop;
+        RepeatMode repeat;
+    } loops[] = {{"Track", RepeatMode::One}, {"Playlist", RepeatMode::All}, {"None", RepeatMode::Off}};
+    for (const auto& l : loops) {
+        Playerctl({"loop", l.loop});
+        EXPECT_EQ(form->State().Repeat(), l.repeat) << l.loop;
+        EXPECT_EQ(Playerctl({"loop"}), l.loop);
+    }
+    Playerctl({"shuffle", "On"});
+    EXPECT_TRUE(form->State().Shuffle());
+    EXPECT_EQ(Playerctl({"shuffle"}), "On");
+    Playerctl({"shuffle", "Off"});
+    EXPECT_FALSE(form->State().Shuffle());
 
     // Next and previous follow the list's order and its rows.
     Playerctl({"next"});
@@ -296,14 +305,53 @@ TEST_F(DesktopIntegrationTest, PlayWithNothingPlayedYetPlaysTheHighlightedItem) 
     EXPECT_EQ(form->Model().playingItem, 1);
 }
 
-TEST_F(DesktopIntegrationTest, LoopStatusIsTheSkipToNextOption) {
+TEST_F(DesktopIntegrationTest, LoopStatusAndShuffleAreThePlayersRepeatAndShuffle) {
     PropertyWatcher watcher(client.Bus(), kPath);
-    ASSERT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "Playlist");
-    form->State().SetPlayNextFile(false);
-    EXPECT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "None");
-    form->State().SetPlayNextFile(true);
-    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("LoopStatus").size() == 2; }, 3000));
-    EXPECT_EQ(watcher.Seen("LoopStatus"), (QVariantList{"None", "Playlist"}));
+    ASSERT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "None");
+    ASSERT_FALSE(client.Property(kName, kPlayer, "Shuffle").toBool());
+    // Set over the bus: the player's own choice changes, and its menu shows it.
+    const struct {
+        const char* loop;
+        RepeatMode repeat;
+        const char* entry;
+    } cases[] = {{"Track", RepeatMode::One, "repeatOneAction"},
+                 {"Playlist", RepeatMode::All, "repeatAllAction"},
+                 {"None", RepeatMode::Off, "repeatOffAction"}};
+    for (const auto& c : cases) {
+        client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                    {kPlayer, "LoopStatus", QVariant::fromValue(QDBusVariant(QString(c.loop)))});
+        ASSERT_TRUE(WaitFor([&] { return form->State().Repeat() == c.repeat; }, 3000)) << c.loop;
+        EXPECT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), c.loop);
+        EXPECT_TRUE(Part<QAction>(*form, c.entry).isChecked()) << c.loop;
+    }
+    client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                {kPlayer, "Shuffle", QVariant::fromValue(QDBusVariant(true))});
+    ASSERT_TRUE(WaitFor([&] { return form->State().Shuffle(); }, 3000));
+    // Chosen in the player's menu: the desktop hears of it.
+    Part<QAction>(*form, "repeatAllAction").trigger();
+    EXPECT_EQ(client.Property(kName, kPlayer, "LoopStatus").toString(), "Playlist");
+    ASSERT_TRUE(WaitFor([&] { return watcher.Seen("LoopStatus").size() == 4; }, 3000));
+    EXPECT_EQ(watcher.Seen("LoopStatus"), (QVariantList{"Track", "Playlist", "None", "Playlist"}));
+    EXPECT_EQ(watcher.Seen("Shuffle"), QVariantList{true});
+}
+
+TEST_F(DesktopIntegrationTest, WithLoopStatusPlaylistTheFirstItemFollowsTheLast) {
+    client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                {kPlayer, "LoopStatus", QVariant::fromValue(QDBusVariant(QString("Playlist")))});
+    ASSERT_TRUE(WaitFor([&] { return form->State().Repeat() == RepeatMode::All; }, 3000));
+    DoubleClickFirstItem();
+    ASSERT_TRUE(EnginePlays());
+    // Next from the last item of the demo's sub-category goes to its first.
+    const int count = form->Playback().playSession.QueueSize();
+    ASSERT_GT(count, 1);
+    for (int n = 1; n < count; ++n) CallPlayer("Next");
+    ASSERT_TRUE(WaitFor([&] { return form->Model().playingItem == count - 1; }, 5000));
+    EXPECT_TRUE(client.Property(kName, kPlayer, "CanGoNext").toBool());
+    ASSERT_TRUE(EnginePlays());
+    // The last item plays to its end; the first one follows.
+    form->Playback().playSession.SeekTo(std::max(0.0, form->Playback().playSession.Length() - 0.3));
+    ASSERT_TRUE(WaitFor([&] { return form->Model().playingItem == 0; }, 10000));
+    EXPECT_EQ(Metadata().value("xesam:title").toString(), Demo(0, "name"));
 }
 
 TEST_F(DesktopIntegrationTest, OpenUriOpensAListAndTellsOfAMissingFile) {

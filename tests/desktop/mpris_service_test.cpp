@@ -30,7 +30,9 @@ void Record(MprisService& service, QStringList& log) {
     QObject::connect(&service, &MprisService::volumeRequested,
                      [&log](double v) { log << QStringLiteral("volume %1").arg(v); });
     QObject::connect(&service, &MprisService::loopRequested,
-                     [&log](bool on) { log << QStringLiteral("loop %1").arg(on); });
+                     [&log](LoopStatus loop) { log << "loop " + LoopStatusName(loop); });
+    QObject::connect(&service, &MprisService::shuffleRequested,
+                     [&log](bool on) { log << QStringLiteral("shuffle %1").arg(on); });
     QObject::connect(&service, &MprisService::fullscreenRequested,
                      [&log](bool on) { log << QStringLiteral("fullscreen %1").arg(on); });
     QObject::connect(&service, &MprisService::openRequested, [&log](const QString& uri) { log << "open " + uri; });
@@ -42,7 +44,7 @@ protected:
         REQUIRE_PRIVATE_BUS();
         state.track = {"/org/tvrplayer/track/3", "Test card (FLV)", "/demo/test-card.flv", 10'000'000, {}};
         state.volume = 0.8;
-        state.loopPlaylist = true;
+        state.loop = LoopStatus::Playlist;
         // Shown before the name is taken: the bus reads it once there is one.
         service.Show(state);
         service.SetPositionReader([this] { return position; });
@@ -84,6 +86,7 @@ TEST_F(MprisServiceTest, TheNameAndPropertiesShowThePlayer) {
     EXPECT_FALSE(Player("CanGoPrevious").toBool());
     EXPECT_DOUBLE_EQ(Player("Volume").toDouble(), 0.8);
     EXPECT_EQ(Player("LoopStatus").toString(), "Playlist");
+    EXPECT_FALSE(Player("Shuffle").toBool());
 }
 
 TEST(MprisUri, PathsBecomeFileAddressesAndAddressesStay) {
@@ -98,7 +101,7 @@ TEST(MprisUri, PathsBecomeFileAddressesAndAddressesStay) {
     for (const auto& c : cases) EXPECT_EQ(MprisUri(c.address), c.uri) << c.address;
 }
 
-TEST_F(MprisServiceTest, VolumeAndLoopStatusAreWritable) {
+TEST_F(MprisServiceTest, VolumeLoopStatusAndShuffleAreWritable) {
     const struct {
         const char* name;
         QVariant value;
@@ -107,9 +110,12 @@ TEST_F(MprisServiceTest, VolumeAndLoopStatusAreWritable) {
         {"Volume", 0.5, "volume 0.5"},
         {"Volume", 2.0, "volume 1.3"},
         {"Volume", -1.0, "volume 0"},
-        {"LoopStatus", "None", "loop 0"},
-        {"LoopStatus", "Playlist", "loop 1"},
-        {"LoopStatus", "Track", ""},
+        {"LoopStatus", "None", "loop None"},
+        {"LoopStatus", "Playlist", "loop Playlist"},
+        {"LoopStatus", "Track", "loop Track"},
+        {"LoopStatus", "Forever", ""},
+        {"Shuffle", true, "shuffle 1"},
+        {"Shuffle", false, "shuffle 0"},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -121,6 +127,7 @@ TEST_F(MprisServiceTest, VolumeAndLoopStatusAreWritable) {
     // A request changes nothing shown by itself: the owner shows what came of it.
     EXPECT_DOUBLE_EQ(Player("Volume").toDouble(), 0.8);
     EXPECT_EQ(Player("LoopStatus").toString(), "Playlist");
+    EXPECT_FALSE(Player("Shuffle").toBool());
 }
 
 TEST_F(MprisServiceTest, APagesPictureIsTheArtAndNoneLeavesItOut) {
@@ -205,7 +212,8 @@ TEST_F(MprisServiceTest, ShowAnnouncesWhatChangedAndOnlyThat) {
     state.canGoNext = true;
     state.canGoPrevious = true;
     state.volume = 0.35;
-    state.loopPlaylist = false;
+    state.loop = LoopStatus::Track;
+    state.shuffle = true;
     state.fullscreen = true;
     service.Show(state);
     ASSERT_TRUE(WaitFor([&] { return !watcher.Seen("Fullscreen").isEmpty(); }, 3000));
@@ -215,7 +223,8 @@ TEST_F(MprisServiceTest, ShowAnnouncesWhatChangedAndOnlyThat) {
     EXPECT_EQ(watcher.Seen("CanGoNext"), QVariantList{true});
     EXPECT_EQ(watcher.Seen("CanGoPrevious"), QVariantList{true});
     EXPECT_EQ(watcher.Seen("Volume"), QVariantList{0.35});
-    EXPECT_EQ(watcher.Seen("LoopStatus"), QVariantList{"None"});
+    EXPECT_EQ(watcher.Seen("LoopStatus"), QVariantList{"Track"});
+    EXPECT_EQ(watcher.Seen("Shuffle"), QVariantList{true});
     EXPECT_EQ(watcher.Seen("Fullscreen"), QVariantList{true});
     // And reads give the same.
     EXPECT_EQ(Player("PlaybackStatus").toString(), "Playing");
@@ -223,7 +232,8 @@ TEST_F(MprisServiceTest, ShowAnnouncesWhatChangedAndOnlyThat) {
     EXPECT_TRUE(Player("CanGoNext").toBool());
     EXPECT_TRUE(Player("CanGoPrevious").toBool());
     EXPECT_DOUBLE_EQ(Player("Volume").toDouble(), 0.35);
-    EXPECT_EQ(Player("LoopStatus").toString(), "None");
+    EXPECT_EQ(Player("LoopStatus").toString(), "Track");
+    EXPECT_TRUE(Player("Shuffle").toBool());
     EXPECT_TRUE(client.Property(kName, kRoot, "Fullscreen").toBool());
 }
 

@@ -6,6 +6,7 @@
 #include "playback/volume_control.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,64 @@ TEST(PlayOrder, NextByIndexAndNothingAfterTheLast) {
     for (const auto& c : cases) EXPECT_EQ(PlayOrder::Next(c.playing, c.count), c.next) << c.playing << "/" << c.count;
 }
 
+TEST(PlayRoute, ByIndexTheFirstFollowsTheLastOnlyWhenTheListRepeats) {
+    PlayRoute route(7);
+    route.Start(3, 1, false);
+    EXPECT_EQ(route.After(false), 2);
+    route.MoveTo(2);
+    EXPECT_EQ(route.After(false), std::nullopt);
+    EXPECT_EQ(route.After(true), 0);
+    EXPECT_EQ(route.Before(), 1);
+    route.MoveTo(0);
+    EXPECT_EQ(route.Before(), std::nullopt);
+}
+
+TEST(PlayRoute, ShuffledEachEntryOnceARoundBeforeAnyAgain) {
+    for (const unsigned seed : {1u, 2u, 3u, 42u}) {
+        PlayRoute route(seed);
+        route.Start(6, 4, true);
+        QList<int> played{4};
+        // Two rounds and a bit: each round holds every entry once.
+        for (int n = 1; n < 14; ++n) {
+            const std::optional<int> next = route.After(true);
+            ASSERT_TRUE(next.has_value());
+            // The round's last entry does not play twice in a row.
+            EXPECT_NE(*next, played.last()) << seed;
+            // Without repeat nothing follows a round's last entry.
+            EXPECT_EQ(route.After(false), n % 6 != 0 ? next : std::nullopt) << n;
+            route.MoveTo(*next);
+            played << *next;
+        }
+        for (int round = 0; round < 2; ++round) {
+            QList<int> entries = played.mid(round * 6, 6);
+            std::sort(entries.begin(), entries.end());
+            EXPECT_EQ(entries, (QList<int>{0, 1, 2, 3, 4, 5})) << seed << " round " << round;
+        }
+        // Back goes the way it came.
+        EXPECT_EQ(route.Before(), played[played.size() - 2]);
+    }
+}
+
+TEST(PlayRoute, ShuffleOnAndOffKeepsTheEntryPlaying) {
+    PlayRoute route(5);
+    route.Start(4, 2, false);
+    route.SetShuffled(true);
+    EXPECT_TRUE(route.Shuffled());
+    EXPECT_EQ(route.Round().first(), 2);
+    EXPECT_EQ(route.Round().size(), 4);
+    route.MoveTo(*route.After(false));
+    const int playing = route.Round()[1];
+    route.SetShuffled(false);
+    EXPECT_EQ(route.After(true), (playing + 1) % 4);
+}
+
+TEST(RepeatMode, NamesAsTheSettingsKeepThem) {
+    for (const RepeatMode mode : {RepeatMode::Off, RepeatMode::One, RepeatMode::All})
+        EXPECT_EQ(RepeatModeNamed(RepeatModeName(mode)), mode);
+    EXPECT_EQ(RepeatModeNamed(" ALL "), RepeatMode::All);
+    EXPECT_EQ(RepeatModeNamed("sometimes"), RepeatMode::Off);
+}
+
 TEST(PlayerKeys, TheCommonPlayersKeys) {
     const struct {
         int key;
@@ -67,6 +126,8 @@ TEST(PlayerKeys, TheCommonPlayersKeys) {
         {Qt::Key_0, Qt::NoModifier, false, PlayerCommand::VolumeUp},
         {Qt::Key_M, Qt::NoModifier, false, PlayerCommand::Mute},
         {Qt::Key_F, Qt::NoModifier, false, PlayerCommand::ToggleFullscreen},
+        {Qt::Key_L, Qt::ShiftModifier, false, PlayerCommand::CycleRepeat},
+        {Qt::Key_R, Qt::NoModifier, false, PlayerCommand::ToggleShuffle},
         {Qt::Key_F11, Qt::NoModifier, false, PlayerCommand::ToggleFullscreen},
         {Qt::Key_Return, Qt::NoModifier, true, PlayerCommand::ToggleFullscreen},
         {Qt::Key_Return, Qt::NoModifier, false, PlayerCommand::None},

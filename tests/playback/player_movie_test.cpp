@@ -406,6 +406,68 @@ TEST(PlayerMovie, ReleaseOverTheVideoRaisesPlayerclick) {
     EXPECT_EQ(s.events.size(), 1);
 }
 
+// Full screen: the stage takes the screen's shape, and the video the largest
+// size its shape (or the chosen mode) allows on the screen, less the panel's
+// 5 pixels over each edge.
+TEST(PlayerMovie, FullScreenGivesTheVideoAllOfTheScreenItsShapeAllows) {
+    const struct {
+        QSize screen, video;
+        const char* mode;  // empty: keep aspect
+        QSizeF shown;      // in screen pixels
+    } cases[] = {
+        {{1600, 1000}, {640, 480}, "", {1333.33, 1000}},
+        {{1600, 1000}, {1280, 720}, "", {1600, 900}},
+        {{1280, 1024}, {640, 480}, "", {1280, 960}},
+        {{1280, 1024}, {1280, 720}, "", {1280, 720}},
+        {{1280, 1024}, {640, 480}, "1", {1280, 720}},
+        {{1600, 1000}, {1280, 720}, "2", {1333.33, 1000}},
+        {{1600, 1000}, {640, 480}, "3", {1600, 1200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 screen, %3x%4 video, mode \"%5\"")
+                         .arg(c.screen.width())
+                         .arg(c.screen.height())
+                         .arg(c.video.width())
+                         .arg(c.video.height())
+                         .arg(c.mode)
+                         .toStdString());
+        Stage s({{"url", "v.flv"}, {"cmdAspect", "keep"}});
+        s.video.size = c.video;
+        s.Playing();
+        if (*c.mode) s.movie.SetVariable("cmdMode", c.mode);
+        // As the window enters full screen.
+        const QSize panel = c.screen + QSize(10, 10);
+        s.movie.SetVariable("cmdMargin", "5");
+        s.movie.SetVariable("cmdWidth", QString::number(panel.width()));
+        s.movie.SetVariable("cmdHeight", QString::number(panel.height()));
+        s.movie.SetVariable("cmdMouse", "hide");
+        s.Frames(1);
+        EXPECT_NEAR(s.movie.StageSize().width() / s.movie.StageSize().height(),
+                    double(panel.width()) / panel.height(), 1e-9);
+        const double scale = panel.width() / s.movie.StageSize().width();
+        const QRectF shown(s.movie.VideoRect().topLeft() * scale - QPointF(5, 5), s.movie.VideoRect().size() * scale);
+        EXPECT_NEAR(shown.width(), c.shown.width(), 0.01);
+        EXPECT_NEAR(shown.height(), c.shown.height(), 0.01);
+        EXPECT_NEAR(shown.center().x(), c.screen.width() / 2.0, 0.01);
+        EXPECT_NEAR(shown.center().y(), c.screen.height() / 2.0, 0.01);
+        // The bar stays at the foot of the screen (the stage's 8 units below it).
+        EXPECT_NEAR(s.movie.BarRect().bottom() * scale - 5, c.screen.height() + 5 - 8 * scale, 0.01);
+
+        // Back in the window, the stage and the mode are as they always were.
+        s.movie.SetVariable("cmdWidth", "579");
+        s.movie.SetVariable("cmdHeight", "322");
+        s.movie.SetVariable("cmdMouse", "show");
+        s.Frames(1);
+        EXPECT_EQ(s.movie.StageSize(), QSizeF(579, 322));
+        if (QString(c.mode) == "3") {
+            EXPECT_EQ(s.movie.VideoRect(), QRectF(0, -60, 579, 434.25));
+        }
+        if (!*c.mode) {
+            EXPECT_NEAR(s.movie.VideoRect().height(), 322, 0.01);
+        }
+    }
+}
+
 // Full screen: the bar shows on movement and goes after three still samples.
 TEST(PlayerMovie, FullScreenBarFollowsThePointer) {
     Stage s;

@@ -210,7 +210,7 @@ TEST(MainWindowPlayback, FullScreenOnlyForThePlayerMovieAndBackAgain) {
     EXPECT_EQ(toggle.text(), "Close Fullscreen");
     EXPECT_TRUE(w.form.mask().isEmpty());
     EXPECT_EQ(w.form.Playback().fullscreen->SavedWindowRect(), before);
-    EXPECT_EQ(*w.log, (QStringList{QString("cmdWidth=%1").arg(screen.width() + 10),
+    EXPECT_EQ(*w.log, (QStringList{"cmdMargin=5", QString("cmdWidth=%1").arg(screen.width() + 10),
                                    QString("cmdHeight=%1").arg(screen.height() + 10), "cmdMouse=hide"}));
 
     w.log->clear();
@@ -348,9 +348,10 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     EXPECT_EQ(Captions(&mainMenu),
               (QStringList{"Open File...", "Open URL...", "Add URL Wizzard...", "List", "  &New List", "  &Load List",
                            "  List Options...", "  Load Online List...", "  Import Playlist...", "  Export as...",
+                           "  Recent", "    (nothing opened yet)", "    -", "    Clear",
                            "  Import web playlist...", "Player", "  Play", "  Stop", "  Next", "  Previous",
                            "  Forward 5 s", "  Back 5 s", "  Volume Up", "  Volume Down", "  Mute", "  -",
-                           "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
+                           "  Repeat\tShift+L", "    Off", "    One", "    All", "  Shuffle", "  -", "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                            "About...", "-", "Exit"}));
     EXPECT_EQ(Captions(&playerMenu), (QStringList{"Keep aspect", "Force 16:9", "Force 4:3", "Smart Stretch", "-",
                                                   "Fullscreen", "&Close Menu"}));

@@ -8,9 +8,13 @@
 #include "support/temp_home.h"
 #include "support/window_parts.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -79,7 +83,22 @@ struct Window {
         form->PlayerFSCommand("end", "true");
         QApplication::processEvents();
     }
+    // A key pressed in the window.
+    void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), &press);
+    }
 };
+
+// Files "0.flv", "1.flv", ... for a list of `count` items.
+QStringList Clips(TempHome& files, int count) {
+    QStringList clips;
+    for (int i = 0; i < count; ++i) {
+        files.Write(QStringLiteral("%1.flv").arg(i), "FLV");
+        clips << files.File(QStringLiteral("%1.flv").arg(i));
+    }
+    return clips;
+}
 
 TEST(PlayStates, AFailedItemInAListMovesOnAfterItsSentenceOnlyWithSkipToNext) {
     for (const bool skipToNext : {true, false}) {
@@ -169,6 +188,107 @@ TEST(PlayStates, SeveralFilesOpenedAtOnceGoOnOneAfterTheOther) {
     EXPECT_FALSE(w.Session().CanGoNext());
     w.End();
     EXPECT_EQ(w.Session().CurrentState(), State::Ended);
+}
+
+TEST(PlayStates, RepeatChosenInThePlayerMenuDecidesWhatEachEndPlays) {
+    const struct {
+        const char* entry;
+        QList<int> playingAfterEnds;  // the list's playing item after each of three ends
+        int loads;                    // files loaded in all
+        int replays;                  // ends after which the same file played again
+        bool ended;                   // the list stopped after the last end
+    } cases[] = {
+        {"repeatOffAction", {1, 2, 2}, 3, 0, true},
+        {"repeatOneAction", {0, 0, 0}, 1, 3, false},
+        {"repeatAllAction", {1, 2, 0}, 4, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TempHome files;
+        Window w(Clips(files, 3));
+        Part<QAction>(*w.form, c.entry).trigger();
+        EXPECT_TRUE(Part<QAction>(*w.form, c.entry).isChecked());
+        w.DoubleClick("plt00");
+        ASSERT_TRUE(w.form->Playback().playSession.Loaded());
+        QList<int> playing;
+        int replays = 0;
+        for (int end = 0; end < 3; ++end) {
+            const qsizetype before = w.video->calls.size();
+            w.End();
+            const QStringList asked = w.video->calls.mid(before);
+            if (asked.contains("play") && asked.filter(files.Dir()).isEmpty()) ++replays;
+            playing << w.form->Model().playingItem;
+        }
+        EXPECT_EQ(playing, c.playingAfterEnds);
+        EXPECT_EQ(w.video->calls.filter("load " + files.Dir()).size(), c.loads);
+        EXPECT_EQ(replays, c.replays);
+        // Repeat One leaves the end behind as soon as the engine plays again.
+        if (c.replays > 0) w.video->Report("playing");
+        EXPECT_EQ(w.form->Playback().playSession.CurrentState() == State::Ended, c.ended);
+    }
+}
+
+TEST(PlayStates, ShuffleFromItsKeyPlaysEveryItemOnceBeforeAnyAgainAndIsKept) {
+    TempHome files;
+    const QStringList clips = Clips(files, 5);
+    QList<int> played;
+    Window w(clips);
+    {
+        // Shift+L twice: Repeat One, then All; r: Shuffle. The menu shows them.
+        w.Key(Qt::Key_L, Qt::ShiftModifier, "L");
+        EXPECT_EQ(w.State_().Repeat(), RepeatMode::One);
+        w.Key(Qt::Key_L, Qt::ShiftModifier, "L");
+        w.Key(Qt::Key_R, Qt::NoModifier, "r");
+        EXPECT_EQ(w.State_().Repeat(), RepeatMode::All);
+        EXPECT_TRUE(Part<QAction>(*w.form, "repeatAllAction").isChecked());
+        EXPECT_TRUE(Part<QAction>(*w.form, "shuffleMenuAction").isChecked());
+        w.DoubleClick("plt02");
+        played << w.form->Model().playingItem;
+        for (int end = 0; end < 5; ++end) {
+            w.End();
+            played << w.form->Model().playingItem;
+        }
+    }
+    // Kept for the next run.
+    w.form.reset();
+    EXPECT_TRUE(w.home.Read("settings.ini").contains("repeat=all\nshuffle=1\n"));
+    MainWindow again(QStringList{}, w.home.Dir());
+    EXPECT_EQ(again.State().Repeat(), RepeatMode::All);
+    EXPECT_TRUE(again.State().Shuffle());
+    ASSERT_EQ(played.size(), 6);
+    // The round starts where the user double-clicked and holds each item once;
+    // the next one begins with another than the round's last.
+    EXPECT_EQ(played[0], 2);
+    QList<int> round = played.mid(0, 5);
+    std::sort(round.begin(), round.end());
+    EXPECT_EQ(round, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_NE(played[5], played[4]);
+    EXPECT_GE(played[5], 0);
+}
+
+TEST(PlayStates, TheSeekSliderTellsScreenReadersWhereTheVideoIsAndTakesAValue) {
+    TempHome files;
+    Window w(Clips(files, 1));
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(&Part<QWidget>(*w.form, "progressPanel"));
+    ASSERT_NE(slider, nullptr);
+    QAccessibleValueInterface* value = slider->valueInterface();
+    QStringList children;
+    for (QObject* child : Part<QWidget>(*w.form, "progressPanel").children()) children << child->objectName();
+    ASSERT_NE(value, nullptr) << slider->role() << " " << slider->text(QAccessible::Name).toStdString() << " "
+                              << children.join(',').toStdString();
+    // Nothing plays: nothing to tell.
+    EXPECT_EQ(value->currentValue().toDouble(), 0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 0);
+    w.DoubleClick("plt00");
+    w.video->Report("playing");
+    w.video->playhead = 25;
+    w.video->total = 100;
+    EXPECT_EQ(value->currentValue().toDouble(), 25);
+    EXPECT_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100);
+    EXPECT_EQ(slider->text(QAccessible::Value), "0:25 of 1:40");
+    value->setCurrentValue(60.0);
+    EXPECT_EQ(w.video->calls.last(), "seek 60");
 }
 
 }  // namespace

@@ -6,11 +6,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Entries = QList<PlaylistEntry>;
+
+// Text as UTF-16 with its byte order mark, as Windows' tools write it.
+QByteArray Utf16(const QString& text, bool littleEnd) {
+    QByteArray bytes = littleEnd ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes += littleEnd ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}
 
 // Playlists as other players and sites write them.
 TEST(PlaylistFormats, RealWorldQuirksAreRead) {
@@ -38,6 +49,11 @@ TEST(PlaylistFormats, RealWorldQuirksAreRead) {
          {{"Clip", "/music/list/videos/clip.avi"}}},
         {"UTF-8 titles", PlaylistFormat::M3u, "#EXTINF:1,Caf\xC3\xA9 \xE2\x99\xAB\n/v/caf\xC3\xA9.mp4\n", "",
          {{QString::fromUtf8("Caf\xC3\xA9 \xE2\x99\xAB"), QString::fromUtf8("/v/caf\xC3\xA9.mp4")}}},
+        {"UTF-16 with its mark, little end first", PlaylistFormat::M3u,
+         Utf16(QString::fromUtf8("#EXTM3U\r\n#EXTINF:1,Caf\xC3\xA9\r\n/v/caf\xC3\xA9.mp4\r\n"), true), "",
+         {{QString::fromUtf8("Caf\xC3\xA9"), QString::fromUtf8("/v/caf\xC3\xA9.mp4")}}},
+        {"UTF-16 with its mark, big end first", PlaylistFormat::Pls,
+         Utf16("[playlist]\nFile1=http://e.org/1\nTitle1=One\n", false), "", {{"One", "http://e.org/1"}}},
         {"Latin-1 titles", PlaylistFormat::M3u, "#EXTINF:1,Caf\xE9\n/v/caf\xE9.mp4\n", "",
          {{QString::fromUtf8("Caf\xC3\xA9"), QString::fromUtf8("/v/caf\xC3\xA9.mp4")}}},
         {"file addresses", PlaylistFormat::M3u, "file:///v/a%20b.mp4\n", "", {{"a b", "/v/a b.mp4"}}},
@@ -138,6 +154,45 @@ TEST(PlaylistFormats, ExportedPlaylistsReadBackAsTheyWere) {
     EXPECT_EQ(ReadPlaylistFile(home.File("forged.m3u8")).entries, (Entries{{"one /etc/passwd", "http://e.org/1"}}));
 }
 
+TEST(PlaylistFormats, ExportsOtherPlayersReadWhole) {
+    const Playlist playlist{"x",
+                            {{"Odd", "/v/#1 clip.mp4"},
+                             {"Plain", "/v/plain clip.mp4"},
+                             {"Page", "http://e.org/a b.mp4?q=1&r=%C3%A9"}}};
+    // M3U8: a path holding "#" is a file address, "#" as "%23"; other paths stay paths.
+    EXPECT_EQ(WriteM3u8(playlist), "#EXTM3U\n#PLAYLIST:x\n#EXTINF:-1,Odd\nfile:///v/%231%20clip.mp4\n"
+                                   "#EXTINF:-1,Plain\n/v/plain clip.mp4\n#EXTINF:-1,Page\nhttp://e.org/a b.mp4?q=1&r=%C3%A9\n");
+    // XSPF: every location a URI, what was encoded already as it was.
+    const QByteArray xspf = WriteXspf(playlist);
+    EXPECT_TRUE(xspf.contains("<location>file:///v/%231%20clip.mp4</location>")) << xspf.constData();
+    EXPECT_TRUE(xspf.contains("<location>http://e.org/a%20b.mp4?q=1&amp;r=%C3%A9</location>")) << xspf.constData();
+}
+
+TEST(PlaylistFormats, AnHlsIndexIsOneVideoNotAListOfItsSegments) {
+    TempHome home;
+    const struct {
+        const char* file;
+        QByteArray text;
+        bool hls;
+    } cases[] = {
+        {"stream.m3u8",
+         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXT-X-MEDIA-SEQUENCE:0\n"
+         "#EXTINF:4.0,\nseg0.ts\n#EXTINF:4.0,\nseg1.ts\n#EXT-X-ENDLIST\n",
+         true},
+        {"master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow/index.m3u8\n", true},
+        {"songs.m3u8", "#EXTM3U\n#EXTINF:4.0,Song\nsong.mp3\n", false},
+        {"songs.m3u", "#EXTM3U\n#EXTINF:4.0,Song\nsong.mp3\n", false},
+    };
+    for (const auto& c : cases) {
+        home.Write(c.file, c.text);
+        EXPECT_EQ(IsHlsIndexFile(home.File(c.file)), c.hls) << c.file;
+        const Playlist read = ReadPlaylistFile(home.File(c.file));
+        const Entries expected = c.hls ? Entries{{QFileInfo(c.file).completeBaseName(), home.File(c.file)}}
+                                       : Entries{{"Song", home.File("song.mp3")}};
+        EXPECT_EQ(read.entries, expected) << c.file;
+    }
+}
+
 TEST(PlaylistFormats, AtMostAsManyEntriesAsAListHolds) {
     QByteArray bytes = "#EXTM3U\n";
     for (int i = 0; i < kMaxPlaylistEntries + 5; ++i) bytes += "http://e.org/" + QByteArray::number(i) + "\n";
@@ -196,6 +251,12 @@ TEST(ListFiles, FreeNamesAndListsTakenIntoTheDataFolder) {
     EXPECT_EQ(home.Read("data/My (3).tvr"), "[main]\nname0=new\n");
     EXPECT_EQ(home.Read("data/My.tvr"), "[main]\nname0=old\n");
     EXPECT_EQ(TakeListInto(outside.File("Fresh.tvr"), home.File("data/")), home.File("data/Fresh.tvr"));
+    // Opened again beside another of its name, a list is its earlier copy,
+    // whichever number that copy has.
+    EXPECT_EQ(TakeListInto(outside.File("other/My.tvr"), home.File("data")), home.File("data/My (3).tvr"));
+    outside.Write("older/My.tvr", "[main]\nname0=older\n");
+    EXPECT_EQ(TakeListInto(outside.File("older/My.tvr"), home.File("data")), home.File("data/My (2).tvr"));
+    EXPECT_FALSE(QFile::exists(home.File("data/My (4).tvr")));
     // The data folder's own file is itself.
     EXPECT_EQ(TakeListInto(home.File("data/My.tvr"), home.File("data")), home.File("data/My.tvr"));
 

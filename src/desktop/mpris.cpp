@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
+#include <cmath>
 #include <utility>
 #include <cstdio>
 #include <unistd.h>
@@ -102,9 +104,9 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
-    Q_PROPERTY(double Rate READ Rate)
-    Q_PROPERTY(double MinimumRate READ Rate)
-    Q_PROPERTY(double MaximumRate READ Rate)
+    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+    Q_PROPERTY(double MinimumRate READ MinimumRate)
+    Q_PROPERTY(double MaximumRate READ MaximumRate)
     Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
     Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
@@ -121,7 +123,15 @@ public:
         : QDBusAbstractAdaptor(exported), service_(service) {}
 
     QString PlaybackStatus() const { return MediaStatusName(Shown().status); }
-    double Rate() const { return 1.0; }
+    double Rate() const { return Shown().rate; }
+    double MinimumRate() const { return kMinimumRate; }
+    double MaximumRate() const { return kMaximumRate; }
+    // A rate of 0 is a pause, as the interface asks; others are held to the range.
+    void SetRate(double rate) {
+        if (!std::isfinite(rate)) return;
+        if (rate <= 0) emit service_.pauseRequested();
+        else emit service_.rateRequested(std::clamp(rate, kMinimumRate, kMaximumRate));
+    }
     double Volume() const { return Shown().volume; }
     void SetVolume(double volume) { emit service_.volumeRequested(std::clamp(volume, 0.0, kMaximumVolume)); }
     // "Playlist": the list moves on at the end of an item; "None": it stops.
@@ -230,6 +240,7 @@ void MprisService::Show(const MprisState& now) {
     if (now.canGoNext != before.canGoNext) changed.insert("CanGoNext", now.canGoNext);
     if (now.canGoPrevious != before.canGoPrevious) changed.insert("CanGoPrevious", now.canGoPrevious);
     if (now.volume != before.volume) changed.insert("Volume", now.volume);
+    if (now.rate != before.rate) changed.insert("Rate", now.rate);
     if (now.loopPlaylist != before.loopPlaylist) changed.insert("LoopStatus", now.loopPlaylist ? "Playlist" : "None");
     if (!changed.isEmpty()) SendChanged(kPlayerInterface, changed);
     if (now.fullscreen != before.fullscreen) SendChanged(kRootInterface, {{"Fullscreen", now.fullscreen}});

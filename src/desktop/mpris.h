@@ -37,11 +37,16 @@ struct MprisState {
     double volume = 1;
     // Whether the list moves on to the next item at the end of one.
     bool loopPlaylist = false;
+    // How fast the video plays; 1 is its own pace.
+    double rate = 1;
     bool operator==(const MprisState&) const = default;
 };
 
 // The loudest the player goes, as MPRIS counts volume (1.0 = the video's own).
 inline constexpr double kMaximumVolume = 1.3;
+// The speeds the player offers the desktop.
+inline constexpr double kMinimumRate = 0.25;
+inline constexpr double kMaximumRate = 4;
 
 // "Playing", "Paused" or "Stopped".
 QString MediaStatusName(MediaStatus status);
@@ -95,6 +100,8 @@ signals:
     // Within 0..kMaximumVolume.
     void volumeRequested(double volume);
     void loopRequested(bool loopPlaylist);
+    // Within kMinimumRate..kMaximumRate.
+    void rateRequested(double rate);
     void fullscreenRequested(bool on);
     void raiseRequested();
     void quitRequested();

@@ -30,6 +30,11 @@ public:
     bool ShowLogo() const { return showLogo_; }
     void SetShowLogo(bool on);
 
+    // The tallest picture a page's video is chosen at: "best", "1080", "720"
+    // or "480".
+    const QString& Quality() const { return quality_; }
+    void SetQuality(const QString& quality);
+
     Status PlayStatus() const { return status_; }
     void SetStatus(Status status);
 
@@ -51,6 +56,7 @@ signals:
     void playNextFileChanged(bool on);
     void showLogoChanged(bool on);
     void statusChanged(PlaybackState::Status status);
+    void qualityChanged(const QString& quality);
     // A new play request started, or the last one was dropped (empty url).
     void trackChanged();
     // The same track got its title, length or picture.
@@ -61,6 +67,7 @@ private:
     bool playNextFile_ = true;
     bool showLogo_ = true;
     Status status_ = Status::Stopped;
+    QString quality_ = QStringLiteral("1080");
     QString trackUrl_;
     QString trackTitle_;
     double trackLength_ = std::numeric_limits<double>::quiet_NaN();

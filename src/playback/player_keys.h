@@ -22,6 +22,18 @@ enum class PlayerCommand {
     Quit,
     Next,
     Previous,
+    SpeedSlower,   // "[": x0.9
+    SpeedFaster,   // "]": x1.1
+    SpeedHalf,     // "{"
+    SpeedDouble,   // "}"
+    SpeedReset,    // Backspace
+    ToggleSubtitles,
+    CycleSubtitles,
+    CycleAudio,
+    NextChapter,
+    PreviousChapter,
+    SaveFrame,
+    AlwaysOnTop,
 };
 
 enum class ListCommand {

@@ -90,6 +90,7 @@ QList<SubtitleFile> WebSubtitlesFor(const WebVideoTracks& tracks, const QStringL
 QString TrackName(const StreamTrack& track) {
     QString name = track.title.trimmed();
     if (name.isEmpty()) name = QStringLiteral("Track %1").arg(track.id);
-    if (!track.language.isEmpty() && !name.contains(track.language)) name += QStringLiteral(" (%1)").arg(track.language);
+    const QString language = QStringLiteral(" (%1)").arg(track.language);
+    if (!track.language.isEmpty() && !name.endsWith(language)) name += language;
     return name;
 }

@@ -6,6 +6,7 @@
 #include "player/mpv/mpv_video_component.h"
 #include "player/loopback_server.h"
 #include "player/test_clips.h"
+#include "skin/skin_picture.h"
 #include "playback_control/spy_movie.h"
 #include "support/temp_home.h"
 #include "support/window_parts.h"
@@ -55,16 +56,22 @@ const QByteArray& ChapteredClip() {
 // The user's own folders point into the test's: a saved frame lands there.
 struct TempUserFolders {
     QTemporaryDir dir;
-    QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), lang = qgetenv("LANG");
+    QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), lang = qgetenv("LANG"),
+               all = qgetenv("LC_ALL"), messages = qgetenv("LC_MESSAGES");
+    // No language of the user's: subtitles without one come first.
     TempUserFolders() {
         qputenv("HOME", dir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
         qputenv("LANG", "C.UTF-8");
+        qputenv("LC_ALL", "");
+        qputenv("LC_MESSAGES", "");
     }
     ~TempUserFolders() {
         qputenv("HOME", home);
         qputenv("XDG_CONFIG_HOME", config);
         qputenv("LANG", lang);
+        qputenv("LC_ALL", all);
+        qputenv("LC_MESSAGES", messages);
     }
 };
 

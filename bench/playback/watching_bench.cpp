@@ -10,6 +10,7 @@
 #include "playback/player_panel.h"
 #include "player/mpv/mpv_video_component.h"
 #include "player/player.h"
+#include "bench_timing.h"
 #include "test_clips.h"
 
 #include <QApplication>
@@ -22,22 +23,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-double TimeTo(const std::function<void()>& act, const std::function<bool()>& landed) {
-    QElapsedTimer clock;
-    clock.start();
-    act();
-    while (!landed()) {
-        if (clock.elapsed() > 5000) return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return clock.nsecsElapsed() / 1e6;
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

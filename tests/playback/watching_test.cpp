@@ -98,14 +98,14 @@ TEST(SubtitleChoice, FilesBesideAVideoWantedLanguageFirst) {
 }
 
 TEST(SubtitleChoice, APagesSubtitlesInTheWantedLanguageCaptionsOnlyWhenAllowed) {
-    const QByteArray answer = R"({"url": "http://v/1.mp4", "title": "T",
+    const QByteArray answer = R"json({"url": "http://v/1.mp4", "title": "T",
         "subtitles": {"de": [{"ext": "json3", "url": "http://s/de.json"}, {"ext": "srt", "url": "http://s/de.srt"},
                              {"ext": "vtt", "url": "http://s/de.vtt", "name": "Deutsch"}],
                       "fr": [{"ext": "ttml", "url": "http://s/fr.ttml"}]},
         "automatic_captions": {"en": [{"ext": "vtt", "url": "http://s/en-auto.vtt", "name": "English (auto)"}],
                                "en-orig": [{"ext": "vtt", "url": "http://s/en-orig.vtt"}]},
         "chapters": [{"start_time": 0, "title": "Intro"}, {"start_time": 61.5, "title": "Main"},
-                     {"title": "no start"}]})";
+                     {"title": "no start"}]})json";
     const WebVideo video = ReadWebVideo(answer);
     // Of each language one file the engine reads; a language without one is left out.
     EXPECT_EQ(video.tracks.subtitles, (QList<WebSubtitle>{{"de", "http://s/de.vtt", "Deutsch"}}));

@@ -83,7 +83,8 @@ PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings&
         emit positionChanged(seconds);
     });
     connect(&player_, &Player::speedChanged, this, [this](double speed) {
-        speed_ = speed;
+        // The engine also tells its first speed when it starts: only a change is news.
+        if (speed == std::exchange(speed_, speed)) return;
         if (loaded_) ShowOnScreen(QStringLiteral("Speed %1x").arg(speed, 0, 'g', 3));
         emit speedChanged(speed);
     });

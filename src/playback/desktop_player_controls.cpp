@@ -74,7 +74,10 @@ DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& playSession, Playb
         volume_.SetLevel(int(std::lround(level * 100)));
     });
     connect(&bus, &MprisService::rateRequested, &playSession, &PlaybackSession::SetSpeed);
-    connect(&playSession, &PlaybackSession::speedChanged, this, &DesktopPlayerControls::Show);
+    connect(&playSession, &PlaybackSession::speedChanged, this, [this](double speed) {
+        rate_ = speed;
+        Show();
+    });
     connect(&bus, &MprisService::loopRequested, &state, &PlaybackState::SetPlayNextFile);
 
     Show();
@@ -98,7 +101,7 @@ void DesktopPlayerControls::Show() {
     const MediaStatus status = StatusOf(state_.PlayStatus());
     // Next and Previous are offered exactly when the play would act on them.
     mpris_->Show({status, track, session_.CanGoNext(), session_.CanGoPrevious(), fullscreen_,
-                  volume_.Audible() / 100.0, state_.PlayNextFile(), session_.Speed()});
+                  volume_.Audible() / 100.0, state_.PlayNextFile(), rate_});
     screenSaver_->SetInhibited(status == MediaStatus::Playing);
 }
 

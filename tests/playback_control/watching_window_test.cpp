@@ -92,11 +92,11 @@ struct Watching {
         form->show();
         ListBrowser& rows = Part<ListBrowser>(*form, "listBrowser");
         for (int level = 0; level < 3; ++level) rows.OpenRowOf(rows.rowImages[0]);
-        ASSERT_TRUE(WaitFor([&] { return Session().CurrentState() == PlaybackSession::State::Playing; }, 15000));
+        ASSERT_TRUE(WaitFor([&] { return PlaySession().CurrentState() == PlaybackSession::State::Playing; }, 15000));
         form->activateWindow();
         form->PlayerControl()->setFocus();
     }
-    PlaybackSession& Session() { return form->Playback().playSession; }
+    PlaybackSession& PlaySession() { return form->Playback().playSession; }
     VideoComponent& Video() { return *form->PlayerControl()->Video(); }
     // A key pressed in the window, where the video has the focus.
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
@@ -141,7 +141,7 @@ TEST(WatchingWindow, SpeedKeysAndMenuReachTheEngineAndTheScreen) {
     }
     w.Entry("speed150Action").trigger();
     ASSERT_TRUE(WaitFor([&] { return qFuzzyCompare(w.Video().Speed(), 1.5); }, 5000));
-    EXPECT_DOUBLE_EQ(w.Session().Speed(), 1.5);
+    EXPECT_DOUBLE_EQ(w.PlaySession().Speed(), 1.5);
     QMenu& speeds = Part<QMenu>(*w.form, "speedMenu");
     emit speeds.aboutToShow();
     EXPECT_TRUE(w.Entry("speed150Action").isChecked());
@@ -253,14 +253,14 @@ TEST(WatchingWindow, QualityReloadsAWebItemWhereItWasAndIsMarked) {
     Watching w;
     w.Play(videos.Url("/clip.flv"));
     EXPECT_TRUE(w.Entry("quality1080Action").isChecked());
-    w.Session().SeekTo(8);
+    w.PlaySession().SeekTo(8);
     ASSERT_TRUE(WaitFor([&] { return w.Video().Playhead() >= 8; }, 5000));
     w.Entry("quality480Action").trigger();
     EXPECT_TRUE(w.Entry("quality480Action").isChecked());
     EXPECT_FALSE(w.Entry("quality1080Action").isChecked());
     EXPECT_EQ(w.form->Playback().resolver.maxHeight, 480);
     ASSERT_TRUE(WaitFor([&] { return w.log->count("load") == 2; }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return w.Session().CurrentState() == PlaybackSession::State::Playing; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return w.PlaySession().CurrentState() == PlaybackSession::State::Playing; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return w.Video().Playhead() >= 7.5; }, 5000)) << w.Video().Playhead();
 }
 

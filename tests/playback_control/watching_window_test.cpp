@@ -7,6 +7,8 @@
 #include "player/loopback_server.h"
 #include "player/test_clips.h"
 #include "skin/skin_picture.h"
+#include "sources/fixture_server.h"
+#include "support/search_path.h"
 #include "playback_control/spy_movie.h"
 #include "support/temp_home.h"
 #include "support/window_parts.h"
@@ -262,6 +264,32 @@ TEST(WatchingWindow, QualityReloadsAWebItemWhereItWasAndIsMarked) {
     ASSERT_TRUE(WaitFor([&] { return w.log->count("load") == 2; }, 5000));
     ASSERT_TRUE(WaitFor([&] { return w.PlaySession().CurrentState() == PlaybackSession::State::Playing; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return w.Video().Playhead() >= 7.5; }, 5000)) << w.Video().Playhead();
+}
+
+TEST(WatchingWindow, APagesSubtitlesInTheUsersLanguageAndItsChaptersReachTheEngine) {
+    const QByteArray clip = MakeClip(4);
+    if (clip.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the clip";
+    LoopbackServer videos;
+    videos.Serve("/clip.flv", clip);
+    videos.Serve("/en.srt", "1\n00:00:00,000 --> 00:00:04,000\nHello\n", "text/plain");
+    videos.Serve("/de.srt", "1\n00:00:00,000 --> 00:00:04,000\nHallo\n", "text/plain");
+    FixtureServer site;
+    site.Route("/page", FixtureServer::Response{.body = "<html>page</html>"});
+    // What yt-dlp answers for the page (a stand-in first on PATH).
+    const QByteArray answer = R"json({"title": "Page", "url": ")json" + videos.Url("/clip.flv").toUtf8() +
+                              R"json(", "subtitles": {"de": [{"ext": "srt", "url": ")json" + videos.Url("/de.srt").toUtf8() +
+                              R"json("}], "en": [{"ext": "srt", "url": ")json" + videos.Url("/en.srt").toUtf8() +
+                              R"json(", "name": "English"}]}, "chapters": [{"start_time": 0, "title": "Start"},
+                              {"start_time": 2, "title": "Later"}]})json";
+    const SearchPath ytDlp("echo '" + answer + "'\n");
+    Watching w;
+    w.Play(site.Url("/page"));
+    using Kind = StreamTrack::Kind;
+    EXPECT_TRUE(WaitFor([&] { return w.Tracks(Kind::Subtitle, true) == QStringList{"English"}; }, 5000))
+        << w.Tracks(Kind::Subtitle).join('|').toStdString();
+    EXPECT_EQ(w.Tracks(Kind::Subtitle).size(), 1);  // only the user's language
+    ASSERT_TRUE(WaitFor([&] { return w.Video().Chapters().size() == 2; }, 5000));
+    EXPECT_EQ(w.Video().Chapters()[1], (Chapter{2, "Later"}));
 }
 
 TEST(WatchingWindow, AMutedStartSaysSo) {

@@ -349,8 +349,13 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
               (QStringList{"Open File...", "Open URL...", "Add URL Wizzard...", "List", "  &New List", "  &Load List",
                            "  List Options...", "  Load Online List...", "  Import Playlist...", "  Export as...",
                            "  Import web playlist...", "Player", "  Play", "  Stop", "  Next", "  Previous",
-                           "  Forward 5 s", "  Back 5 s", "  Volume Up", "  Volume Down", "  Mute", "  -",
-                           "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
+                           "  Forward 5 s", "  Back 5 s", "  Next chapter", "  Previous chapter", "  Volume Up",
+                           "  Volume Down", "  Mute", "  -", "  Speed", "    0.5x", "    0.75x", "    1x", "    1.25x",
+                           "    1.5x", "    2x", "    -", "    Slower", "    Faster", "    Half speed",
+                           "    Double speed", "    Normal speed", "  Subtitles", "    Off", "    -",
+                           "    Next subtitle", "    Show or hide subtitles", "    Open subtitles...", "  Audio",
+                           "    -", "    Next audio track", "  Quality", "    Best", "    1080p", "    720p",
+                           "    480p", "  Save frame", "  Always on top", "  -", "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                            "About...", "-", "Exit"}));
     EXPECT_EQ(Captions(&playerMenu), (QStringList{"Keep aspect", "Force 16:9", "Force 4:3", "Smart Stretch", "-",
                                                   "Fullscreen", "&Close Menu"}));

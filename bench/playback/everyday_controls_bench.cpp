@@ -8,6 +8,7 @@
 #include "playback/player_panel.h"
 #include "player/mpv/mpv_video_component.h"
 #include "player/player.h"
+#include "bench_timing.h"
 #include "test_clips.h"
 
 #include <QApplication>
@@ -21,23 +22,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-// Milliseconds from `act` until `landed` holds, the event loop running.
-double TimeTo(const std::function<void()>& act, const std::function<bool()>& landed) {
-    QElapsedTimer clock;
-    clock.start();
-    act();
-    while (!landed()) {
-        if (clock.elapsed() > 5000) return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return clock.nsecsElapsed() / 1e6;
-}
 
 // A program folder with one list of one item, the clip at `clipPath`.
 struct Program {

@@ -67,7 +67,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     playerPanel->volume.SetLevel(settings.volume);
     playerPanel->volume.SetMuted(settings.mute);
     playerPanel->SetKeepAspect(settings.keepAspect);
-    playerPanel->resolver.maxHeight = QualityHeight(settings.quality);
+    playerPanel->watching->Apply(settings.watching);
     playerPanel->resolver.cacheSeconds = settings.addressCacheSeconds;
     // 12. Command line.
     const StartFiles files = ApplyCommandLine(arguments, programDir, settings.list, settings.skin);
@@ -286,5 +286,6 @@ void MainWindow::SaveSettings() {
     settings.volume = playerPanel->volume.Level();
     settings.mute = playerPanel->volume.Muted();
     settings.keepAspect = playerPanel->KeepAspect();
+    settings.watching = playerPanel->watching->Choices();
     settings.Write(*settingsIni);
 }

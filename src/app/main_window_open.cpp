@@ -108,6 +108,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QStringList requests = OpenDialogs::DroppedRequests(*event->mimeData());
     if (requests.isEmpty()) return;
     event->acceptProposedAction();
+    if (playerPanel->watching->AddDroppedSubtitles(requests)) return;
     const QPoint at = event->position().toPoint();
     const QWidget* list = parts.Main;
     const bool onList = list->isVisible() && QRect(list->mapTo(this, QPoint(0, 0)), list->size()).contains(at);

@@ -37,7 +37,9 @@ Settings Settings::Read(const IniFile& ini, const QString& programDir) {
     s.skin = doc->ReadString("main", "skin", QString());
     if (s.skin.isEmpty()) s.skin = DefaultSkin(programDir);
     s.list = doc->ReadString("main", "list", DefaultList(programDir));
-    s.quality = doc->ReadString("main", "quality", s.quality);
+    s.watching = {doc->ReadString("main", "speed", "1").toDouble(), doc->ReadString("main", "subtitles", "auto"),
+                  doc->ReadBool("main", "autoCaptions", false), doc->ReadString("main", "quality", "1080"),
+                  doc->ReadBool("main", "ontop", false)};
     s.addressCacheSeconds = std::max(0, doc->ReadInteger("main", "addressCache", s.addressCacheSeconds));
     return s;
 }
@@ -55,4 +57,9 @@ void Settings::Write(IniFile& ini) const {
     ini.WriteBool(kSection, "keepaspect", keepAspect);
     ini.WriteString(kSection, "repeat", RepeatModeName(repeat));
     ini.WriteBool(kSection, "shuffle", shuffle);
+    ini.WriteString(kSection, "speed", QString::number(watching.speed, 'g', 4));
+    ini.WriteString(kSection, "subtitles", watching.subtitles);
+    ini.WriteBool(kSection, "autoCaptions", watching.automaticCaptions);
+    ini.WriteString(kSection, "quality", watching.quality);
+    ini.WriteBool(kSection, "ontop", watching.alwaysOnTop);
 }

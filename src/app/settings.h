@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/play_order.h"
+#include "playback/watching_controls.h"
 #include "playlist/ini_file.h"
 
 #include <QString>
@@ -23,10 +24,11 @@ struct Settings {
     bool shuffle = false;
     QString skin;  // full path of the skin package
     QString list;  // full path of the list file
-    // Read only (a user's choice, written by hand): the tallest picture yt-dlp
-    // chooses ("best", "1080", "720" or "480") and how long a resolved page
-    // address is kept, in seconds (0: not kept).
-    QString quality = QStringLiteral("1080");
+    // "speed", "subtitles", "autoCaptions", "quality" (the tallest picture
+    // yt-dlp chooses) and "ontop".
+    WatchingChoices watching;
+    // Read only (written by hand): how long a resolved page address is kept,
+    // in seconds (0: not kept).
     int addressCacheSeconds = 600;
 
     // Reads "left", "top", "display", "next", "logo", "volume", "mute",
@@ -35,7 +37,7 @@ struct Settings {
     // default list, an empty one stays empty.
     static Settings Read(const IniFile& ini, const QString& programDir);
     // Writes the keys in the order "left", "top", "list", "display", "next",
-    // "logo", "skin", "volume", "mute", "keepaspect", "repeat", "shuffle"; a failure raises "Unable to write to <path>" and the keys
+    // "logo", "skin", "volume", "mute", "keepaspect", "repeat", "shuffle" and the watching keys; a failure raises "Unable to write to <path>" and the keys
     // after it are not written.
     void Write(IniFile& ini) const;
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
+#include <cmath>
 #include <utility>
 #include <cstdio>
 #include <unistd.h>
@@ -117,9 +119,9 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
-    Q_PROPERTY(double Rate READ Rate)
-    Q_PROPERTY(double MinimumRate READ Rate)
-    Q_PROPERTY(double MaximumRate READ Rate)
+    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+    Q_PROPERTY(double MinimumRate READ MinimumRate)
+    Q_PROPERTY(double MaximumRate READ MaximumRate)
     Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
     Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
     Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
@@ -137,7 +139,15 @@ public:
         : QDBusAbstractAdaptor(exported), service_(service) {}
 
     QString PlaybackStatus() const { return MediaStatusName(Shown().status); }
-    double Rate() const { return 1.0; }
+    double Rate() const { return Shown().rate; }
+    double MinimumRate() const { return kMinimumRate; }
+    double MaximumRate() const { return kMaximumRate; }
+    // A rate of 0 is a pause, as the interface asks; others are held to the range.
+    void SetRate(double rate) {
+        if (!std::isfinite(rate)) return;
+        if (rate <= 0) emit service_.pauseRequested();
+        else emit service_.rateRequested(std::clamp(rate, kMinimumRate, kMaximumRate));
+    }
     double Volume() const { return Shown().volume; }
     void SetVolume(double volume) { emit service_.volumeRequested(std::clamp(volume, 0.0, kMaximumVolume)); }
     QString LoopStatus() const { return LoopStatusName(Shown().loop); }
@@ -247,6 +257,7 @@ void MprisService::Show(const MprisState& now) {
     if (now.volume != before.volume) changed.insert("Volume", now.volume);
     if (now.loop != before.loop) changed.insert("LoopStatus", LoopStatusName(now.loop));
     if (now.shuffle != before.shuffle) changed.insert("Shuffle", now.shuffle);
+    if (now.rate != before.rate) changed.insert("Rate", now.rate);
     if (!changed.isEmpty()) SendChanged(kPlayerInterface, changed);
     if (now.fullscreen != before.fullscreen) SendChanged(kRootInterface, {{"Fullscreen", now.fullscreen}});
 }

@@ -43,11 +43,16 @@ struct MprisState {
     LoopStatus loop = LoopStatus::None;
     // The list plays in a random order.
     bool shuffle = false;
+    // How fast the video plays; 1 is its own pace.
+    double rate = 1;
     bool operator==(const MprisState&) const = default;
 };
 
 // The loudest the player goes, as MPRIS counts volume (1.0 = the video's own).
 inline constexpr double kMaximumVolume = 1.3;
+// The speeds the player offers the desktop.
+inline constexpr double kMinimumRate = 0.25;
+inline constexpr double kMaximumRate = 4;
 
 // "Playing", "Paused" or "Stopped".
 QString MediaStatusName(MediaStatus status);
@@ -105,6 +110,8 @@ signals:
     void volumeRequested(double volume);
     void loopRequested(LoopStatus loop);
     void shuffleRequested(bool on);
+    // How fast the video plays; 1 is its own pace.
+    double rate = 1;
     void fullscreenRequested(bool on);
     void raiseRequested();
     void quitRequested();

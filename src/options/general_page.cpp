@@ -5,6 +5,9 @@
 #include "playback/playback_state.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 GeneralPage::GeneralPage(OptionsHost& host, QWidget* parent) : QWidget(parent) {
@@ -30,5 +33,18 @@ GeneralPage::GeneralPage(OptionsHost& host, QWidget* parent) : QWidget(parent) {
            &PlaybackState::SetPlayNextFile, &PlaybackState::playNextFileChanged);
     addBox(showLogo, "showLogo", "Show Tavrimo logo at the beginning of a video", &PlaybackState::ShowLogo,
            &PlaybackState::SetShowLogo, &PlaybackState::showLogoChanged);
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->addWidget(new QLabel("Quality of web videos:", this));
+    quality = new QComboBox(this);
+    quality->setObjectName("quality");
+    for (const char* choice : {"best", "1080", "720", "480"}) quality->addItem(choice, QString(choice));
+    quality->setCurrentIndex(quality->findData(state.Quality()));
+    connect(quality, &QComboBox::activated, &state,
+            [this, &state](int index) { state.SetQuality(quality->itemData(index).toString()); });
+    connect(&state, &PlaybackState::qualityChanged, quality,
+            [this](const QString& now) { quality->setCurrentIndex(quality->findData(now)); });
+    qualityRow->addWidget(quality);
+    qualityRow->addStretch(1);
+    layout->addLayout(qualityRow);
     layout->addStretch(1);
 }

@@ -4,6 +4,7 @@
 
 class OptionsHost;
 class QCheckBox;
+class QComboBox;
 
 // General Settings: the three playback settings, bound to the player's state
 // both ways. A click changes the setting at once; the settings file is written
@@ -16,4 +17,6 @@ public:
     QCheckBox* infoDisplay = nullptr;
     QCheckBox* playNextFile = nullptr;
     QCheckBox* showLogo = nullptr;
+    // The tallest picture a page's video is chosen at.
+    QComboBox* quality = nullptr;
 };

@@ -96,6 +96,11 @@ DesktopPlayerControls::DesktopPlayerControls(PlaybackSession& playSession, Playb
     });
     connect(&bus, &MprisService::loopRequested, this, [this](LoopStatus loop) { state_.SetRepeat(RepeatOf(loop)); });
     connect(&bus, &MprisService::shuffleRequested, &state, &PlaybackState::SetShuffle);
+    connect(&bus, &MprisService::rateRequested, &playSession, &PlaybackSession::SetSpeed);
+    connect(&playSession, &PlaybackSession::speedChanged, this, [this](double speed) {
+        rate_ = speed;
+        Show();
+    });
 
     Show();
     bus.Register(busConnection);
@@ -118,7 +123,7 @@ void DesktopPlayerControls::Show() {
     const MediaStatus status = StatusOf(state_.PlayStatus());
     // Next and Previous are offered exactly when the play would act on them.
     mpris_->Show({status, track, session_.CanGoNext(), session_.CanGoPrevious(), fullscreen_,
-                  volume_.Audible() / 100.0, LoopOf(state_.Repeat()), state_.Shuffle()});
+                  volume_.Audible() / 100.0, LoopOf(state_.Repeat()), state_.Shuffle(), rate_});
     screenSaver_->SetInhibited(status == MediaStatus::Playing);
 }
 

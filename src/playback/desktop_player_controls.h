@@ -46,4 +46,5 @@ private:
     QString trackId_;
     int plays_ = 0;
     bool fullscreen_ = false;
+    double rate_ = 1;  // the speed the engine plays at
 };

@@ -88,6 +88,12 @@ PlaybackSession::PlaybackSession(VideoResolver& resolver, const ServiceSettings&
         emit seeked(seconds);
         emit positionChanged(seconds);
     });
+    connect(&player_, &Player::speedChanged, this, [this](double speed) {
+        // The engine also tells its first speed when it starts: only a change is news.
+        if (speed == std::exchange(speed_, speed)) return;
+        if (loaded_) ShowOnScreen(QStringLiteral("Speed %1x").arg(speed, 0, 'g', 3));
+        emit speedChanged(speed);
+    });
     connect(&player_, &Player::error, this, [this](const QString& reason) {
         EngineSpoke();
         if (state_ == State::Failed || !loaded_ || Resolving()) return;
@@ -223,7 +229,9 @@ QCoro::Task<> PlaybackSession::Run(Request request, CancelToken token) {
                 emit trackChanged();
             }
         }
-        ShowVideo(resolved->source, request.preview);
+        MediaSource source = resolved->source;
+        if (!request.preview) AddSubtitlesAndChapters(source, resolved->web.tracks);
+        ShowVideo(source, request.preview);
     } catch (const AppError& e) {
         playRequest_.Done(token);
         Fail(e.Message(), e.Detail());
@@ -268,6 +276,16 @@ void PlaybackSession::ShowVideo(const MediaSource& source, bool preview) {
     engineSpoke_ = false;
 }
 
+void PlaybackSession::AddSubtitlesAndChapters(MediaSource& source, const WebVideoTracks& page) const {
+    const QStringList languages = WantedLanguages(subtitleWish.language, EnvironmentLocaleName());
+    if (IsLocalAddress(source.address)) {
+        if (!languages.isEmpty()) source.extras.subtitles = SubtitlesBeside(LocalPathOf(source.address), languages);
+        return;
+    }
+    source.extras.subtitles = WebSubtitlesFor(page, languages, subtitleWish.automaticCaptions);
+    source.extras.chapters = page.chapters;
+}
+
 void PlaybackSession::LoadMovie(const MediaSource& source, bool preview) {
     FlashVarList variables;
     if (!preview)
@@ -283,6 +301,11 @@ void PlaybackSession::LoadMovie(const MediaSource& source, bool preview) {
     TellMovie(QStringLiteral("cmdAspect"), look.keepAspect ? QStringLiteral("keep") : QString());
     TellMovie(QStringLiteral("cmdWidth"), QString::number(look.panel.width()));
     TellMovie(QStringLiteral("cmdHeight"), QString::number(look.panel.height()));
+    // Silence that the user chose earlier is said, so it is not taken for a fault.
+    if (look.muted) {
+        TellMovie(QStringLiteral("cmdOsdTime"), QStringLiteral("4"));
+        ShowOnScreen(QStringLiteral("Muted"));
+    }
     if (preview) {
         TellMovie(QStringLiteral("cmdInfo"), QStringLiteral("no"));
         return;
@@ -531,6 +554,21 @@ void PlaybackSession::SeekToPercent(double percent) {
 // The skips are written whatever the player shows; only the player movie reads them.
 void PlaybackSession::SkipBack() { TellMovie(QStringLiteral("cmdSkip5bw"), QStringLiteral("1")); }
 void PlaybackSession::SkipForward() { TellMovie(QStringLiteral("cmdSkip5fw"), QStringLiteral("1")); }
+
+void PlaybackSession::ReloadAt(double seconds) {
+    if (request_.address.isEmpty() || request_.preview) return;
+    resolver_.Forget(request_.address);
+    Request again = request_;
+    again.userStarted = false;
+    Start(again);
+    // Start took the kept place of the item; this one is newer.
+    resumeAt_ = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
+}
+
+void PlaybackSession::SetSpeed(double speed) {
+    if (!std::isfinite(speed)) return;
+    player_.SetSpeed(std::clamp(speed, kMinimumSpeed, kMaximumSpeed));
+}
 
 void PlaybackSession::TellMovie(const QString& name, const QString& value) { player_.SetVariable(name, value); }
 

@@ -4,6 +4,7 @@
 #include "playback/play_order.h"
 #include "playback/play_queue.h"
 #include "playback/resume_store.h"
+#include "playback/subtitle_choice.h"
 #include "player/media_source.h"
 
 #include <QCoro/QCoroTask>
@@ -100,6 +101,15 @@ public:
     void HoldMoveOn() { holdMoveOn_ = true; }
     // Where the item playing was left, kept for its next play.
     void RememberPosition();
+    // Plays the item playing again from `seconds` (a new quality, say): its
+    // page is read afresh.
+    void ReloadAt(double seconds);
+    // How fast videos play (1 is their own pace), kept for the next ones;
+    // the engine's answer comes as speedChanged.
+    void SetSpeed(double speed);
+    double Speed() const { return speed_; }
+    static constexpr double kMinimumSpeed = 0.25;
+    static constexpr double kMaximumSpeed = 4;
     // A command variable of the player movie (picture modes, the on-screen
     // display); nothing while no movie runs.
     void TellMovie(const QString& name, const QString& value);
@@ -123,6 +133,8 @@ public:
     ResumeStore& Resume();
 
     MovieLook look;
+    // Which subtitles a video gets as it starts.
+    SubtitleWish subtitleWish;
 
     // How long a failure's sentence shows before the queue moves on (with
     // "Skip to next" on) or stops.
@@ -146,6 +158,8 @@ signals:
     // tool's own words behind it (for a tooltip), or empty.
     void failed(const QString& sentence, const QString& detail);
     void failureShown();
+    // The engine plays at a new speed.
+    void speedChanged(double speed);
 
 private:
     struct Request {
@@ -165,6 +179,8 @@ private:
     void StartIntro();
     // Hands the resolved source over: to the running intro's movie, or in a new load.
     void ShowVideo(const MediaSource& source, bool preview);
+    // The subtitles and chapters a source gets beside its video.
+    void AddSubtitlesAndChapters(MediaSource& source, const WebVideoTracks& page) const;
     void Fail(const QString& sentence, const QString& detail = {});
     void SetState(State state);
     void EngineSpoke();
@@ -204,6 +220,7 @@ private:
     bool engineSpoke_ = false;  // of the file loaded last
     QString engineState_;
     double resumeAt_ = 0;
+    double speed_ = 1;
     std::unique_ptr<ResumeStore> resume_;
     QTimer failureTimer_;
     QTimer positionTimer_;

@@ -53,3 +53,9 @@ void PlaybackState::DropTrack() {
     trackArtUrl_.clear();
     emit trackChanged();
 }
+
+void PlaybackState::SetQuality(const QString& quality) {
+    if (quality == quality_) return;
+    quality_ = quality;
+    emit qualityChanged(quality);
+}

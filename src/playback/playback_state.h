@@ -38,6 +38,10 @@ public:
     void SetRepeat(RepeatMode mode);
     bool Shuffle() const { return shuffle_; }
     void SetShuffle(bool on);
+    // The tallest picture a page's video is chosen at: "best", "1080", "720"
+    // or "480".
+    const QString& Quality() const { return quality_; }
+    void SetQuality(const QString& quality);
 
     Status PlayStatus() const { return status_; }
     void SetStatus(Status status);
@@ -62,6 +66,7 @@ signals:
     void repeatChanged(RepeatMode mode);
     void shuffleChanged(bool on);
     void statusChanged(PlaybackState::Status status);
+    void qualityChanged(const QString& quality);
     // A new play request started, or the last one was dropped (empty url).
     void trackChanged();
     // The same track got its title, length or picture.
@@ -74,6 +79,7 @@ private:
     RepeatMode repeat_ = RepeatMode::Off;
     bool shuffle_ = false;
     Status status_ = Status::Stopped;
+    QString quality_ = QStringLiteral("1080");
     QString trackUrl_;
     QString trackTitle_;
     double trackLength_ = std::numeric_limits<double>::quiet_NaN();

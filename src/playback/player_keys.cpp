@@ -45,12 +45,34 @@ const Binding kPlayerKeys[] = {
     // mpv's loop key; shuffle has none in mpv, so VLC's.
     {Qt::Key_L, Qt::ShiftModifier, PlayerCommand::CycleRepeat},
     {Qt::Key_R, Qt::NoModifier, PlayerCommand::ToggleShuffle},
+    {Qt::Key_BracketLeft, Qt::NoModifier, PlayerCommand::SpeedSlower},
+    {Qt::Key_BracketRight, Qt::NoModifier, PlayerCommand::SpeedFaster},
+    {Qt::Key_BraceLeft, Qt::NoModifier, PlayerCommand::SpeedHalf},
+    {Qt::Key_BraceRight, Qt::NoModifier, PlayerCommand::SpeedDouble},
+    {Qt::Key_Backspace, Qt::NoModifier, PlayerCommand::SpeedReset},
+    {Qt::Key_V, Qt::NoModifier, PlayerCommand::ToggleSubtitles},
+    {Qt::Key_J, Qt::NoModifier, PlayerCommand::CycleSubtitles},
+    {Qt::Key_NumberSign, Qt::NoModifier, PlayerCommand::CycleAudio},
+    {Qt::Key_Right, Qt::ControlModifier, PlayerCommand::NextChapter},
+    {Qt::Key_Left, Qt::ControlModifier, PlayerCommand::PreviousChapter},
+    {Qt::Key_At, Qt::NoModifier, PlayerCommand::NextChapter},
+    {Qt::Key_Exclam, Qt::NoModifier, PlayerCommand::PreviousChapter},
+    {Qt::Key_S, Qt::NoModifier, PlayerCommand::SaveFrame},
+    {Qt::Key_T, Qt::ShiftModifier, PlayerCommand::AlwaysOnTop},
 };
+
+// A sign typed with Shift ("{", "#", "@") is the sign itself, whatever the
+// keyboard's layout needs to type it; letters keep their Shift ("T" is not "t").
+bool IsSign(int key) {
+    return key > Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(key >= Qt::Key_A && key <= Qt::Key_Z) &&
+           !(key >= Qt::Key_0 && key <= Qt::Key_9);
+}
 
 }  // namespace
 
 PlayerCommand PlayerKey(int key, Qt::KeyboardModifiers modifiers, bool onVideo) {
     modifiers &= ~kIgnored;
+    if (IsSign(key)) modifiers &= ~Qt::ShiftModifier;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier)
         return onVideo ? PlayerCommand::ToggleFullscreen : PlayerCommand::None;
     for (const Binding& b : kPlayerKeys)

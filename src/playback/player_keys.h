@@ -25,6 +25,18 @@ enum class PlayerCommand {
     // What the list does at an end, and its order.
     CycleRepeat,    // Off, One, All
     ToggleShuffle,
+    SpeedSlower,   // "[": x0.9
+    SpeedFaster,   // "]": x1.1
+    SpeedHalf,     // "{"
+    SpeedDouble,   // "}"
+    SpeedReset,    // Backspace
+    ToggleSubtitles,
+    CycleSubtitles,
+    CycleAudio,
+    NextChapter,
+    PreviousChapter,
+    SaveFrame,
+    AlwaysOnTop,
 };
 
 enum class ListCommand {

@@ -416,6 +416,11 @@ QRectF PlayerMovie::VolumeRect() const {
     return QRectF(bar.right() - 10 - kVolumeWidth + 24, strip.top(), kVolumeWidth - 24, strip.height());
 }
 
+QRectF PlayerMovie::SpeakerRect() const {
+    const QRectF slider = VolumeRect();
+    return QRectF(slider.left() - 22, slider.top() - 6, 16, slider.height() + 12);
+}
+
 void PlayerMovie::SetVolumeAt(double stageX) {
     const QRectF slider = VolumeRect();
     const double level = Clamp100((stageX - slider.left()) * 100 / slider.width());
@@ -459,6 +464,8 @@ void PlayerMovie::PointerPressed(QPointF stagePos) {
             press_ = Press::Strip;
             scrolling_ = true;
             barFill_ = Clamp100(StripUnits(stagePos.x()));
+        } else if (SpeakerRect().contains(stagePos)) {
+            press_ = Press::Speaker;
         } else if (VolumeRect().adjusted(-4, -6, 4, 6).contains(stagePos)) {
             press_ = Press::Volume;
             SetVolumeAt(stagePos.x());
@@ -491,6 +498,9 @@ void PlayerMovie::PointerReleased(QPointF stagePos) {
             pointerVisible_ = true;
             Raise("playerclick", "false");
         }
+        break;
+    case Press::Speaker:
+        if (SpeakerRect().contains(stagePos)) Raise("mute", "");
         break;
     case Press::Volume:
     case Press::Info:

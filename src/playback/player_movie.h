@@ -78,6 +78,8 @@ public:
     QRectF StripRect() const;
     // The bar's volume slider; a press on it raises "volume" with the level.
     QRectF VolumeRect() const;
+    // The speaker left of it; a click on it raises "mute".
+    QRectF SpeakerRect() const;
     // The on-screen display ("cmdOsd" shows a text for a moment).
     QString OsdText() const { return osdFrames_ > 0 ? osdText_ : QString(); }
     double StripUnits(double stageX) const;
@@ -153,7 +155,7 @@ private:
     bool pointerVisible_ = true;
     QPointF pointer_;
     QPointF sampledPointer_;
-    enum class Press { None, Video, Strip, Button, Info, Volume } press_ = Press::None;
+    enum class Press { None, Video, Strip, Button, Info, Volume, Speaker } press_ = Press::None;
 };
 
 // Lets `player` run the player movie when it loads "player.swf".

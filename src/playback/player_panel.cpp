@@ -12,6 +12,7 @@
 #include "skin/skin_picture.h"
 #include "skin/accessible_parts.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -46,6 +47,8 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
       playSession(resolver, services, window.player, window.state, window.programDir),
       window_(window) {
     setObjectName("playerPanel");
+    watching = std::make_unique<WatchingControls>(playSession, window.state, window.player, resolver,
+                                                  window.window, this);
     SkinParts& p = window.parts;
     connect(&playSession, &PlaybackSession::stateChanged, this, &PlayerPanel::SessionStateChanged);
     connect(&playSession, &PlaybackSession::failed, this,
@@ -127,7 +130,14 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
 
     // The progress bar, read from the movie twice a second.
     connect(p.pbar, &SkinPicture::pressed, this, &PlayerPanel::BeginScrub);
-    connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) { RunGuarded([&] { Scrub(e); }); });
+    connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) {
+        RunGuarded([&] {
+            Scrub(e);
+            ShowChapterTip(int(e->position().x()));
+        });
+    });
+    // The tooltip names the chapter under the pointer, also without a press.
+    p.pbar->setMouseTracking(true);
     connect(p.pbar, &SkinPicture::released, this, &PlayerPanel::EndScrub);
     progressTimer_.setObjectName("progressTimer");
     progressTimer_.setInterval(500);
@@ -184,14 +194,21 @@ void PlayerPanel::BuildPlayerMenu() {
         playSession.TellMovie("cmdMode", "4");
     });
     keepAspectAction->setObjectName("keepAspectAction");
-    keepAspectAction->setCheckable(true);
-    keepAspectAction->setChecked(keepAspect_);
     force16x9Action = menu->addAction("Force 16:9", this, mode("1"));
     force16x9Action->setObjectName("force16x9Action");
     force4x3Action = menu->addAction("Force 4:3", this, mode("2"));
     force4x3Action->setObjectName("force4x3Action");
     smartStretchAction = menu->addAction("Smart Stretch", this, mode("3"));
     smartStretchAction->setObjectName("smartStretchAction");
+    // One mode at a time carries the mark; none before one is chosen when the
+    // video does not keep its shape.
+    pictureModes = new QActionGroup(menu);
+    pictureModes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* entry : {keepAspectAction, force16x9Action, force4x3Action, smartStretchAction}) {
+        entry->setCheckable(true);
+        pictureModes->addAction(entry);
+    }
+    keepAspectAction->setChecked(keepAspect_);
     menu->addSeparator();
     fullscreenToggle_ = menu->addAction("Fullscreen", this, [this] { fullscreen->Toggle(); });
     fullscreenToggle_->setObjectName("fullscreenToggle");
@@ -238,6 +255,8 @@ void PlayerPanel::MovieAsked(const QString& command, const QString& args) {
         bool ok = false;
         const int level = args.toInt(&ok);
         if (ok) SetVolumeLevel(level);
+    } else if (command == QLatin1String("mute")) {
+        ToggleMute();
     } else if (command == QLatin1String("closefs")) {
         LeaveFullscreen();
     } else if (command == QLatin1String("openfs")) {
@@ -332,6 +351,18 @@ bool PlayerPanel::Run(PlayerCommand command) {
         case PlayerCommand::Previous: playSession.Previous(); return true;
         case PlayerCommand::CycleRepeat: CycleRepeat(); return true;
         case PlayerCommand::ToggleShuffle: ToggleShuffle(); return true;
+        case PlayerCommand::SpeedSlower: watching->StepSpeed(WatchingControls::SpeedStep::Slower); return true;
+        case PlayerCommand::SpeedFaster: watching->StepSpeed(WatchingControls::SpeedStep::Faster); return true;
+        case PlayerCommand::SpeedHalf: watching->StepSpeed(WatchingControls::SpeedStep::Half); return true;
+        case PlayerCommand::SpeedDouble: watching->StepSpeed(WatchingControls::SpeedStep::Double); return true;
+        case PlayerCommand::SpeedReset: watching->StepSpeed(WatchingControls::SpeedStep::Normal); return true;
+        case PlayerCommand::ToggleSubtitles: watching->ToggleSubtitles(); return true;
+        case PlayerCommand::CycleSubtitles: watching->CycleTrack(StreamTrack::Kind::Subtitle); return true;
+        case PlayerCommand::CycleAudio: watching->CycleTrack(StreamTrack::Kind::Audio); return true;
+        case PlayerCommand::NextChapter: watching->NextChapter(); return true;
+        case PlayerCommand::PreviousChapter: watching->PreviousChapter(); return true;
+        case PlayerCommand::SaveFrame: watching->SaveFrame(); return true;
+        case PlayerCommand::AlwaysOnTop: watching->SetAlwaysOnTop(!watching->AlwaysOnTop()); return true;
         default: return false;
     }
 }
@@ -400,7 +431,9 @@ void PlayerPanel::TellMovieSettings() {
 void PlayerPanel::SetKeepAspect(bool on) {
     keepAspect_ = on;
     playSession.look.keepAspect = on;
-    if (keepAspectAction) keepAspectAction->setChecked(on);
+    // Off: the mode chosen carries the mark (its entry checked itself).
+    if (keepAspectAction && on) keepAspectAction->setChecked(true);
+    else if (keepAspectAction && keepAspectAction->isChecked()) keepAspectAction->setChecked(false);
     playSession.TellMovie(QStringLiteral("cmdAspect"), on ? QStringLiteral("keep") : QString());
 }
 
@@ -420,12 +453,31 @@ int PlayerPanel::FieldNumber(const QString& name) const {
 
 void PlayerPanel::DrawBar(int loadedPercent, int playedWidth) {
     const SkinParts& p = window_.parts;
-    const bool fine = p.pbar->devicePixelRatioF() > 1;
-    p.pbar->SetImage(DrawProgressBar(p.pbaroff->Image(), p.pbarload->Image(), p.pbaron->Image(), p.scrub->Image(),
-                                     loadedPercent, playedWidth),
-                     fine ? DrawProgressBar(p.pbaroff->ForScreen(), p.pbarload->ForScreen(), p.pbaron->ForScreen(),
-                                            p.scrub->ForScreen(), loadedPercent, playedWidth)
-                          : QImage());
+    const QList<Chapter> chapters = watching->Chapters();
+    // The bar in the skin's pixels, and on a scaled screen once more from the
+    // skin's finer pictures; chapter marks on both.
+    const auto draw = [&](const QImage& empty, const QImage& loaded, const QImage& full, const QImage& handle,
+                          int played) {
+        QImage bar = DrawProgressBar(empty, loaded, full, handle, loadedPercent, played);
+        DrawChapterMarks(bar, ChapterMarks(chapters, playSession.Length(), full.width()), played, empty, full);
+        return bar;
+    };
+    const QImage bar = draw(p.pbaroff->Image(), p.pbarload->Image(), p.pbaron->Image(), p.scrub->Image(), playedWidth);
+    QImage fine;
+    if (p.pbar->devicePixelRatioF() > 1 && p.pbaron->Image().width() > 0) {
+        const QImage& full = p.pbaron->ForScreen();
+        fine = draw(p.pbaroff->ForScreen(), p.pbarload->ForScreen(), full, p.scrub->ForScreen(),
+                    playedWidth * full.width() / p.pbaron->Image().width());
+    }
+    p.pbar->SetImage(bar, fine);
+}
+
+void PlayerPanel::ShowChapterTip(int x) {
+    QWidget* bar = window_.parts.pbar;
+    const QList<Chapter> chapters = watching->Chapters();
+    const int index = ChapterAt(chapters, playSession.Length(), x, window_.parts.pbaron->Image().width());
+    const QString title = index < 0 ? QString() : chapters[index].title.trimmed();
+    bar->setToolTip(index < 0 ? QString() : title.isEmpty() ? QStringLiteral("Chapter %1").arg(index + 1) : title);
 }
 
 void PlayerPanel::UpdateProgress() {

@@ -6,6 +6,7 @@
 #include "playback/player_keys.h"
 #include "playback/resume_store.h"
 #include "playback/volume_control.h"
+#include "playback/watching_controls.h"
 #include "net/http_client.h"
 #include "skin/skin_button.h"
 #include "skin/window_handling.h"
@@ -17,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QKeyEvent;
@@ -102,6 +104,8 @@ public:
     void DragWindow(QMouseEvent* event);
     void ToggleListFold();
     void DrawBar(int loadedPercent, int playedWidth);
+    // The progress bar's tooltip names the chapter at `x`.
+    void ShowChapterTip(int x);
     // After a new skin: the movie learns the player panel's new size.
     void PanelResized();
     // A double click on the video: full screen on or off, and no menu.
@@ -121,6 +125,8 @@ public:
     ServiceSettings services;
     VideoResolver resolver{http, services, this};
     PlaybackSession playSession;
+    // Speed, tracks, chapters, quality, frames, on top.
+    std::unique_ptr<WatchingControls> watching;
     std::unique_ptr<FullscreenControl> fullscreen;
     std::unique_ptr<WindowDrag> drag;
     SkinButton* playButton = nullptr;
@@ -134,6 +140,8 @@ public:
     QAction* smartStretchAction = nullptr;
     QAction* keepAspectAction = nullptr;
     QAction* closeMenuAction = nullptr;
+    // Which of the picture modes above is on.
+    QActionGroup* pictureModes = nullptr;
 
 signals:
     // Play was asked for with nothing to play again: the list may pick an item.

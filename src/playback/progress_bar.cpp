@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 BarParts BarFor(int loadedPercent, int playedWidth, int loadWidth, int scrubWidth) {
     return {loadedPercent * loadWidth / 100, playedWidth, playedWidth - scrubWidth / 2};
@@ -30,4 +31,40 @@ QImage DrawProgressBar(const QImage& empty, const QImage& loaded, const QImage& 
     if (!play.isEmpty()) p.drawImage(QRectF(play), played, device(play, played));
     if (!scrub.isNull()) p.drawImage(QPointF(parts.scrubLeft, 0), scrub);
     return bar;
+}
+
+QList<int> ChapterMarks(const QList<Chapter>& chapters, double length, int barLength) {
+    QList<int> marks;
+    if (!std::isfinite(length) || length <= 0 || barLength <= 0) return marks;
+    for (const Chapter& chapter : chapters) {
+        // The first chapter usually starts at 0: a mark there says nothing.
+        if (chapter.start <= 0 || chapter.start >= length) continue;
+        marks << int(chapter.start / length * barLength);
+    }
+    return marks;
+}
+
+int ChapterAt(const QList<Chapter>& chapters, double length, int x, int barLength) {
+    if (!std::isfinite(length) || length <= 0 || barLength <= 0) return -1;
+    const double at = double(x) / barLength * length;
+    int index = -1;
+    for (int i = 0; i < chapters.size() && chapters[i].start <= at; ++i) index = i;
+    return index;
+}
+
+namespace {
+// The look's own colour: its middle pixel.
+QColor MiddleColour(const QImage& look) {
+    return look.isNull() ? QColor(Qt::white) : look.pixelColor(look.width() / 2, look.height() / 2);
+}
+}  // namespace
+
+void DrawChapterMarks(QImage& bar, const QList<int>& marks, int playedWidth, const QImage& empty,
+                      const QImage& played) {
+    if (bar.isNull() || marks.isEmpty()) return;
+    QPainter p(&bar);
+    for (const int x : marks) {
+        if (x <= 0 || x >= bar.width() - 1) continue;
+        p.fillRect(QRect(x, 0, 2, bar.height()), x < playedWidth ? MiddleColour(empty) : MiddleColour(played));
+    }
 }

@@ -41,7 +41,13 @@ VideoComponent& Player::EnsureVideo() {
     connect(video, &VideoComponent::seeked, this, &Player::seeked);
     connect(video, &VideoComponent::ended, this, &Player::ended);
     connect(video, &VideoComponent::error, this, &Player::error);
+    connect(video, &VideoComponent::speedChanged, this, &Player::speedChanged);
+    connect(video, &VideoComponent::tracksChanged, this, &Player::tracksChanged);
+    connect(video, &VideoComponent::chaptersChanged, this, &Player::chaptersChanged);
+    connect(video, &VideoComponent::chapterChanged, this, &Player::chapterChanged);
+    connect(video, &VideoComponent::frameSaved, this, &Player::frameSaved);
     video->SetVolume(volume_, muted_);
+    if (speed_ != 1) video->SetSpeed(speed_);
     return *video_;
 }
 
@@ -156,6 +162,11 @@ void Player::SetVolume(int percent, bool muted) {
     volume_ = percent;
     muted_ = muted;
     if (video_) video_->SetVolume(percent, muted);
+}
+
+void Player::SetSpeed(double speed) {
+    speed_ = speed;
+    if (video_) video_->SetSpeed(speed);
 }
 
 void Player::Stop() { clock_.stop(); }

@@ -57,6 +57,8 @@ public:
     int PercentLoaded() const;
     // The engine's loudness and mute, now and for any engine made later.
     void SetVolume(int percent, bool muted);
+    // The engine's speed, now and for any engine made later.
+    void SetSpeed(double speed);
     // Halts the movie's frames until the next load.
     void Stop();
     // The view always shows the whole stage; any zoom resets to it.
@@ -94,6 +96,11 @@ signals:
     void seeked(double seconds);
     void ended();
     void error(const QString& message);
+    void speedChanged(double speed);
+    void tracksChanged();
+    void chaptersChanged();
+    void chapterChanged(int index);
+    void frameSaved(const QString& path, bool saved);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,4 +138,5 @@ private:
     QTimer clock_;
     int volume_ = 100;
     bool muted_ = false;
+    double speed_ = 1;
 };

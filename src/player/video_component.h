@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "player/media_source.h"
+#include "player/stream_tracks.h"
+
+#include <QList>
 
 // The video engine as the player movie sees it: one address at a time, a
 // playhead in seconds, download figures in bytes, and signals for its news.
@@ -43,6 +46,27 @@ public:
     virtual double BytesTotal() const = 0;
     virtual bool IsPlaying() const = 0;
 
+    // How fast the video plays (1 is its own pace; the pitch stays); it holds
+    // for every address loaded after.
+    virtual void SetSpeed(double) {}
+    virtual double Speed() const { return 1; }
+    // The audio and subtitle streams of the file playing; `id` 0 picks none of
+    // that kind.
+    virtual QList<StreamTrack> Tracks() const { return {}; }
+    virtual void SelectTrack(StreamTrack::Kind, int) {}
+    // Adds a subtitle file to the video playing and shows it.
+    virtual void AddSubtitle(const SubtitleFile&) {}
+    // Whether the chosen subtitle shows at all.
+    virtual void SetSubtitlesVisible(bool) {}
+    virtual bool SubtitlesVisible() const { return true; }
+    // The file's own chapters, else those its source named; and the one the
+    // playhead is in (-1 before the first or without any).
+    virtual QList<Chapter> Chapters() const { return {}; }
+    virtual int CurrentChapter() const { return -1; }
+    // Writes the current picture at the video's own size as an image file
+    // (the kind its name ends with); `frameSaved` tells how it went.
+    virtual void SaveFrame(const QString& path) { emit frameSaved(path, false); }
+
     // Size of the decoded picture, empty until the first frame.
     virtual QSize VideoSize() const = 0;
     virtual bool HasFrame() const = 0;
@@ -64,6 +88,14 @@ signals:
     void ended();
     // The address could not be opened or played; `message` is the engine's reason.
     void error(const QString& message);
+    // The speed took a new value.
+    void speedChanged(double speed);
+    // Streams were found, added or chosen.
+    void tracksChanged();
+    // The chapters became known, and the playhead went into another one.
+    void chaptersChanged();
+    void chapterChanged(int index);
+    void frameSaved(const QString& path, bool saved);
 };
 
 using VideoFactory = std::function<std::unique_ptr<VideoComponent>()>;

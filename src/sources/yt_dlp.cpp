@@ -156,6 +156,7 @@ WebVideo ReadWebVideo(const QByteArray& json) {
     const QJsonValue duration = root.value("duration");
     if (duration.isDouble()) video.duration = duration.toDouble();
     video.thumbnail = root.value("thumbnail").toString();
+    video.tracks = ReadWebVideoTracks(root);
 
     const QJsonArray requested = root.value("requested_formats").toArray();
     QJsonObject main = root;

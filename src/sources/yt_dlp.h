@@ -3,6 +3,7 @@
 #include "platform/app_error.h"
 #include "platform/request_slot.h"
 #include "player/load_extras.h"
+#include "sources/web_video_extras.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@ struct WebVideo {
     QString title;
     double duration = std::numeric_limits<double>::quiet_NaN();  // seconds
     QString thumbnail;
+    WebVideoTracks tracks = {};
 };
 
 // One entry of a web playlist or feed.

@@ -56,11 +56,33 @@ TEST(Settings, WritesTheKeysInOrder) {
     s.mute = true;
     s.Write(ini);
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=-5\ntop=20\nlist=/l/d.tvr\ndisplay=0\nnext=1\nlogo=1\nskin=/s/k.tsz\n"
-                                         "volume=35\nmute=1\nkeepaspect=1\nrepeat=off\nshuffle=0\n");
+                                         "volume=35\nmute=1\nkeepaspect=1\nrepeat=off\nshuffle=0\nspeed=1\n"
+                                         "subtitles=auto\nautoCaptions=0\nquality=1080\nontop=0\n");
     // Written again over an older file, the keys stay in place.
     s.left = 7;
     s.Write(ini);
     EXPECT_EQ(Settings::Read(ini, home.Dir()).left, 7);
+}
+
+TEST(Settings, HowToWatchIsKept) {
+    TempHome home;
+    IniFile ini(home.File("settings.ini"));
+    Settings s;
+    s.watching = {1.25, "de", true, "720", true};
+    s.Write(ini);
+    const WatchingChoices read = Settings::Read(ini, home.Dir()).watching;
+    EXPECT_DOUBLE_EQ(read.speed, 1.25);
+    EXPECT_EQ(read.subtitles, "de");
+    EXPECT_TRUE(read.automaticCaptions);
+    EXPECT_EQ(read.quality, "720");
+    EXPECT_TRUE(read.alwaysOnTop);
+    // Written by hand, "autoCaptions" and "quality" as the user spells them.
+    home.Write("settings.ini", "[main]\nautocaptions=1\nquality=best\nsubtitles=off\n");
+    const WatchingChoices byHand = Settings::Read(IniFile(home.File("settings.ini")), home.Dir()).watching;
+    EXPECT_TRUE(byHand.automaticCaptions);
+    EXPECT_EQ(byHand.quality, "best");
+    EXPECT_EQ(byHand.subtitles, "off");
+    EXPECT_DOUBLE_EQ(byHand.speed, 1);
 }
 
 TEST(Settings, VolumeMuteAspectRepeatAndShuffle) {

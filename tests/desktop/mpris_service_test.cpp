@@ -130,6 +130,29 @@ TEST_F(MprisServiceTest, VolumeLoopStatusAndShuffleAreWritable) {
     EXPECT_FALSE(Player("Shuffle").toBool());
 }
 
+TEST_F(MprisServiceTest, RateIsWritableWithinItsRangeAndZeroPauses) {
+    QObject::connect(&service, &MprisService::rateRequested,
+                     [this](double rate) { log << QStringLiteral("rate %1").arg(rate); });
+    EXPECT_DOUBLE_EQ(Player("MinimumRate").toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(Player("MaximumRate").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(Player("Rate").toDouble(), 1);
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {{1.5, "rate 1.5"}, {10, "rate 4"}, {0.1, "rate 0.25"}, {0, "pause"}};
+    for (const auto& c : cases) {
+        log.clear();
+        const QDBusMessage reply = client.Call(kName, kPath, "org.freedesktop.DBus.Properties", "Set",
+                                               {kPlayer, "Rate", QVariant::fromValue(QDBusVariant(c.value))});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(log, QStringList{c.expected}) << c.value;
+    }
+    // What the player plays at is shown, and announced.
+    state.rate = 1.5;
+    service.Show(state);
+    EXPECT_DOUBLE_EQ(Player("Rate").toDouble(), 1.5);
+}
+
 TEST_F(MprisServiceTest, APagesPictureIsTheArtAndNoneLeavesItOut) {
     EXPECT_FALSE(Player("Metadata").toMap().contains("mpris:artUrl"));
     state.track.artUrl = "http://pictures.test/clip.jpg";

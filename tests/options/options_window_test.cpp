@@ -166,6 +166,19 @@ TEST_F(OptionsTest, SettingsBoxesMirrorThePlayersStateBothWays) {
     }
 }
 
+TEST_F(OptionsTest, TheQualityBoxMirrorsThePlayersStateBothWays) {
+    PlaybackState& state = fixture.host.state;
+    QComboBox* quality = form.generalPage->quality;
+    ASSERT_NE(quality, nullptr);
+    EXPECT_EQ(quality->currentText(), "1080");
+    state.SetQuality("720");
+    EXPECT_EQ(quality->currentText(), "720");
+    // A choice in the box, as a user makes it.
+    quality->setCurrentIndex(quality->findText("best"));
+    emit quality->activated(quality->currentIndex());
+    EXPECT_EQ(state.Quality(), "best");
+}
+
 TEST_F(OptionsTest, ShowingFillsTheCategoryBoxesOfTheSearchAndImportPages) {
     form.ShowPage(OptionsPage::SearchVideos);
     QStringList mains, titles;

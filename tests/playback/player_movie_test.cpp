@@ -295,6 +295,22 @@ TEST(PlayerMovie, TheBarsVolumeSliderRaisesTheLevel) {
     EXPECT_EQ(s.Count("playerclick"), 0);
 }
 
+TEST(PlayerMovie, TheBarsSpeakerRaisesMuteOnAClick) {
+    Stage s;
+    s.ShowBar();
+    const QPointF speaker = s.movie.SpeakerRect().center();
+    EXPECT_FALSE(s.movie.VolumeRect().adjusted(-4, -6, 4, 6).contains(speaker));
+    s.movie.PointerPressed(speaker);
+    s.movie.PointerReleased(speaker);
+    EXPECT_EQ(s.Count("mute"), 1);
+    EXPECT_EQ(s.Count("volume"), 0);
+    // Pressed, then let go elsewhere: nothing.
+    s.movie.PointerPressed(speaker);
+    s.movie.PointerReleased(QPointF(speaker.x(), 10));
+    EXPECT_EQ(s.Count("mute"), 1);
+    EXPECT_EQ(s.Count("playerclick"), 0);
+}
+
 TEST(PlayerMovie, FirstPlayingAppliesSmartStretchOnce) {
     Stage s;
     EXPECT_EQ(s.movie.VideoRect(), QRectF(0, 0, 579, 322));

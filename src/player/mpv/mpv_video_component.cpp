@@ -1,5 +1,6 @@
 #include "player/mpv/mpv_video_component.h"
 
+#include <QHash>
 #include <QObject>
 #include <atomic>
 #include <clocale>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/address_kind.h"
@@ -32,7 +34,45 @@ enum PropertyId : uint64_t {
     kCacheState,
     kWidth,
     kHeight,
+    kSpeed,
+    kTrackList,
+    kChapterList,
+    kSubVisibility,
 };
+
+// Replies to commands whose outcome is awaited count up from here.
+constexpr uint64_t kFirstReply = 1000;
+
+// A value of an mpv map node by its key, or null.
+const mpv_node* Entry(const mpv_node& map, const char* key) {
+    if (map.format != MPV_FORMAT_NODE_MAP) return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i)
+        if (!std::strcmp(map.u.list->keys[i], key)) return &map.u.list->values[i];
+    return nullptr;
+}
+
+QString TextOf(const mpv_node* node) {
+    return node && node->format == MPV_FORMAT_STRING ? QString::fromUtf8(node->u.string) : QString();
+}
+
+double NumberOf(const mpv_node* node) {
+    if (!node) return kUnknown;
+    if (node->format == MPV_FORMAT_DOUBLE) return node->u.double_;
+    if (node->format == MPV_FORMAT_INT64) return double(node->u.int64);
+    return kUnknown;
+}
+
+bool FlagOf(const mpv_node* node) { return node && node->format == MPV_FORMAT_FLAG && node->u.flag; }
+
+// The items of an array property as it arrived with a change.
+QList<const mpv_node*> Items(const mpv_event_property& property) {
+    QList<const mpv_node*> items;
+    if (property.format != MPV_FORMAT_NODE || !property.data) return items;
+    const auto* node = static_cast<const mpv_node*>(property.data);
+    if (node->format != MPV_FORMAT_NODE_ARRAY) return items;
+    for (int i = 0; i < node->u.list->num; ++i) items << &node->u.list->values[i];
+    return items;
+}
 
 class MpvVideoComponent final : public VideoComponent {
 public:
@@ -54,6 +94,16 @@ public:
     QSize VideoSize() const override { return videoSize_; }
     bool HasFrame() const override { return hasFrame_; }
     QImage Frame(QSize size) override;
+    void SetSpeed(double speed) override;
+    double Speed() const override { return speed_; }
+    QList<StreamTrack> Tracks() const override { return tracks_; }
+    void SelectTrack(StreamTrack::Kind kind, int id) override;
+    void AddSubtitle(const SubtitleFile& file) override;
+    void SetSubtitlesVisible(bool visible) override { SetFlag("sub-visibility", visible); }
+    bool SubtitlesVisible() const override { return subtitlesVisible_; }
+    QList<Chapter> Chapters() const override { return fileChapters_.isEmpty() ? sourceChapters_ : fileChapters_; }
+    int CurrentChapter() const override { return chapter_; }
+    void SaveFrame(const QString& path) override;
 
     QString Property(const char* name) const;
 
@@ -72,6 +122,11 @@ private:
     void Render(QSize size);
     void SetFlag(const char* name, bool value);
     void SetList(const char* name, const QStringList& values);
+    void LoadSubtitle(const SubtitleFile& file, bool show);
+    void ReadTracks(const mpv_event_property& property);
+    void ReadChapters(const mpv_event_property& property);
+    void FollowChapter();
+    void CommandReplied(uint64_t id, int result);
 
     const MpvLibrary& api_;
     mpv_handle* mpv_ = nullptr;
@@ -107,6 +162,16 @@ private:
     bool frameDirty_ = false;
     QImage frame_;
     QSize renderSize_{64, 36};
+    double speed_ = 1;
+    QList<StreamTrack> tracks_;
+    bool subtitlesVisible_ = true;
+    // Offered with the file once it has loaded (the first one shows).
+    QList<SubtitleFile> pendingSubtitles_;
+    QList<Chapter> fileChapters_;
+    QList<Chapter> sourceChapters_;
+    int chapter_ = -1;
+    uint64_t nextReply_ = kFirstReply;
+    QHash<uint64_t, QString> framesSaving_;
 };
 
 MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
@@ -145,6 +210,10 @@ MpvVideoComponent::MpvVideoComponent(const MpvOptions& options)
     api_.observe_property(mpv_, kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
     api_.observe_property(mpv_, kWidth, "dwidth", MPV_FORMAT_INT64);
     api_.observe_property(mpv_, kHeight, "dheight", MPV_FORMAT_INT64);
+    api_.observe_property(mpv_, kSpeed, "speed", MPV_FORMAT_DOUBLE);
+    api_.observe_property(mpv_, kTrackList, "track-list", MPV_FORMAT_NODE);
+    api_.observe_property(mpv_, kChapterList, "chapter-list", MPV_FORMAT_NODE);
+    api_.observe_property(mpv_, kSubVisibility, "sub-visibility", MPV_FORMAT_FLAG);
 
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
@@ -255,6 +324,15 @@ void MpvVideoComponent::Open(const MediaSource& source) {
     hasFrame_ = frameDirty_ = false;
     frame_ = QImage();
     state_.clear();
+    const bool hadChapters = !Chapters().isEmpty();
+    const bool hadTracks = !tracks_.isEmpty();
+    tracks_.clear();
+    fileChapters_.clear();
+    sourceChapters_ = source.extras.chapters;
+    pendingSubtitles_ = source.extras.subtitles;
+    chapter_ = -1;
+    if (hadTracks) emit tracksChanged();
+    if (hadChapters || !sourceChapters_.isEmpty()) emit chaptersChanged();
     if (address.isEmpty()) {
         const char* stop[] = {"stop", nullptr};
         api_.command_async(mpv_, 0, stop);
@@ -361,7 +439,14 @@ void MpvVideoComponent::DrainEvents() {
             else if (preloaded_) WentOnToPreloaded();
             break;
         case MPV_EVENT_FILE_LOADED:
-            if (pendingStarts_ == 0) loaded_ = true;
+            if (pendingStarts_ == 0) {
+                loaded_ = true;
+                const QList<SubtitleFile> subtitles = std::exchange(pendingSubtitles_, {});
+                for (qsizetype i = 0; i < subtitles.size(); ++i) LoadSubtitle(subtitles[i], i == 0);
+            }
+            break;
+        case MPV_EVENT_COMMAND_REPLY:
+            CommandReplied(event->reply_userdata, event->error);
             break;
         case MPV_EVENT_END_FILE:
             if (pendingStarts_ == 0) FileEnded(*static_cast<mpv_event_end_file*>(event->data));
@@ -370,6 +455,15 @@ void MpvVideoComponent::DrainEvents() {
             if (pendingStarts_ == 0 && loaded_) PlaybackRestarted();
             break;
         case MPV_EVENT_PROPERTY_CHANGE:
+            // The speed belongs to the engine, not to a file: never stale.
+            if (event->reply_userdata == kSpeed) {
+                const auto& property = *static_cast<mpv_event_property*>(event->data);
+                if (property.format == MPV_FORMAT_DOUBLE && property.data) {
+                    speed_ = *static_cast<double*>(property.data);
+                    emit speedChanged(speed_);
+                }
+                break;
+            }
             // Changes of a file that was replaced in the meantime are stale.
             if (pendingStarts_ == 0)
                 HandleProperty(*static_cast<mpv_event_property*>(event->data), event->reply_userdata);
@@ -416,6 +510,16 @@ void MpvVideoComponent::HandleProperty(const mpv_event_property& property, uint6
     switch (id) {
     case kTimePos:
         timePos_ = real();
+        FollowChapter();
+        break;
+    case kTrackList:
+        ReadTracks(property);
+        break;
+    case kChapterList:
+        ReadChapters(property);
+        break;
+    case kSubVisibility:
+        subtitlesVisible_ = flag();
         break;
     case kDuration: {
         const bool fresh = !std::isfinite(duration_);
@@ -546,6 +650,90 @@ QImage MpvVideoComponent::Frame(QSize size) {
         Render(size);
     }
     return frame_;
+}
+
+void MpvVideoComponent::SetSpeed(double speed) {
+    if (!std::isfinite(speed) || speed <= 0) return;
+    api_.set_property_async(mpv_, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
+void MpvVideoComponent::SelectTrack(StreamTrack::Kind kind, int id) {
+    const char* name = kind == StreamTrack::Kind::Audio ? "aid" : "sid";
+    const QByteArray value = id > 0 ? QByteArray::number(id) : QByteArray("no");
+    char* text = const_cast<char*>(value.constData());
+    api_.set_property_async(mpv_, 0, name, MPV_FORMAT_STRING, &text);
+}
+
+void MpvVideoComponent::AddSubtitle(const SubtitleFile& file) {
+    if (loaded_) LoadSubtitle(file, true);
+    else pendingSubtitles_.prepend(file);
+}
+
+void MpvVideoComponent::LoadSubtitle(const SubtitleFile& file, bool show) {
+    const QByteArray address = file.address.toUtf8();
+    const QByteArray title = file.title.toUtf8();
+    const QByteArray language = file.language.toUtf8();
+    const char* add[] = {"sub-add", address.constData(), show ? "select" : "auto", title.constData(),
+                         language.constData(), nullptr};
+    api_.command_async(mpv_, 0, add);
+}
+
+void MpvVideoComponent::SaveFrame(const QString& path) {
+    const uint64_t reply = nextReply_++;
+    framesSaving_.insert(reply, path);
+    const QByteArray file = path.toUtf8();
+    // "video": the decoded picture at its own size, without subtitles or overlays.
+    const char* shot[] = {"screenshot-to-file", file.constData(), "video", nullptr};
+    if (api_.command_async(mpv_, reply, shot) < 0) CommandReplied(reply, -1);
+}
+
+void MpvVideoComponent::CommandReplied(uint64_t id, int result) {
+    const auto saving = framesSaving_.constFind(id);
+    if (saving == framesSaving_.constEnd()) return;
+    const QString path = *saving;
+    framesSaving_.erase(saving);
+    emit frameSaved(path, result >= 0);
+}
+
+void MpvVideoComponent::ReadTracks(const mpv_event_property& property) {
+    QList<StreamTrack> tracks;
+    for (const mpv_node* item : Items(property)) {
+        const QString type = TextOf(Entry(*item, "type"));
+        if (type != QLatin1String("audio") && type != QLatin1String("sub")) continue;
+        StreamTrack track;
+        track.kind = type == QLatin1String("audio") ? StreamTrack::Kind::Audio : StreamTrack::Kind::Subtitle;
+        track.id = int(NumberOf(Entry(*item, "id")));
+        track.language = TextOf(Entry(*item, "lang"));
+        track.title = TextOf(Entry(*item, "title"));
+        track.selected = FlagOf(Entry(*item, "selected"));
+        track.external = FlagOf(Entry(*item, "external"));
+        tracks << track;
+    }
+    if (tracks == tracks_) return;
+    tracks_ = tracks;
+    emit tracksChanged();
+}
+
+void MpvVideoComponent::ReadChapters(const mpv_event_property& property) {
+    QList<Chapter> chapters;
+    for (const mpv_node* item : Items(property)) {
+        const double start = NumberOf(Entry(*item, "time"));
+        if (std::isfinite(start)) chapters.append({start, TextOf(Entry(*item, "title"))});
+    }
+    if (chapters == fileChapters_) return;
+    fileChapters_ = chapters;
+    emit chaptersChanged();
+    FollowChapter();
+}
+
+void MpvVideoComponent::FollowChapter() {
+    const QList<Chapter> chapters = Chapters();
+    int now = -1;
+    if (std::isfinite(timePos_))
+        for (int i = 0; i < chapters.size() && chapters[i].start <= timePos_ + 0.001; ++i) now = i;
+    if (now == chapter_) return;
+    chapter_ = now;
+    emit chapterChanged(now);
 }
 
 QString MpvVideoComponent::Property(const char* name) const {

@@ -4,6 +4,7 @@
 #include "app/side_windows.h"
 #include "app/skin_preload.h"
 #include "app/start_files.h"
+#include "browser/following_controls.h"
 #include "desktop/first_paint.h"
 #include "desktop/guarded.h"
 #include "desktop/mpris.h"
@@ -11,11 +12,13 @@
 #include "formats/bmp_reader.h"
 #include "platform/application.h"
 #include "platform/program_dir.h"
+#include "sources/follow_command.h"
 
 #include <QDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exitCode = RunFollowingCommandLine(argc, argv)) return *exitCode;
     // The program folder and the start skin, worked out as the window does: the
     // skin is read while the application connects to the display. The
     // arguments are the raw ones, before the toolkit takes its own options out;
@@ -53,12 +56,16 @@ int main(int argc, char** argv) {
                              RunGuarded([&] { mainWindow.OpenFromOutside(opened); });
                          });
         // The options window and the wizard are made when first asked for.
+        mainWindow.following->Serve(singleWindow);
         SideWindows sideWindows(mainWindow);
         // A signal during start-up has asked the program to end already.
         if (!Application::QuitRequested()) {
             // The update check is not needed for the first picture: its
             // network start-up waits until the window is up.
-            AfterFirstPaint(mainWindow, [&mainWindow] { mainWindow.CheckForUpdate(); });
+            AfterFirstPaint(mainWindow, [&mainWindow] {
+                mainWindow.CheckForUpdate();
+                mainWindow.following->Start();
+            });
             mainWindow.show();
             QApplication::exec();
         }

@@ -24,6 +24,7 @@
 
 class DesktopPlayerControls;
 class FocusMark;
+class FollowingControls;
 class HttpClient;
 class PlaybackSession;
 class PlayerPanel;
@@ -51,6 +52,9 @@ public:
     HttpClient& Http() override;
     const ServiceSettings& Services() override;
     void PreviewVideo(const QString& address) override;
+
+    // Followed feeds and channels, with their menu entries and refreshes.
+    FollowingControls* following = nullptr;
 
     // The list manager's page follows the rows the list selects from now on.
     void FollowListPage(ListPageView* page);

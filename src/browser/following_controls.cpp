@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstdio>
 
 FollowingControls::FollowingControls(ListModel& model, ListBrowser& browser, PlaybackSession& playSession,

@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 
 #include <QHash>
+#include <algorithm>
 
 QList<ListModel::Followed> ListModel::FollowedTitles() {
     ReloadLevels();

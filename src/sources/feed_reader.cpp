@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <utility>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "sources/follow_command.h"
 
+#include "desktop/guarded.h"
 #include "desktop/mpris.h"
 #include "desktop/single_window.h"
 #include "net/http_client.h"
@@ -109,7 +110,7 @@ std::optional<int> RunFollowingCommandLine(int argc, char** argv) {
     sources.marks = &marks;
     FollowingOutcome outcome{1, {}, {}};
     // Started from the event loop, so that its end can end the loop.
-    QTimer::singleShot(0, &app, [&] { RunHere(sources, command, &outcome); });
+    QTimer::singleShot(0, &app, [&] { RunGuarded(RunHere(sources, command, &outcome)); });
     QCoreApplication::exec();
     Print(stdout, outcome.standardOutput);
     Print(stderr, outcome.standardError);

@@ -1,8 +1,8 @@
 #include "playlist/watch_marks.h"
 
+#include "platform/word_lines.h"
 #include "platform/write_if_changed.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 
@@ -28,25 +28,18 @@ WatchMarks::WatchMarks(QString file) : file_(std::move(file)) { Reload(); }
 void WatchMarks::Reload() {
     marks_.clear();
     order_.clear();
-    QFile in(file_);
-    if (!in.open(QIODevice::ReadOnly)) return;
     // "<state> <address>" per line; anything else is skipped.
-    while (!in.atEnd()) {
-        QString line = QString::fromUtf8(in.readLine());
-        if (line.endsWith('\n')) line.chop(1);
-        const qsizetype space = line.indexOf(' ');
-        if (space <= 0) continue;
-        const QString state = line.left(space), address = line.mid(space + 1);
+    ReadWordLines(file_, [this](const QString& state, const QString& address) {
         Mark mark;
         bool ok = false;
         if (state == QLatin1String("new")) mark.state = State::New;
         else if (state == QLatin1String("watched")) mark.state = State::Watched;
         else if (const double share = state.toDouble(&ok); ok && share > 0 && share < 1) mark = {State::PartWay, share};
-        if (mark.state == State::None || address.isEmpty()) continue;
+        if (mark.state == State::None) return;
         if (marks_.contains(address)) order_.removeOne(address);
         marks_.insert(address, mark);
         order_.append(address);
-    }
+    });
     while (order_.size() > kLimit) marks_.remove(order_.takeFirst());
 }
 

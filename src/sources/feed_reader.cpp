@@ -1,5 +1,7 @@
 #include "sources/feed_reader.h"
 
+#include "platform/address_kind.h"
+
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -145,7 +147,7 @@ private:
         if (entryEnd && inEntry_) {
             inEntry_ = false;
             const FeedEntry entry = entry_.Take();
-            if (IsAddress(entry.address)) feed_.entries.append(entry);
+            if (IsWebAddress(entry.address)) feed_.entries.append(entry);
             return;
         }
         if (!inEntry_) {
@@ -164,13 +166,6 @@ private:
             entry_.published = ReadDate(text);
     }
 
-    static bool IsAddress(const QString& address) {
-        const QUrl url(address);
-        const QString scheme = url.scheme().toLower();
-        return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-               !url.host().isEmpty() && !address.contains('\n');
-    }
-
     QXmlStreamReader xml_;
     QString source_;
     FeedLimits limits_;
@@ -184,6 +179,12 @@ private:
 };
 
 }  // namespace
+
+bool IsWebAddress(const QString& address) {
+    const QString scheme = AddressScheme(address);
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && QUrl(address).isValid() &&
+           !QUrl(address).host().isEmpty() && !address.contains('\n') && !address.contains('\r');
+}
 
 std::optional<Feed> ReadFeed(const QByteArray& document, const QString& source, const FeedLimits& limits) {
     return FeedScan(document, source, limits).Run();

@@ -36,6 +36,10 @@ public:
     using AppError::AppError;
 };
 
+// An http or https address with a host, on one line: what an entry may play
+// and what may be followed.
+bool IsWebAddress(const QString& address);
+
 // Reads an RSS 2.0 or Atom document. Empty when `document` is no feed (an HTML
 // page, say: that goes to yt-dlp). Raises FeedRefused for a document type
 // declaration (entity expansion), a text or entry count past the limits, broken

@@ -7,7 +7,6 @@
 #include "sources/web_playlist_import.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,6 +69,30 @@ QString HostOf(const QString& address) {
     const QString host = QUrl(address).host();
     return host.isEmpty() ? address : host;
 }
+
+// Calls a request off once its time is up, and says so in one sentence.
+class Deadline {
+public:
+    Deadline(const CancelToken& token, int ms) : ms_(ms) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this, token] {
+            passed_ = true;
+            token->Cancel();
+        });
+        timer_.start(ms);
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    bool Passed() const { return passed_; }
+    QString Sentence(const QString& address) const {
+        return QStringLiteral("%1 did not answer within %2 seconds.").arg(HostOf(address)).arg((ms_ + 999) / 1000);
+    }
+
+private:
+    QTimer timer_;
+    int ms_;
+    bool passed_ = false;
+};
 
 // yt-dlp's own notes to itself in an address are no part of it.
 QString WithoutSmuggledFragment(QString address) {
@@ -170,24 +193,15 @@ QCoro::Task<> FollowedSources::Worker(std::shared_ptr<Batch> batch) {
         const qsizetype index = batch->next++;
         const Batch::Job job = batch->jobs[index];
         const CancelToken token = NewToken();
-        bool timedOut = false;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&timedOut, token] {
-            timedOut = true;
-            token->Cancel();
-        });
-        deadline.start(timeoutMs);
-        const int seconds = (timeoutMs + 999) / 1000;
+        const Deadline deadline(token, timeoutMs);
         try {
             QCoro::Task<Fetched> fetch = Fetch(job.source, job.state.etag, job.state.lastModified, token);
             Fetched fetched = co_await fetch;
             if (!*alive) co_return;
             batch->jobs[index].fetched = std::move(fetched);
         } catch (const RequestCanceled&) {
-            if (!*alive || !timedOut) co_return;
-            batch->jobs[index].failure =
-                QStringLiteral("%1 did not answer within %2 seconds.").arg(HostOf(job.source)).arg(seconds);
+            if (!*alive || !deadline.Passed()) co_return;
+            batch->jobs[index].failure = deadline.Sentence(job.source);
         } catch (const AppError& e) {
             if (!*alive) co_return;
             batch->jobs[index].failure = e.Message();
@@ -285,9 +299,7 @@ QCoro::Task<QList<SourceReport>> FollowedSources::Refresh(QStringList sources) {
 
 QCoro::Task<SourceReport> FollowedSources::Follow(QString address) {
     address = address.trimmed();
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+    if (!IsWebAddress(address))
         throw AppError(QStringLiteral("Only http and https addresses can be followed: \"%1\".").arg(address));
     for (const ListModel::Followed& followed : model_.FollowedTitles()) {
         if (followed.source != address) continue;
@@ -304,22 +316,14 @@ QCoro::Task<SourceReport> FollowedSources::Follow(QString address) {
     const auto letGo = qScopeGuard([this, alive, token] {
         if (*alive) active_.erase(std::find(active_.begin(), active_.end(), token));
     });
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&timedOut, token] {
-        timedOut = true;
-        token->Cancel();
-    });
-    deadline.start(timeoutMs);
-    const int seconds = (timeoutMs + 999) / 1000;
+    const Deadline deadline(token, timeoutMs);
     Fetched fetched;
     try {
         QCoro::Task<Fetched> fetch = Fetch(address, {}, {}, token);
         fetched = co_await fetch;
     } catch (const RequestCanceled&) {
-        if (!*alive || !timedOut) throw;
-        throw AppError(QStringLiteral("%1 did not answer within %2 seconds.").arg(HostOf(address)).arg(seconds));
+        if (!*alive || !deadline.Passed()) throw;
+        throw AppError(deadline.Sentence(address));
     }
     if (!*alive) throw RequestCanceled();
     if (fetched.entries.isEmpty()) throw AppError(QStringLiteral("%1 lists no videos.").arg(HostOf(address)));

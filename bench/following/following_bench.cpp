@@ -34,7 +34,7 @@ namespace {
 constexpr int kFeeds = 100;
 constexpr int kEntries = 50;
 
-QByteArray Feed(int feed) {
+QByteArray FeedText(int feed) {
     QByteArray text = "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Feed " +
                       QByteArray::number(feed) + "</title>";
     for (int i = 0; i < kEntries; ++i)
@@ -60,8 +60,16 @@ T Run(QCoro::Task<T>& task) {
 }
 
 // The same requests by a bare client: 4 at a time, the validators as given.
-qint64 BareFetches(QNetworkAccessManager& nam, const QStringList& urls, const QList<QByteArray>& lastModified) {
-    QElapsedTimer clock;
+// `longestGapMs` gets the longest gap between two turns of the loop meanwhile:
+// what the machine alone costs.
+qint64 BareFetches(QNetworkAccessManager& nam, const QStringList& urls, const QList<QByteArray>& lastModified,
+                   qint64* longestGapMs) {
+    QElapsedTimer clock, sinceTick;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { *longestGapMs = std::max(*longestGapMs, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
     clock.start();
     int next = 0, running = 0;
     std::function<void()> start = [&] {
@@ -125,7 +133,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < kFeeds; ++f) {
         QFile file(dir.filePath("feeds/" + QString::number(f) + ".xml"));
         file.open(QIODevice::WriteOnly);
-        file.write(Feed(f));
+        file.write(FeedText(f));
     }
     quint16 port = 0;
     {
@@ -192,6 +200,7 @@ int main(int argc, char** argv) {
     bare.setProxy(QNetworkProxy::NoProxy);
     for (const bool whole : {true, false}) {
         QList<qint64> refreshTimes, bareTimes, gaps;
+        qint64 bareGap = 0;
         int unchanged = 0;
         for (int round = 0; round < rounds; ++round) {
             // Read whole: the validators are forgotten (the entries stay known),
@@ -204,14 +213,14 @@ int main(int argc, char** argv) {
             refreshTimes << refreshed.ms;
             gaps << refreshed.longestGapMs;
             unchanged = refreshed.unchanged;
-            bareTimes << BareFetches(bare, urls, whole ? QList<QByteArray>() : lastModified);
+            bareTimes << BareFetches(bare, urls, whole ? QList<QByteArray>() : lastModified, &bareGap);
         }
         const qint64 refreshMs = Median(refreshTimes), bareMs = Median(bareTimes);
-        std::printf("%-28s refresh %5lld ms  bare client %5lld ms  ratio %.2f  longest loop gap %lld ms  "
-                    "304s %d/%d\n",
+        std::printf("%-28s refresh %5lld ms  bare client %5lld ms  ratio %.2f  longest loop gap %lld ms "
+                    "(bare client %lld ms)  304s %d/%d\n",
                     whole ? "100 feeds read whole (200)" : "100 feeds unchanged (304)", (long long)refreshMs,
                     (long long)bareMs, bareMs > 0 ? double(refreshMs) / double(bareMs) : 0.0,
-                    (long long)*std::max_element(gaps.begin(), gaps.end()), unchanged, kFeeds);
+                    (long long)*std::max_element(gaps.begin(), gaps.end()), (long long)bareGap, unchanged, kFeeds);
     }
     listFile.open(QIODevice::ReadOnly);
     const bool untouched = listFile.readAll() == before && QFileInfo(list).lastModified() == listTime;

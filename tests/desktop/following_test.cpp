@@ -1,6 +1,7 @@
 // Following as a user meets it: "--follow" and "--refresh-followed" without a
 // display, the same commands handed to a running window over the bus, and the
 // desktop's note when that window's refresh finds something.
+#include "desktop/mpris.h"
 #include "desktop/notifications.h"
 #include "desktop/private_bus.h"
 #include "desktop/single_window.h"
@@ -184,7 +185,7 @@ TEST(Following, AClickOnTheNoteComesBackWithItsKey) {
     REQUIRE_PRIVATE_BUS();
     FakeNotifications notifications;
     ASSERT_TRUE(notifications.Registered());
-    DesktopNotifier notifier(QDBusConnection::sessionBus().name());
+    DesktopNotifier notifier(DesktopBusConnection());
     QStringList activated;
     QObject::connect(&notifier, &DesktopNotifier::activated, [&](const QString& key) { activated << key; });
     notifier.Notify("3 new videos in Talks", QString(), "http://f/talks");

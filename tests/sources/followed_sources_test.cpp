@@ -119,7 +119,7 @@ TEST_F(FollowedSourcesTest, AnUnchangedSourceCostsOne304AndTheFilesStayUntouched
     EXPECT_EQ(home.Read("list.tvr.follow"), state);
 }
 
-TEST_F(FollowedSourcesTest, ARefreshAddsOnlyWhatIsNewAtTheTopAndRespectsTheUsersEdits) {
+TEST_F(FollowedSourcesTest, ARefreshAddsOnlyWhatIsNewAtTheTopAndKeepsTheUsersEdits) {
     Follow(server.Url("/atom"));
     // The user renames one entry and deletes the other.
     model.LoadItemLevel();

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(list_file skin_package site_recipes xml_scanner html_link_import)
+[ ${#targets[@]} -gt 0 ] || targets=(list_file skin_package site_recipes xml_scanner html_link_import feed_reader)
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

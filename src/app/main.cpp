@@ -4,6 +4,7 @@
 #include "app/side_windows.h"
 #include "app/skin_preload.h"
 #include "app/start_files.h"
+#include "browser/following_controls.h"
 #include "desktop/first_paint.h"
 #include "desktop/guarded.h"
 #include "desktop/mpris.h"
@@ -14,11 +15,13 @@
 #include "sources/yt_dlp_update.h"
 #include "sources/yt_dlp_warm_up.h"
 #include "skin/skin_kit.h"
+#include "sources/follow_command.h"
 
 #include <QDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exitCode = RunFollowingCommandLine(argc, argv)) return *exitCode;
     // The program folder and the start skin, worked out as the window does: the
     // skin is read while the application connects to the display. The
     // arguments are the raw ones, before the toolkit takes its own options out;
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
                              RunGuarded([&] { mainWindow.OpenFromOutside(opened); });
                          });
         // The options window and the wizard are made when first asked for.
+        mainWindow.following->Serve(singleWindow);
         SideWindows sideWindows(mainWindow);
         // A signal during start-up has asked the program to end already.
         if (!Application::QuitRequested()) {
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
             AfterFirstPaint(mainWindow, [&mainWindow, programDir] {
                 mainWindow.CheckForUpdate();
                 WarmUpYtDlpSoon(mainWindow.Model(), programDir);
+                mainWindow.following->Start();
             });
             mainWindow.show();
             QApplication::exec();

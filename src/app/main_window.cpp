@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/demo.h"
+#include "browser/following_controls.h"
 #include "playback/player_panel.h"
 #include "app/settings.h"
 #include "app/skin_preload.h"
@@ -44,6 +45,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     QDir().mkpath(programDir + "skins");
     recentPlaces = std::make_unique<RecentPlaces>(programDir + "recent.ini");
     browser.recentPlaces = recentPlaces.get();
+    following = new FollowingControls(model, browser, *playSession, Http(), programDir, this);
+    following->AddMenuEntries(listMenu);
+    connect(following, &FollowingControls::playRequested, playerPanel, &PlayerPanel::PlayList);
     connect(&browser, &ListBrowser::demoListRequested, this,
             [this] { RunGuarded([this] { OpenListAtRecentPlace(programDir + "data/demo.tvr"); }); });
     // 5-7. Runtime pieces.

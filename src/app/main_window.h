@@ -22,6 +22,7 @@ class DesktopPlayerControls;
 class FocusMark;
 class OpenDialogs;
 class SkinnedMenus;
+class FollowingControls;
 class HttpClient;
 class PlaybackSession;
 class PlayerPanel;
@@ -50,6 +51,9 @@ public:
     HttpClient& Http() override;
     const ServiceSettings& Services() override;
     void PreviewVideo(const QString& address) override;
+
+    // Followed feeds and channels, with their menu entries and refreshes.
+    FollowingControls* following = nullptr;
 
     // The list manager's page follows the rows the list selects from now on.
     void FollowListPage(ListPageView* page);

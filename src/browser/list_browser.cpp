@@ -6,6 +6,7 @@
 #include "browser/link_hint.h"
 #include "browser/scroll_math.h"
 #include "playback/player_keys.h"
+#include "playlist/watch_marks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,10 +149,34 @@ void ListBrowser::FillRows(int first) {
         rowLabels[r]->setToolTip(name);
         rowPanels[r]->setAccessibleName(name);
         rowLabels[r]->SetMarked(IsPlaying(e));
+        ShowFollowing(e, r);
         rowPanels[r]->show();
     }
     DrawScrollbar(first, -1);
     ShowEmptyListHint();
+}
+
+void ListBrowser::ShowFollowing(int entry, int row) {
+    RowLabel* label = rowLabels[row];
+    label->SetSeen(RowLabel::Seen::Unknown);
+    if (!watchMarks) return;
+    if (model_.currentLevel == ListLevel::Items) {
+        const WatchMarks::Mark mark = watchMarks->Of(model_.shownItemUrls.value(entry));
+        if (mark.state == WatchMarks::State::New) label->SetSeen(RowLabel::Seen::New);
+        else if (mark.state == WatchMarks::State::Watched) label->SetSeen(RowLabel::Seen::Watched);
+        else if (mark.state == WatchMarks::State::PartWay) label->SetSeen(RowLabel::Seen::PartWay, mark.share);
+        return;
+    }
+    if (model_.currentLevel != ListLevel::SubCategories) return;
+    const QString section = model_.shownTitleSections.value(entry);
+    const QString source = model_.titleSources.value(section.toInt());
+    if (source.isEmpty()) return;
+    int fresh = 0;
+    for (int n = 0; n < model_.itemCount && n < model_.itemUrls.size(); ++n)
+        if (model_.itemTitleIds.value(n) == section && watchMarks->IsNew(model_.itemUrls[n])) ++fresh;
+    if (fresh > 0) label->setText(QStringLiteral("%1 (%2)").arg(label->text()).arg(fresh));
+    if (const QString failure = sourceFailures.value(source); !failure.isEmpty())
+        label->setToolTip(label->toolTip() + '\n' + failure);
 }
 
 bool ListBrowser::Shows(const ItemPlace& item) const {

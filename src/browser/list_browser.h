@@ -7,10 +7,12 @@
 #include "playlist/list_model.h"
 #include "skin/skin_loader.h"
 
+#include <QHash>
 #include <QObject>
 #include <array>
 
 class LinkHint;
+class WatchMarks;
 class QAction;
 class QLabel;
 class QMenu;
@@ -126,6 +128,10 @@ public:
     ListPageView* listPage = nullptr;
     // Where each list's place is kept; none: nothing is kept.
     RecentPlaces* recentPlaces = nullptr;
+    // What the user has seen of followed items (their rows show it), and why a
+    // followed source failed last, by its address (its row's tooltip says it).
+    WatchMarks* watchMarks = nullptr;
+    QHash<QString, QString> sourceFailures;
 signals:
     // The user asked for an item to play: the sub-category's items as they
     // are now, from that item on.
@@ -153,6 +159,9 @@ private:
     // shown, and its play is asked for.
     void PlayFromHere(int entry);
     void UpdateMarks();
+    // A followed sub-category's row counts its new items; an item's row shows
+    // whether it is new, watched or how far it was played.
+    void ShowFollowing(int entry, int row);
     // Shows `entry` of the level in the rows, scrolling as little as needed, and highlights it.
     void ShowEntry(int entry);
     bool IsPlaying(int entry) const;

@@ -14,6 +14,11 @@ public:
 
     void SetMarked(bool marked);
     bool Marked() const { return marked_; }
+    // What the user has seen of a followed item: new (a dot before the text),
+    // watched (dimmed), or part-way (a thin bar below, `share` of the width).
+    enum class Seen { Unknown, New, Watched, PartWay };
+    void SetSeen(Seen seen, double share = 0);
+    Seen SeenLook() const { return seen_; }
     // What the label draws: the text as far as it fits, elided.
     QString ShownText() const;
 
@@ -23,4 +28,6 @@ protected:
 private:
     int TextWidth() const;
     bool marked_ = false;
+    Seen seen_ = Seen::Unknown;
+    double share_ = 0;
 };

@@ -26,6 +26,8 @@ struct HttpClient::Hop {
     QByteArray body;
     bool skipped = false;
     bool keepAlive = false;
+    QByteArray etag;
+    QByteArray lastModified;
 };
 
 namespace {
@@ -200,7 +202,7 @@ QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, 
 
     for (int redirects = 0;; ++redirects) {
         QCoro::Task<Hop> exchange = method == Method::Post10 ? ExchangeHttp10(url, token, request.maxBodyBytes)
-                                                             : Exchange(url, token, request.maxBodyBytes);
+                                                             : Exchange(url, token, request.maxBodyBytes, request);
         Hop hop = co_await exchange;
         token->ThrowIfCanceled();
 
@@ -227,14 +229,19 @@ QCoro::Task<HttpClient::Answer> HttpClient::Run(QString address, Method method, 
             url = target;
             continue;
         }
+        if (hop.status == 304 && !request.headers.isEmpty()) {
+            connected_ = hop.keepAlive;
+            co_return Answer{{}, false, true, std::move(hop.etag), std::move(hop.lastModified)};
+        }
         if (hop.status >= 400 || hop.status < 200) throw StatusError(url, hop.status, hop.reason);
         connected_ = hop.keepAlive;
-        co_return Answer{std::move(hop.body), hop.skipped};
+        co_return Answer{std::move(hop.body), hop.skipped, false, std::move(hop.etag), std::move(hop.lastModified)};
     }
 }
 
-QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, qint64 cap) {
+QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, qint64 cap, const Request& asked) {
     QNetworkRequest request(url);
+    for (const auto& [name, value] : asked.headers) request.setRawHeader(name, value);
     request.setRawHeader("Accept", kAccept);
     request.setRawHeader("User-Agent", kUserAgent);
     // Asked for by name, packed bodies reach us as they are: they are unpacked
@@ -319,6 +326,8 @@ QCoro::Task<HttpClient::Hop> HttpClient::Exchange(QUrl url, CancelToken token, q
     if (state != BodyUnpacker::State::Reading && hop.status < 400) throw BrokenAnswerError(url, body->Packed());
     hop.body = body->TakeBody();
     hop.location = reply->rawHeader("Location");
+    hop.etag = reply->rawHeader("ETag");
+    hop.lastModified = reply->rawHeader("Last-Modified");
     hop.keepAlive = reply->rawHeader("Connection").toLower() != "close";
     co_return hop;
 }

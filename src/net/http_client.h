@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QList>
+#include <utility>
 #include <QCoro/QCoroTask>
 #include <functional>
 #include <memory>
@@ -23,6 +25,8 @@ struct HttpRequest {
     // Someone waits for the answer: the busy cursor shows while it runs. What
     // the program asks on its own (the update check) leaves the cursor alone.
     bool userWaits = true;
+    // Extra request headers (a conditional request's If-None-Match, say).
+    QList<std::pair<QByteArray, QByteArray>> headers = {};
 };
 
 // A request that failed, and how. The sentence names the host in plain words;
@@ -65,6 +69,12 @@ struct HttpAnswer {
     QByteArray body;
     // The body was not text (video, audio, binary) and was not read.
     bool skipped = false;
+    // A conditional request was answered 304: the body is empty, what the asker
+    // has is current.
+    bool notModified = false;
+    // The validators of the answer, for the next conditional request.
+    QByteArray etag = {};
+    QByteArray lastModified = {};
 };
 
 // The program's one HTTP client, shared by the resolvers, the update check and the
@@ -116,7 +126,7 @@ private:
     enum class Method { Get, Post10 };
 
     QCoro::Task<Answer> Run(QString address, Method method, CancelToken token, Request request);
-    QCoro::Task<Hop> Exchange(QUrl url, CancelToken token, qint64 cap);
+    QCoro::Task<Hop> Exchange(QUrl url, CancelToken token, qint64 cap, const Request& request);
     QCoro::Task<Hop> ExchangeHttp10(QUrl url, CancelToken token, qint64 cap);
 
     QNetworkAccessManager* nam_;

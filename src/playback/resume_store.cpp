@@ -1,8 +1,8 @@
 #include "playback/resume_store.h"
 
+#include "platform/word_lines.h"
 #include "platform/write_if_changed.h"
 
-#include <QFile>
 #include <QtGlobal>
 #include <cmath>
 
@@ -18,20 +18,12 @@ bool Storable(const QString& address) {
 ResumeStore::ResumeStore(QString file) : file_(std::move(file)) { Read(); }
 
 void ResumeStore::Read() {
-    QFile in(file_);
-    if (!in.open(QIODevice::ReadOnly)) return;
     // "<seconds> <address>" per line; anything else is skipped.
-    while (!in.atEnd()) {
-        QString line = QString::fromUtf8(in.readLine());
-        if (line.endsWith('\n')) line.chop(1);
-        const qsizetype space = line.indexOf(' ');
-        if (space <= 0) continue;
+    ReadWordLines(file_, [this](const QString& seconds, const QString& address) {
         bool ok = false;
-        const double position = line.left(space).toDouble(&ok);
-        const QString address = line.mid(space + 1);
-        if (!ok || !std::isfinite(position) || position <= 0 || address.isEmpty()) continue;
-        places_.append({address, position});
-    }
+        const double position = seconds.toDouble(&ok);
+        if (ok && std::isfinite(position) && position > 0) places_.append({address, position});
+    });
     while (places_.size() > kLimit) places_.removeFirst();
 }
 

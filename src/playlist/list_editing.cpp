@@ -45,8 +45,7 @@ void ListModel::DeleteItemsOfTitle(int section) {
 void ListModel::DeleteTitle(int section) {
     if (section < 0 || section >= titleNames.size() - 1) return;
     ChangeScope scope(*this);
-    titleNames.removeAt(section);
-    titleMainIds.removeAt(section);
+    RemoveTitleEntry(section);
     --titleCount;
     Note(Change::Removed, ListLevel::SubCategories, section);
     DeleteItemsOfTitle(section);
@@ -56,8 +55,7 @@ void ListModel::DeleteTitle(int section) {
 void ListModel::DeleteTitlesOfCategory(int category) {
     ChangeScope scope(*this);
     RemoveReferring(titleMainIds, category, [this](qsizetype n) {
-        titleNames.removeAt(n);
-        titleMainIds.removeAt(n);
+        RemoveTitleEntry(n);
         --titleCount;
         Note(Change::Removed, ListLevel::SubCategories, int(n));
         DeleteItemsOfTitle(int(n));

@@ -124,17 +124,19 @@ void ListModel::LoadTitleLevel(int category) {
     NumberTexts numbers;
     titleNames.clear();
     titleMainIds.clear();
+    titleSources.clear();
     titleCount = 0;
     const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
     titleNames.reserve(expected);
     titleMainIds.reserve(expected);
     for (int n = 0; n < kMaxEntries; ++n) {
-        IniDocument::Value found[2];
-        doc->FindKeys(section(n), {"name", "mainid"}, found);
+        IniDocument::Value found[3];
+        doc->FindKeys(section(n), {"name", "mainid", "follow"}, found);
         QString name = IniDocument::TextOf(found[0], QString());
         const bool end = name.isEmpty();
         titleNames.append(std::move(name));
         titleMainIds.append(numbers.Text(found[1]));
+        titleSources.append(end ? QString() : IniDocument::TextOf(found[2], QString()));
         if (end) {
             titleCount = n;
             FilterTitles(category);
@@ -146,6 +148,7 @@ void ListModel::LoadTitleLevel(int category) {
     titleCount = kMaxEntries;
     titleNames.append(QString());
     titleMainIds.append(QString());
+    titleSources.append(QString());
     FilterTitles(category);
 }
 
@@ -220,6 +223,7 @@ void ListModel::ClearListTables() {
     itemTitleIds.clear();
     itemNames.clear();
     titleMainIds.clear();
+    titleSources.clear();
     mainNames.clear();
 }
 
@@ -263,6 +267,7 @@ QByteArray ListModel::SaveImage() const {
         out.Section(titleSection(int(n)));
         out.Value("name", titleNames[n]);
         out.Value("mainid", titleMainIds.value(n));
+        if (const QString source = titleSources.value(n); !source.isEmpty()) out.Value("follow", source);
     }
     return out.Take();
 }
@@ -316,8 +321,7 @@ int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& ti
     // written with its items or not at all.
     const int section = titleCount;
     const int first = itemCount;
-    titleNames.insert(section, titleName);
-    titleMainIds.insert(section, QString::number(category));
+    InsertTitleEntry(section, titleName, QString::number(category));
     const int added = AppendItems(items, section);
     WriteOrReload();
     ++titleCount;
@@ -346,8 +350,7 @@ int ListModel::AddTitle(const QString& name, int category) {
     ReloadLevels();
     if (titleCount >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
     const int section = titleCount;
-    titleNames.insert(section, name);
-    titleMainIds.insert(section, QString::number(category));
+    InsertTitleEntry(section, name, QString::number(category));
     WriteOrReload();
     ++titleCount;
     Note(Change::Inserted, ListLevel::SubCategories, section);
@@ -432,8 +435,7 @@ ListModel::Added ListModel::AddToTitle(const QString& category, const QString& t
     if (fresh.isEmpty() && !newMain && !newTitle) return {section, 0};
     if (newMain) mainNames.append(category);
     if (newTitle) {
-        titleNames.insert(titleNames.size() - 1, title);
-        titleMainIds.insert(titleMainIds.size() - 1, mainId);
+        InsertTitleEntry(int(titleNames.size() - 1), title, mainId);
     }
     const int first = itemCount;
     const int added = AppendItems(fresh, section);
@@ -446,4 +448,18 @@ ListModel::Added ListModel::AddToTitle(const QString& category, const QString& t
     Note(Change::Inserted, ListLevel::Items, first, added);
     scope.Done();
     return {section, added};
+}
+
+void ListModel::InsertTitleEntry(int section, const QString& name, const QString& mainId, const QString& source) {
+    // Tables made by hand may lack the sources; they line up with the names first.
+    titleSources.resize(titleNames.size());
+    titleNames.insert(section, name);
+    titleMainIds.insert(section, mainId);
+    titleSources.insert(section, source);
+}
+
+void ListModel::RemoveTitleEntry(qsizetype section) {
+    titleNames.removeAt(section);
+    titleMainIds.removeAt(section);
+    if (section < titleSources.size()) titleSources.removeAt(section);
 }

@@ -103,6 +103,30 @@ public:
     // is not a shown entry. True when something was deleted.
     bool DeleteSelected(const std::function<bool(const QString&)>& confirm);
 
+    // Following (list_following.cpp). A followed sub-category: its section
+    // number, name and the address it follows.
+    struct Followed {
+        int titleSection;
+        QString name;
+        QString source;
+    };
+    // The followed sub-categories of the file as it is now.
+    QList<Followed> FollowedTitles();
+    // A new sub-category `title` following `source` in the category `category`
+    // (made when missing), with `items` in that order, in one save. At most the
+    // level's room goes in; the result says how many and where.
+    Added AddFollowedTitle(const QString& category, const QString& title, const QString& source,
+                           const QList<NewItem>& items);
+    // Puts items first in the sub-categories following the given sources, in
+    // the order given, in one save for all of them; a source no sub-category
+    // follows any more (deleted meanwhile) takes none. How many went in, per
+    // source, in the order given.
+    struct NewAtTop {
+        QString source;
+        QList<NewItem> items;
+    };
+    QList<int> AddAtTop(const QList<NewAtTop>& additions);
+
     // The bytes the save writes (empty for an empty model).
     QByteArray SaveImage() const;
 
@@ -115,6 +139,9 @@ public:
 
     QStringList titleNames;
     QStringList titleMainIds;
+    // The address a followed sub-category follows ("follow=" in its section,
+    // a key readers without following pass over); empty for the others.
+    QStringList titleSources;
     int titleCount = 0;
     QStringList shownTitleNames;
     QStringList shownTitleSections;
@@ -183,6 +210,9 @@ private:
     // The shown tables again from the whole ones, without reading the file.
     void FilterTitles(int category);
     void FilterItems();
+    // A sub-category into the title tables at `section`, and out again.
+    void InsertTitleEntry(int section, const QString& name, const QString& mainId, const QString& source = {});
+    void RemoveTitleEntry(qsizetype section);
     // Puts items before the item level's end marker, as many as fit; how many.
     int AppendItems(const QList<NewItem>& items, int titleSection);
     // The new content replaces the old file whole; a failed write leaves it as it was.

@@ -84,4 +84,23 @@ TEST(ListEditing, NothingHappensWithoutAShownSelection) {
     EXPECT_EQ(home.Read("data/l.tvr"), kThree);
 }
 
+TEST(ListEditing, AFollowedSubCategoryKeepsItsAddressThroughOtherEdits) {
+    TempHome home;
+    home.Write("list.tvr", "[main]\nname0=Music\nname1=Following\n[Title0]\nname=Concerts\nmainid=0\n"
+                           "[Title1]\nname=Feed\nmainid=1\nfollow=http://f/rss\n[URL0]\nname=A\ntitelid=1\nurl=u0\n");
+    ListModel model;
+    model.OpenList(home.File("list.tvr"));
+    model.AddTitle("Live", 0);
+    model.DeleteTitle(0);
+    model.SaveList();
+    model.RenameTitle(0, "My feed");
+    EXPECT_EQ(home.Read("list.tvr"), "[URL0]\nname=A\ntitelid=0\nurl=u0\n[main]\nname0=Music\nname1=Following\n"
+                                     "[Title0]\nname=My feed\nmainid=1\nfollow=http://f/rss\n"
+                                     "[Title1]\nname=Live\nmainid=0\n");
+    const QList<ListModel::Followed> followed = model.FollowedTitles();
+    ASSERT_EQ(followed.size(), 1);
+    EXPECT_EQ(followed[0].titleSection, 0);
+    EXPECT_EQ(followed[0].source, "http://f/rss");
+}
+
 }  // namespace

@@ -100,6 +100,7 @@ void FixtureServer::Serve(QTcpSocket* socket) {
         if (!response.contentType.isEmpty()) out += "Content-Type: " + response.contentType + "\r\n";
         if (!response.location.isEmpty()) out += "Location: " + response.location + "\r\n";
         if (!response.contentEncoding.isEmpty()) out += "Content-Encoding: " + response.contentEncoding + "\r\n";
+        out += response.extraHeaders;
         if (!response.omitLength)
             out += "Content-Length: " +
                    QByteArray::number(response.claimedLength >= 0 ? response.claimedLength : response.body.size()) + "\r\n";

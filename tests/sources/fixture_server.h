@@ -32,6 +32,7 @@ public:
         bool omitLength = false;  // no Content-Length: the body ends when the server closes
         qint64 claimedLength = -1;  // a Content-Length other than the body's; the server closes after the body
         QByteArray contentEncoding{};
+        QByteArray extraHeaders{};  // whole lines, each ending "\r\n" (ETag, Last-Modified)
     };
     using Handler = std::function<Response(const Request&)>;
 

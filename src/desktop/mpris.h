@@ -110,8 +110,8 @@ signals:
     void volumeRequested(double volume);
     void loopRequested(LoopStatus loop);
     void shuffleRequested(bool on);
-    // How fast the video plays; 1 is its own pace.
-    double rate = 1;
+    // Within kMinimumRate..kMaximumRate.
+    void rateRequested(double rate);
     void fullscreenRequested(bool on);
     void raiseRequested();
     void quitRequested();

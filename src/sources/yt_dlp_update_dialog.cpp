@@ -65,10 +65,14 @@ void YtDlpUpdateDialog::Start() {
 }
 
 void AddYtDlpUpdateEntry(QMenu* menu, QWidget* window, const QString& programDir) {
-    if (!ServiceSettings::Load(programDir).ytdlpUpdate) return;
-    QAction* entry = menu->addAction(QStringLiteral("Update yt-dlp"), window, [window, programDir] {
-        auto* dialog = new YtDlpUpdateDialog(ServiceSettings::Load(programDir), window);
+    // The menu is built before start-up has found the program folder: its
+    // services are read when the menu opens and when the entry is chosen.
+    const QString* folder = &programDir;
+    QAction* entry = menu->addAction(QStringLiteral("Update yt-dlp"), window, [window, folder] {
+        auto* dialog = new YtDlpUpdateDialog(ServiceSettings::Load(*folder), window);
         dialog->Start();
     });
     entry->setObjectName("updateYtDlpAction");
+    QObject::connect(menu, &QMenu::aboutToShow, entry,
+                     [entry, folder] { entry->setVisible(ServiceSettings::Load(*folder).ytdlpUpdate); });
 }

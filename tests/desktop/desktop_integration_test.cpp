@@ -91,6 +91,8 @@ TEST_F(DesktopIntegrationTest, TheDesktopsControlsFollowTheListAndItsCommands) {
     ASSERT_FALSE(watcher.Seen("Metadata").isEmpty());
     EXPECT_EQ(watcher.Seen("Metadata").first().toMap().value("xesam:title").toString(), Demo(0, "name"));
 
+    // The intro has ended and the video itself plays.
+    ASSERT_TRUE(EnginePlays());
     // A jump on the progress bar is told to the desktop once, where it landed;
     // playing on is not a jump.
     EXPECT_TRUE(watcher.Seeks().isEmpty());

@@ -138,7 +138,8 @@ TEST(Following, CommandsWorkWithoutADisplay) {
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "Following/A Channel: failed\n");
     EXPECT_EQ(failed.err.count('\n'), 1) << failed.err.toStdString();
-    EXPECT_TRUE(failed.err.startsWith("The server " + server.Authority().toUtf8() + " answered 500"));
+    EXPECT_TRUE(failed.err.startsWith("The server " + server.Authority().toUtf8() + " failed to answer"))
+        << failed.err.toStdString();
 }
 
 TEST(Following, ARunningWindowCarriesTheCommandOutAndTellsTheDesktop) {

@@ -49,7 +49,8 @@ TEST(ProgramRun, EndedBySignalWritesTheSettingsInOrder) {
         EXPECT_EQ(home.Read("settings.ini"),
                   "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
                       "\ndisplay=1\nnext=1\nlogo=1\nskin=" + home.File("skins/metal.tsz").toUtf8() +
-                      "\nvolume=100\nmute=0\nkeepaspect=1\n")
+                      "\nvolume=100\nmute=0\nkeepaspect=1\nrepeat=off\nshuffle=0\nspeed=1\nsubtitles=auto\n"
+                  "autoCaptions=0\nquality=1080\nontop=0\n")
             << "signal " << signal;
     }
 }

@@ -560,7 +560,12 @@ TEST(PlayerMovie, InfoPanelTextsAndTheirDefaults) {
     EXPECT_EQ(given.movie.GetVariable("host"), "guba");
     Stage none(FlashVarList{});
     EXPECT_EQ(none.video.calls, QStringList{"load "});
-    none.Frames(260);  // nothing to play: the watchdog moves on
+    // No address yet: the intro runs while the page is read, and the watchdog
+    // counts only from the moment the address comes.
+    none.Frames(260);
+    EXPECT_EQ(none.Count("end"), 0);
+    none.movie.SetVariable("url", "http://a/none.flv");
+    none.Frames(260);  // the address gives no picture: the watchdog moves on
     EXPECT_EQ(none.Count("end"), 1);
 }
 

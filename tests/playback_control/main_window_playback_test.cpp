@@ -357,7 +357,8 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
                            "    Next subtitle", "    Show or hide subtitles", "    Open subtitles...", "  Audio",
                            "    -", "    Next audio track", "  Quality", "    Best", "    1080p", "    720p",
                            "    480p", "  Save frame", "  Always on top", "  -",
-                           "  Repeat\tShift+L", "    Off", "    One", "    All", "  Shuffle", "  -", "  Fullscreen", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
+                           "  Repeat\tShift+L", "    Off", "    One", "    All", "  Shuffle", "  -", "  Fullscreen",
+                           "  Update yt-dlp", "Search ", "-", "Options", "  General Options", "  List Options...", "Skin",
                            "About...", "-", "Exit"}));
     EXPECT_EQ(Captions(&playerMenu), (QStringList{"Keep aspect", "Force 16:9", "Force 4:3", "Smart Stretch", "-",
                                                   "Fullscreen", "&Close Menu"}));

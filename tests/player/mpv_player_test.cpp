@@ -110,7 +110,7 @@ TEST_F(MpvPlayer, StopRaisesNoEnd) {
 TEST_F(MpvPlayer, WhatCannotBeOpenedMovesOnThroughTheWatchdog) {
     const QString cases[] = {
         server_.Url("/missing.flv"),   server_.Url("/garbage.flv"), server_.Url("/truncated.flv"),
-        "http://127.0.0.1:1/none.flv", "",
+        "http://127.0.0.1:1/none.flv",
     };
     for (const QString& url : cases) {
         SCOPED_TRACE(url.toStdString());

@@ -156,7 +156,7 @@ TEST_F(FollowedSourcesTest, AFailingSourceKeepsItsItemsAndSaysWhyWhileTheOthersG
     const QByteArray before = List();
     const QList<SourceReport> reports = Refresh();
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_TRUE(reports[0].failure.startsWith("The server " + server.Authority() + " answered 404"))
+    EXPECT_EQ(reports[0].failure, "The page " + server.Authority() + "/atom was not found (404).")
         << reports[0].failure.toStdString();
     EXPECT_EQ(reports[1].failure, "127.0.0.1 did not answer within 2 seconds.");
     EXPECT_EQ(ReportLine(reports[1]), "Following/The Podcast: failed");

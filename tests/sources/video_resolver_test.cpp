@@ -356,7 +356,9 @@ TEST_F(VideoResolverTest, AnAddressTheEngineMustNotOpenIsRefusedWithASentence) {
 // The look-ahead runs once per move: its answer waits for the play even when
 // answers are not kept (cacheSeconds 0), and so does its failure.
 TEST_F(VideoResolverTest, TheLookAheadsAnswerOrFailureIsKeptForThePlayItPreparedOnce) {
+    // Only reads of a page count: a failure may ask yt-dlp for its version.
     const SearchPath path(
+        "[ \"$1\" = --version ] && { echo 2099.01.01; exit 0; }\n"
         "echo x >> \"$(dirname \"$0\")/runs\"\n"
         "case \"$*\" in *bad*) echo 'ERROR: [generic] Unsupported URL: x' >&2; exit 1;; esac\n"
         "echo '{\"url\":\"http://v.test/1.mp4\"}'\n");

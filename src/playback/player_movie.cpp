@@ -165,7 +165,9 @@ void PlayerMovie::RunFrameHandler() {
 
     // 6. Play / pause toggle.
     if (Number("cmdPlay") == 1) {
-        if (playin_) {
+        // The engine playing counts too: a video handed over while the intro
+        // ran was started without this toggle.
+        if (playin_ || video_.IsPlaying()) {
             video_.Pause();
             playin_ = false;
         } else {

@@ -170,6 +170,8 @@ void PlayerMovie::RunFrameHandler() {
         if (playin_ || video_.IsPlaying()) {
             video_.Pause();
             playin_ = false;
+            // A pause asked for while the intro runs outlasts it.
+            vars_.insert("cmdPlayAfterLogo", "");
         } else {
             video_.Play();
             playin_ = true;

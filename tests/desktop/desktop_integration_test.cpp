@@ -37,6 +37,8 @@ protected:
         REQUIRE_PRIVATE_BUS();
         if (!WriteDemo(home.Dir())) GTEST_SKIP() << "the program was built without its demo clips (no ffmpeg)";
         form = std::make_unique<MainWindow>(QStringList{home.File("data/demo.tvr")}, home.Dir());
+        // The desktop's controls, not the intro, are what these tests are about.
+        form->State().SetShowLogo(false);
         form->PlayerControl()->SetVideoFactory([] {
             MpvOptions options;
             options.audioOutput = "null";

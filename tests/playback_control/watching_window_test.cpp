@@ -87,7 +87,8 @@ struct Watching {
     void Play(const QString& address, bool muted = false) {
         home.Write("data/data.tvr", "[main]\nname0=Demo\n[Title0]\nname=Clips\nmainid=0\n[URL0]\nname=Clip\ntitelid=0\nurl=" +
                                         address.toUtf8() + "\n");
-        if (muted) home.Write("settings.ini", "[main]\nmute=1\n");
+        // The watching controls, not the intro, are what these tests are about.
+        home.Write("settings.ini", muted ? "[main]\nlogo=0\nmute=1\n" : "[main]\nlogo=0\n");
         form = std::make_unique<MainWindow>(QStringList{}, home.Dir());
         form->PlayerControl()->SetVideoFactory([] { return CreateMpvVideoComponent({.audioOutput = "null"}); });
         log = SpyOn(*form->PlayerControl());

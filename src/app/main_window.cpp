@@ -16,7 +16,7 @@
 #include "platform/application.h"
 #include "desktop/message_box.h"
 #include "platform/program_dir.h"
-#include "skin/file_menu.h"
+#include "browser/window_menus.h"
 #include "skin/skinned_menus.h"
 #include "skin/accessible_parts.h"
 
@@ -32,7 +32,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     CreateControls();
     WirePlayback();
     MarkKeyboardFocus();
-    BuildMainMenu();
+    menus->BuildMainMenu(*playerPanel);
     StyleMenusWhenShown();
     connect(&skins, &SkinLoader::applied, this, [this] {
         if (browser.rowsBuilt) browser.RebuildRows();
@@ -46,7 +46,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     recentPlaces = std::make_unique<RecentPlaces>(programDir + "recent.ini");
     browser.recentPlaces = recentPlaces.get();
     following = new FollowingControls(model, browser, *playSession, Http(), programDir, this);
-    following->AddMenuEntries(listMenu);
+    following->AddMenuEntries(menus->listMenu);
     connect(following, &FollowingControls::playRequested, playerPanel, &PlayerPanel::PlayList);
     connect(&browser, &ListBrowser::demoListRequested, this,
             [this] { RunGuarded([this] { OpenListAtRecentPlace(programDir + "data/demo.tvr"); }); });
@@ -78,8 +78,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& executableDi
     startRequests_ = files.later;
     // 13-16. The update check waits until the window is up (CheckForUpdate).
     LoadStartSkin(files.skinPath, preload);
-    BuildSkinMenu();
-    BuildListMenus();
+    menus->FillFileEntries();
+    // The skin was applied before its menu had entries: only the mark was missing.
+    menus->MarkSkin(skins.skinPath);
     // 17. The list is opened but not read yet.
     model.SetListPath(files.listPath);
     // 18. The window takes the size of its picture.
@@ -111,15 +112,8 @@ void MainWindow::CreateControls() {
     // the shape, the skin still shows its true outline.
     setAttribute(Qt::WA_TranslucentBackground);
 
-    mainMenu = new QMenu(this);
-    mainMenu->setObjectName("mainMenu");
     WireOpening();
-    CreateListMenus();
-    skinMenu = mainMenu->addMenu("Skin");
-    skinMenu->setObjectName("skinMenu");
-    skinMenu->addAction("Skin folder...", this, [this] {
-        ChooseSkinFolder(this, [this](const QString& folder) { RunGuarded([&] { LoadSkin(folder); }); });
-    });
+    WireMenus();
     player = new ::Player(parts.playerPanel);
     player->setObjectName("Player");
     InstallPlayerMovie(*player);
@@ -179,7 +173,7 @@ void MainWindow::SkinApplied() {
     const MenuColours colours = MenuColours::FromSkin(parts.item2->Image(), parts.item->Image(),
                                                       SkinColor(skins.rowTextColor), SkinColor(skins.rowHighlightColor));
     skinnedMenus->Apply(colours);
-    CheckCurrentSkin();
+    menus->MarkSkin(skins.skinPath);
     // The mark on the part the keyboard reached is the skin's highlight, as a
     // highlighted row and a menu entry are.
     if (focusMark) focusMark->SetColor(colours.highlight);
@@ -188,15 +182,8 @@ void MainWindow::SkinApplied() {
 
 void MainWindow::StyleMenusWhenShown() {
     skinnedMenus = new SkinnedMenus(this);
-    for (QMenu* menu : {mainMenu, listMenu, playerPanel->PlayerMenu(), skinMenu, mainListMenu}) skinnedMenus->Add(menu);
-}
-
-void MainWindow::CheckCurrentSkin() {
-    for (QAction* entry : skinMenu->actions()) {
-        if (entry->data().isNull()) continue;
-        entry->setCheckable(true);
-        entry->setChecked(entry->data().toString() == skins.skinPath);
-    }
+    QList<QMenu*> all = menus->Menus();
+    for (QMenu* menu : all << playerPanel->PlayerMenu()) skinnedMenus->Add(menu);
 }
 
 void MainWindow::LoadStartSkin(const QString& path, SkinPreload* preload) {
@@ -221,18 +208,6 @@ void MainWindow::LoadStartSkin(const QString& path, SkinPreload* preload) {
         }
     }
     skins.skinPath = path;
-}
-
-void MainWindow::BuildSkinMenu() {
-    InsertFileEntries(*skinMenu, programDir + "skins/", ".tsz", [this](const QString& path) { LoadSkin(path); });
-    // The skin itself was applied before its menu had entries: only the mark is missing.
-    CheckCurrentSkin();
-}
-
-void MainWindow::BuildListMenus() {
-    const auto open = [this](const QString& path) { OpenListAtRecentPlace(path); };
-    InsertFileEntries(*mainListFilesMenu, programDir + "data/", ".tvr", open);
-    InsertFileEntries(*listFilesMenu, programDir + "data/", ".tvr", open);
 }
 
 void MainWindow::OpenListAtRecentPlace(const QString& path) {
@@ -262,7 +237,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         });
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent* event) { mainMenu->popup(event->globalPos()); }
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) { menus->mainMenu->popup(event->globalPos()); }
 
 void MainWindow::ExitProgram() {
     playerPanel->RememberPosition();

@@ -2,7 +2,6 @@
 
 #include "browser/list_browser.h"
 #include "options/options_host.h"
-#include "options/options_window.h"
 #include "wizard/add_url_wizard.h"
 #include "playlist/ini_file.h"
 #include "playlist/list_model.h"
@@ -22,6 +21,7 @@ class DesktopPlayerControls;
 class FocusMark;
 class OpenDialogs;
 class SkinnedMenus;
+class WindowMenus;
 class FollowingControls;
 class HttpClient;
 class PlaybackSession;
@@ -68,11 +68,6 @@ public:
     // Opens a list file and returns to where the user was in it last time.
     void OpenListAtRecentPlace(const QString& path);
     void DeleteSelected();
-    // Asks where the new list goes; the list is made and opened once chosen.
-    void CreateNewList();
-    void ShowListManager();
-    void ShowOnlineLists();
-    void ShowAddUrlWizard();
 
     // Opening what comes from outside the list (main_window_open.cpp): videos and
     // addresses play at once and are kept under "Opened" / "Opened"; lists open,
@@ -91,13 +86,9 @@ public:
     PlayerPanel& Playback() const { return *playerPanel; }
     bool IsFullscreen() const;
 
-signals:
-    // The options window (at a page, an OptionsPage) and the wizard are asked
-    // for; whoever makes those windows answers.
-    void optionsPageRequested(int page);
-    void wizardRequested();
-    // "Import web playlist..." was chosen.
-    void webPlaylistRequested();
+    // The window's menus; what they ask for beyond this window (the options
+    // window, the wizard) is answered by whoever makes those windows.
+    WindowMenus& Menus() const { return *menus; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,24 +109,19 @@ private:
     // The start-up form: a stored skin that is missing or broken gives way to the
     // built-in metal skin, with a message; the program always starts.
     void LoadStartSkin(const QString& path, SkinPreload* preload);
-    void BuildSkinMenu();
     // What follows the skin outside its pictures: the menus' colours, the
     // skin menu's check mark and the player's idea of its size.
     void SkinApplied();
     // The menus drawn in the skin's colours.
     void StyleMenusWhenShown();
     SkinnedMenus* skinnedMenus = nullptr;
-    // Marks the skin in use in the skin menu.
-    void CheckCurrentSkin();
-    void BuildListMenus();
-    void BuildMainMenu();
     void CreateControls();
     // Tab's order through the skinned parts and the mark on the one it reached.
     void MarkKeyboardFocus();
 
-    // The list: its menus, the browser's events and the list commands.
-    // Defined in main_window_list.cpp.
-    void CreateListMenus();
+    // The list: the menus' requests, the browser's events and the list
+    // commands. Defined in main_window_list.cpp.
+    void WireMenus();
     void WireBrowser();
     // The application-wide event filter: the wheel scrolls the list or sets
     // the volume, keys go to the list and the player.
@@ -151,8 +137,6 @@ private:
 
     // Opening (main_window_open.cpp): its dialogs come before the menus that show them.
     void WireOpening();
-    void AddOpenEntries(QMenu* menu);
-    void AddPlaylistEntries(QMenu* list);
     // Lists of a plan open and its skins apply; what fails joins its problems.
     void OpenListsAndSkins(OpenPlan& plan);
     void OpenSkin(const QString& path);
@@ -166,7 +150,7 @@ private:
     int buildNumber = 0;
     std::unique_ptr<IniFile> settingsIni;
     std::unique_ptr<RecentPlaces> recentPlaces;
-    RecentOpened* recentOpened = nullptr;  // List -> Recent
+    RecentOpened* recentOpened = nullptr;  // made before the menus that show it
     bool destroyed_ = false;
 
     // The playback settings and what plays, read by the player side, the
@@ -178,14 +162,7 @@ private:
     SkinLoader skins{parts};
     int& listFolded = skins.listFolded;
     ::Player* player = nullptr;  // fills playerPanel
-    QMenu* listMenu = nullptr;
-    QMenu* mainMenu = nullptr;
-    QMenu* skinMenu = nullptr;
-    QMenu* mainListFilesMenu = nullptr;
-    QMenu* listFilesMenu = nullptr;
-    QMenu* mainListMenu = nullptr;
-    QAction* playFileAction = nullptr;
-    QAction* deleteAction = nullptr;
+    WindowMenus* menus = nullptr;
 
     ListModel model;
     ListBrowser browser{model, parts, skins};

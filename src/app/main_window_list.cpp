@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "browser/window_menus.h"
 #include "playback/player_panel.h"
 
 #include "options/list_page.h"
@@ -9,36 +10,16 @@
 #include <QApplication>
 #include <QWheelEvent>
 
-void MainWindow::CreateListMenus() {
-    // The list's popup menu, on the rows and on empty list space.
-    listMenu = new QMenu(this);
-    listMenu->setObjectName("listMenu");
-    playFileAction = listMenu->addAction("Play file", this, [this] { browser.PlayHighlightedRow(); });
-    playFileAction->setObjectName("playFileAction");
-    playFileAction->setVisible(false);
-    deleteAction = listMenu->addAction("&Delete Item", this, [this] { RunGuarded([this] { DeleteSelected(); }); });
-    deleteAction->setObjectName("deleteAction");
-    // The list's own keys, while it has the focus.
-    ShowKey(playFileAction, Qt::Key_Return);
-    ShowKey(deleteAction, Qt::Key_Delete);
-    listMenu->addSeparator()->setObjectName("listMenuSeparator");
-    QMenu* listOptions1 = listMenu->addMenu("List");
-    listOptions1->setObjectName("listSubmenu");
-    listFilesMenu = listOptions1->addMenu("Load List");
-    listFilesMenu->setObjectName("listFilesMenu");
-    listOptions1->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListSubAction");
-    listOptions1->addAction("New List", this, &MainWindow::CreateNewList)
-        ->setObjectName("newListSubAction");
-    AddPlaylistEntries(listOptions1);
-    listMenu->addAction("Edit Item...", this, &MainWindow::ShowListManager)->setObjectName("editItemAction");
-    listMenu->addAction("Add Item...", this, &MainWindow::ShowListManager)->setObjectName("addItemAction");
-
-    // The main menu's "List" submenu; the main menu puts its entries around the
-    // list files, which start-up fills in.
-    mainListMenu = new QMenu("List", mainMenu);
-    mainListMenu->setObjectName("mainListMenu");
-    mainListFilesMenu = mainListMenu->addMenu("&Load List");
-    mainListFilesMenu->setObjectName("mainListFilesMenu");
+void MainWindow::WireMenus() {
+    menus = new WindowMenus(*this, *openDialogs, *recentOpened, programDir);
+    connect(menus, &WindowMenus::playFileRequested, &browser, &ListBrowser::PlayHighlightedRow);
+    connect(menus, &WindowMenus::deleteRequested, this, [this] { RunGuarded([this] { DeleteSelected(); }); });
+    connect(menus, &WindowMenus::exitRequested, this, &MainWindow::ExitProgram);
+    connect(menus, &WindowMenus::listChosen, this,
+            [this](const QString& list) { RunGuarded([&] { OpenListAtRecentPlace(list); }); });
+    connect(menus, &WindowMenus::skinChosen, this, [this](const QString& skin) { RunGuarded([&] { LoadSkin(skin); }); });
+    connect(menus, &WindowMenus::openRequested, this,
+            [this](const QStringList& requests) { RunGuarded([&] { OpenRequests(requests); }); });
 }
 
 void MainWindow::FollowListPage(ListPageView* page) {
@@ -46,8 +27,8 @@ void MainWindow::FollowListPage(ListPageView* page) {
 }
 
 void MainWindow::WireBrowser() {
-    browser.rowMenu = listMenu;
-    connect(&browser, &ListBrowser::deleteRequested, this, [this] { RunGuarded([this] { DeleteSelected(); }); });
+    browser.rowMenu = menus->listMenu;
+    connect(&browser, &ListBrowser::deleteRequested, menus, &WindowMenus::deleteRequested);
     // The list takes the keyboard: Tab reaches it, a press on a row gives it the focus.
     parts.listimageback->setFocusPolicy(Qt::StrongFocus);
     SetAccessibleList(parts.listimageback, "List", [this] {
@@ -56,10 +37,10 @@ void MainWindow::WireBrowser() {
             if (browser.rowPanels[r]) rows << browser.rowPanels[r];
         return rows;
     }, [this] { return browser.highlightedRow; });
-    browser.playFileEntry = playFileAction;
+    browser.playFileEntry = menus->playFileAction;
     parts.listimageback->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(parts.listimageback, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { listMenu->popup(parts.listimageback->mapToGlobal(at)); });
+            [this](QPoint at) { menus->listMenu->popup(parts.listimageback->mapToGlobal(at)); });
     connect(parts.scrollUpButton, &SkinPicture::clicked, this, [this] { browser.HighlightPreviousRow(); });
     connect(parts.scrollDownButton, &SkinPicture::clicked, this, [this] { browser.HighlightNextRow(); });
     connect(parts.dirup, &SkinPicture::clicked, this, [this] { browser.GoUpOneLevel(); });
@@ -112,9 +93,3 @@ bool MainWindow::HandleApplicationEvent(QObject* watched, QEvent* event) {
 void MainWindow::DeleteSelected() {
     model.DeleteSelected([](const QString& question) { return MessageBox::Confirm("Confirm", question); });
 }
-
-void MainWindow::ShowListManager() { emit optionsPageRequested(int(OptionsPage::List)); }
-
-void MainWindow::ShowOnlineLists() { emit optionsPageRequested(int(OptionsPage::OnlinePlaylists)); }
-
-void MainWindow::ShowAddUrlWizard() { emit wizardRequested(); }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/start_files.h"
 #include "browser/open_dialogs.h"
+#include "browser/window_menus.h"
 #include "desktop/guarded.h"
 #include "desktop/message_box.h"
 #include "platform/app_error.h"
@@ -16,6 +17,8 @@
 #include <QMimeData>
 
 void MainWindow::WireOpening() {
+    setAcceptDrops(true);
+    recentOpened = new RecentOpened(programDir, this);
     openDialogs = new OpenDialogs(*this, opening);
     connect(openDialogs, &OpenDialogs::openRequested, this,
             [this](const QStringList& requests) { RunGuarded([&] { OpenRequests(requests); }); });
@@ -25,28 +28,10 @@ void MainWindow::WireOpening() {
         RunGuarded([&] {
             model.ClearListTables();
             model.OpenList(list);
-            ShowListManager();
+            emit menus->optionsPageRequested(OptionsPage::List);
         });
     });
 }
-
-void MainWindow::AddOpenEntries(QMenu* menu) {
-    menu->addAction("Open File...", openDialogs, &OpenDialogs::ShowOpenFile)->setObjectName("openFileAction");
-    menu->addAction("Open URL...", openDialogs, &OpenDialogs::ShowOpenUrl)->setObjectName("openUrlAction");
-    setAcceptDrops(true);
-}
-
-void MainWindow::AddPlaylistEntries(QMenu* list) {
-    list->addAction("Import Playlist...", openDialogs, &OpenDialogs::ShowImportPlaylist)
-        ->setObjectName(list == mainListMenu ? "importPlaylistAction" : "importPlaylistSubAction");
-    list->addAction("Export as...", this, [this] { RunGuarded([this] { openDialogs->ShowExport(); }); })
-        ->setObjectName(list == mainListMenu ? "exportAction" : "exportSubAction");
-    if (list != mainListMenu) return;
-    if (!recentOpened) recentOpened = new RecentOpened(programDir, this);
-    recentOpened->AddMenu(*list, [this](const QString& entry) { RunGuarded([&] { OpenRequests({entry}); }); });
-}
-
-void MainWindow::CreateNewList() { openDialogs->ShowNewList(programDir + "data"); }
 
 void MainWindow::OpenListsAndSkins(OpenPlan& plan) {
     for (const QString& list : plan.lists) OpenListAtRecentPlace(list);
@@ -60,7 +45,7 @@ void MainWindow::OpenListsAndSkins(OpenPlan& plan) {
 }
 
 void MainWindow::OpenRequests(const QStringList& requests) {
-    if (recentOpened) recentOpened->Add(requests, QDir::currentPath());
+    recentOpened->Add(requests, QDir::currentPath());
     OpenPlan plan = opening.Sort(requests, false);
     OpenListsAndSkins(plan);
     if (!plan.items.isEmpty()) {

@@ -1,14 +1,11 @@
 #include "app/main_window.h"
 
+#include "browser/window_menus.h"
 #include "desktop/guarded.h"
-#include "options/options_window.h"
 #include "playback/desktop_player_controls.h"
-#include "playback/player_menu.h"
 #include "playback/player_panel.h"
-#include "sources/yt_dlp_update_dialog.h"
 
 #include <QGuiApplication>
-#include <QMenu>
 #include <QTimer>
 
 // ---- MainWindow ----
@@ -29,7 +26,7 @@ void MainWindow::WirePlayback() {
     playerPanel->menuButton->action = [this] {
         playSession->HoldMoveOn();
         QWidget* menuPlace = parts.menu;
-        mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
+        menus->mainMenu->popup(pos() + menuPlace->pos() + QPoint(0, menuPlace->height()));
     };
 }
 
@@ -73,45 +70,3 @@ void MainWindow::PreviewVideo(const QString& address) { playerPanel->PreviewItem
 bool MainWindow::IsFullscreen() const { return playerPanel->IsFullscreen(); }
 
 void MainWindow::PlayerFSCommand(const QString& command, const QString& args) { emit player->FSCommand(command, args); }
-
-void MainWindow::BuildMainMenu() {
-    QMenu* menu = mainMenu;
-    // The list files (mainListFilesMenu) and the skins (skinMenu) are filled in by start-up.
-    menu->clear();
-    auto page = [this](OptionsPage which) { return [this, which] { emit optionsPageRequested(int(which)); }; };
-
-    AddOpenEntries(menu);
-    menu->addAction("Add URL Wizzard...", this, &MainWindow::ShowAddUrlWizard)->setObjectName("addUrlWizardAction");
-    QMenu* list = mainListMenu;
-    list->clear();
-    menu->addMenu(list);
-    list->addAction("&New List", this, &MainWindow::CreateNewList)
-        ->setObjectName("newListAction");
-    list->addMenu(mainListFilesMenu);
-    list->addAction("List Options...", this, page(OptionsPage::List))->setObjectName("listOptionsAction");
-    list->addAction("Load Online List...", this, &MainWindow::ShowOnlineLists)->setObjectName("loadOnlineListAction");
-    AddPlaylistEntries(list);
-    list->addAction("Import web playlist...", this, &MainWindow::webPlaylistRequested)
-        ->setObjectName("importWebPlaylistAction");
-
-    QMenu* playerEntries = menu->addMenu("Player");
-    playerEntries->setObjectName("playerSubmenu");
-    AddPlayerEntries(*playerEntries, *playerPanel);
-    AddYtDlpUpdateEntry(playerEntries, this, programDir);
-
-    menu->addAction("Search ", this, page(OptionsPage::SearchVideos));
-    menu->addSeparator();
-    QMenu* options = menu->addMenu("Options");
-    options->addAction("General Options", this, page(OptionsPage::GeneralSettings));
-    options->addAction("List Options...", this, page(OptionsPage::List));
-    skinMenu->setTitle("Skin");
-    menu->addMenu(skinMenu);
-    menu->addAction("About...", this, page(OptionsPage::About));
-    menu->addSeparator();
-    QAction* exit = menu->addAction("Exit", this, &MainWindow::ExitProgram);
-    exit->setObjectName("exitMenuAction");
-    ShowKey(exit, KeyOf(PlayerCommand::Quit));
-    // No "test" entry: the debugging command that emptied the list view is no
-    // command for a user.
-}
-

@@ -10,11 +10,10 @@
 
 SideWindows::SideWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
     connections_ = {
-        QObject::connect(&mainWindow, &MainWindow::optionsPageRequested, [this](int page) {
-            Options().ShowPage(OptionsPage(page));
-        }),
-        QObject::connect(&mainWindow, &MainWindow::wizardRequested, [this] { Wizard().ShowModal(); }),
-        QObject::connect(&mainWindow, &MainWindow::webPlaylistRequested, [this] { WebPlaylist().Open(); }),
+        QObject::connect(&mainWindow.Menus(), &WindowMenus::optionsPageRequested,
+                         [this](OptionsPage page) { Options().ShowPage(page); }),
+        QObject::connect(&mainWindow.Menus(), &WindowMenus::wizardRequested, [this] { Wizard().ShowModal(); }),
+        QObject::connect(&mainWindow.Menus(), &WindowMenus::webPlaylistRequested, [this] { WebPlaylist().Open(); }),
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/window_menus.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -18,8 +20,6 @@ class SearchPage;
 class AddUrlWizard;
 
 // The pages of the options window, in the order of the page area.
-enum class OptionsPage { GeneralSettings, List, SearchVideos, HtmlParser, OnlinePlaylists, About };
-
 // The options window: general settings, the list manager, video search, HTML
 // link import, online playlists and about. Created once at start; closing it only
 // hides it, keeping every control's content and the page selected.

@@ -4,6 +4,7 @@
 #include "platform/request_slot.h"
 #include "player/load_extras.h"
 #include "sources/web_video_extras.h"
+#include "sources/yt_dlp_words.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -83,29 +84,6 @@ QCoro::Task<> WarmUpYtDlp();
 class YtDlpMissing : public AppError {
 public:
     YtDlpMissing();
-};
-
-// Raised when yt-dlp failed: `Message()` is the reason in one line.
-class YtDlpFailed : public AppError {
-public:
-    enum class Cause {
-        Failed,      // it ran and ended with an error; the message is its ERROR: line
-        TimedOut,    // it did not answer in time
-        NotStarted,  // it could not be started
-    };
-    YtDlpFailed(Cause cause, QString message, QString errorLine = {}, QString version = {})
-        : AppError(std::move(message)), cause_(cause), errorLine_(std::move(errorLine)), version_(std::move(version)) {}
-    Cause Why() const { return cause_; }
-    // yt-dlp's own last ERROR: line, without that word; empty when it gave none.
-    const QString& ErrorLine() const { return errorLine_; }
-    // The version of the yt-dlp that failed, where its age matters (a site it no
-    // longer reads); else empty.
-    const QString& Version() const { return version_; }
-
-private:
-    Cause cause_;
-    QString errorLine_;
-    QString version_;
 };
 
 // The one way the player runs yt-dlp: with `arguments`, returning what it

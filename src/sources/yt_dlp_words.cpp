@@ -1,6 +1,5 @@
 #include "sources/yt_dlp_words.h"
 
-#include "sources/yt_dlp.h"
 
 #include <QLocale>
 #include <QRegularExpression>

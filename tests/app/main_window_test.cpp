@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "options/options_window.h"
 #include "playback/player_panel.h"
 #include "app/side_windows.h"
 #include "app/skin_preload.h"
@@ -54,7 +55,7 @@ TEST(MainWindow, TheOptionsWindowIsMadeOnceWhenFirstAskedFor) {
     EXPECT_FALSE(side.Made());
     const ListBrowser& rows = Part<ListBrowser>(form, "listBrowser");
     EXPECT_EQ(rows.listPage, nullptr);
-    form.ShowListManager();
+    form.findChild<QAction*>("listOptionsAction")->trigger();
     ASSERT_TRUE(side.Made());
     OptionsWindow* made = &side.Options();
     EXPECT_TRUE(made->isVisible());
@@ -62,7 +63,7 @@ TEST(MainWindow, TheOptionsWindowIsMadeOnceWhenFirstAskedFor) {
     // The list manager follows the list from now on.
     EXPECT_EQ(rows.listPage, static_cast<ListPageView*>(made->listPage));
     made->hide();
-    form.ShowListManager();
+    form.findChild<QAction*>("listOptionsAction")->trigger();
     EXPECT_EQ(&side.Options(), made);
     EXPECT_TRUE(made->isVisible());
 }

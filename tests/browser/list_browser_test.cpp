@@ -393,7 +393,7 @@ TEST_F(BrowserTest, NewListAsksWithASaveDialogAndGoesOnWhenAFileIsChosen) {
     const QString before = form->Model().listPath;
     for (const bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "a file chosen" : "cancelled");
-        form->CreateNewList();
+        form->findChild<QAction*>("newListAction")->trigger();
         auto* dialog = form->findChild<QFileDialog*>("newListDialog");
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());

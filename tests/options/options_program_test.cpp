@@ -132,7 +132,7 @@ TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
     p.server.Route("/tavrimo/getlist.php?id=tvrplayer&listid=5",
                    Response{.contentType = "text/plain", .body = "[main]\nname0=Cartoons\nname1=Sports\n"});
     // The main menu's way in.
-    p.form->ShowOnlineLists();
+    p.form->findChild<QAction*>("loadOnlineListAction")->trigger();
     OnlinePage& page = *p.options->onlinePage;
     ProcessEventsUntil([&] { return page.onlineLists->count() > 0; });
     ASSERT_EQ(page.onlineLists->count(), 1);

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "browser/window_menus.h"
 #include "playback/player_panel.h"
 #include "playback/playback_session.h"
 #include "player/player.h"
@@ -8,6 +9,8 @@
 #include "support/window_parts.h"
 #include "playback_control/silent_video.h"
 #include "playback_control/spy_movie.h"
+
+#include <optional>
 #include "playback/fake_video.h"
 
 #include <QApplication>
@@ -363,11 +366,11 @@ TEST(MainWindowPlayback, MenusInTheirOrder) {
     EXPECT_EQ(Captions(&playerMenu), (QStringList{"Keep aspect", "Force 16:9", "Force 4:3", "Smart Stretch", "-",
                                                   "Fullscreen", "&Close Menu"}));
 
-    int page = -1;
-    QObject::connect(&w.form, &MainWindow::optionsPageRequested, [&](int p) { page = p; });
+    std::optional<OptionsPage> page;
+    QObject::connect(&w.form.Menus(), &WindowMenus::optionsPageRequested, [&](OptionsPage p) { page = p; });
     for (QAction* a : mainMenu.actions())
         if (a->text() == "About...") a->trigger();
-    EXPECT_EQ(page, int(OptionsPage::About));
+    EXPECT_EQ(page, OptionsPage::About);
 
     w.Play();
     w.log->clear();

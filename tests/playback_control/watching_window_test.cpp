@@ -24,8 +24,9 @@
 
 namespace {
 
-// 6 s at 320x180 in three named chapters (0, 2 and 4 s), with an English
-// ("Main") and a German ("Kommentar") sound track. Empty without ffmpeg.
+// 30 s at 320x180 in three named chapters (from 0, 2 and 4 s), with an English
+// ("Main") and a German ("Kommentar") sound track. Long enough to outlast a
+// test on a loaded machine: its tracks go when it ends. Empty without ffmpeg.
 QByteArray MakeChapteredClip() {
     if (QStandardPaths::findExecutable("ffmpeg").isEmpty()) return {};
     QTemporaryDir dir;
@@ -35,13 +36,13 @@ QByteArray MakeChapteredClip() {
     const char* titles[] = {"Opening", "Middle part", "Closing"};
     for (int i = 0; i < 3; ++i)
         meta.write(QStringLiteral("[CHAPTER]\nTIMEBASE=1/1000\nSTART=%1\nEND=%2\ntitle=%3\n")
-                       .arg(i * 2000).arg(i * 2000 + 2000).arg(titles[i]).toUtf8());
+                       .arg(i * 2000).arg(i == 2 ? 30000 : i * 2000 + 2000).arg(titles[i]).toUtf8());
     meta.close();
     const QString out = dir.filePath("clip.mkv");
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=6",
-                            "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-f", "lavfi", "-i",
-                            "sine=frequency=880:duration=6", "-i", meta.fileName(), "-map", "0:v", "-map", "1:a",
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=30",
+                            "-f", "lavfi", "-i", "sine=frequency=440:duration=30", "-f", "lavfi", "-i",
+                            "sine=frequency=880:duration=30", "-i", meta.fileName(), "-map", "0:v", "-map", "1:a",
                             "-map", "2:a", "-map_chapters", "3", "-c:v", "mpeg4", "-g", "25", "-c:a", "mp2",
                             "-metadata:s:a:0", "language=eng", "-metadata:s:a:0", "title=Main",
                             "-metadata:s:a:1", "language=deu", "-metadata:s:a:1", "title=Kommentar", out});

@@ -394,8 +394,9 @@ TEST_F(WizardTest, FinishWaitsForAPendingTitleThenTakesTheAddress) {
         EXPECT_FALSE(fixture->Dump().contains("URL1/url=" + site.Url(c.page)));
         if (c.answers) site.Release();
         ASSERT_TRUE(ProcessEventsUntil([&] { return !wizard->isVisible(); }, 6000));
+        // The wait's timer is a coarse one, which may fire up to 5 % early.
         if (!c.answers) {
-            EXPECT_GE(clock.elapsed(), AddUrlWizard::kTitleWaitMs - 100);
+            EXPECT_GE(clock.elapsed(), AddUrlWizard::kTitleWaitMs * 95 / 100 - 50);
         }
         EXPECT_TRUE(fixture->Dump().contains("URL1/name=" + c.name)) << fixture->Dump().join('\n').toStdString();
     }

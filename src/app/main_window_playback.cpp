@@ -4,6 +4,7 @@
 #include "desktop/guarded.h"
 #include "playback/desktop_player_controls.h"
 #include "playback/player_panel.h"
+#include "skin/window_handling.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -19,6 +20,7 @@ void MainWindow::WirePlayback() {
     connect(playSession, &PlaybackSession::entryChanged, &browser, &ListBrowser::ShowPlaying);
     connect(playerPanel, &PlayerPanel::nothingToPlay, &browser, [this] { browser.PlayHighlightedOrFirst(); });
     connect(playerPanel, &PlayerPanel::quitRequested, this, &MainWindow::ExitProgram);
+    connect(new WindowHandling(*this, parts, skins), &WindowHandling::dragged, playerPanel, &PlayerPanel::WindowDragged);
     playerPanel->exitButton->action = [this] {
         playSession->HoldMoveOn();
         ExitProgram();

@@ -120,14 +120,6 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
     SetAccessibleRole(&window.player, QAccessible::Animation, "Video");
     window.player.setFocusPolicy(Qt::StrongFocus);
 
-    // Dragging and the background.
-    drag = std::make_unique<WindowDrag>(&window.window);
-    p.windowPicture->setMouseTracking(true);
-    connect(p.windowPicture, &SkinPicture::pressed, this, &PlayerPanel::BeginWindowDrag);
-    connect(p.windowPicture, &SkinPicture::moved, this, &PlayerPanel::DragWindow);
-    connect(p.windowPicture, &SkinPicture::released, this, [this](QMouseEvent*) { drag->Released(); });
-    connect(p.foldHandle, &SkinPicture::clicked, this, &PlayerPanel::ToggleListFold);
-
     // The progress bar, read from the movie twice a second.
     connect(p.pbar, &SkinPicture::pressed, this, &PlayerPanel::BeginScrub);
     connect(p.pbar, &SkinPicture::moved, this, [this](QMouseEvent* e) {
@@ -505,18 +497,10 @@ void PlayerPanel::EndScrub(QMouseEvent* event) {
     isScrubbing_ = false;
 }
 
-// ---- the window background, dragging and the fold ----
-
-void PlayerPanel::BeginWindowDrag(QMouseEvent* event) { drag->Pressed(event); }
-
-void PlayerPanel::DragWindow(QMouseEvent* event) {
-    drag->Moved(event);
+void PlayerPanel::WindowDragged() {
     for (SkinButton* button : {playButton, stopButton, exitButton, menuButton}) button->BackToNormal();
-    const QPoint corrected = LeftEdgeCorrected(window_.window.pos());
-    if (corrected != window_.window.pos()) window_.window.move(corrected);
+    // Leaving full screen comes back to where the window was dragged.
     QRect saved = fullscreen->SavedWindowRect();
     saved.moveTopLeft(window_.window.pos());
     fullscreen->SetSavedWindowRect(saved);
 }
-
-void PlayerPanel::ToggleListFold() { ::ToggleListFold(window_.parts, window_.skins); }

@@ -9,7 +9,6 @@
 #include "playback/watching_controls.h"
 #include "net/http_client.h"
 #include "skin/skin_button.h"
-#include "skin/window_handling.h"
 #include "sources/service_settings.h"
 #include "sources/video_resolver.h"
 
@@ -41,7 +40,7 @@ struct PlaybackWindow {
 
 // The window's player side: it shows what the PlaybackSession tells (the player
 // panel, the notices, the progress bar and time) and handles the skinned
-// buttons, window dragging, the list fold, full screen and the player menu.
+// buttons, full screen and the player menu.
 // Plays go down to the PlaybackSession; its news comes back by signals.
 class PlayerPanel : public QObject {
     Q_OBJECT
@@ -100,9 +99,8 @@ public:
     void BeginScrub(QMouseEvent* event);
     void Scrub(QMouseEvent* event);
     void EndScrub(QMouseEvent* event);
-    void BeginWindowDrag(QMouseEvent* event);
-    void DragWindow(QMouseEvent* event);
-    void ToggleListFold();
+    // The window was dragged: its buttons let go, full screen returns there.
+    void WindowDragged();
     void DrawBar(int loadedPercent, int playedWidth);
     // The progress bar's tooltip names the chapter at `x`.
     void ShowChapterTip(int x);
@@ -128,7 +126,6 @@ public:
     // Speed, tracks, chapters, quality, frames, on top.
     std::unique_ptr<WatchingControls> watching;
     std::unique_ptr<FullscreenControl> fullscreen;
-    std::unique_ptr<WindowDrag> drag;
     SkinButton* playButton = nullptr;
     SkinButton* stopButton = nullptr;
     SkinButton* exitButton = nullptr;

@@ -32,3 +32,17 @@ void ToggleListFold(SkinParts& p, SkinLoader& skins) {
     p.foldHandle->move(foldOut ? QPoint(skins.foldOutLeft, skins.foldOutTop) : QPoint(skins.foldInLeft, skins.foldInTop));
     skins.listFolded = foldOut ? 0 : 1;
 }
+
+WindowHandling::WindowHandling(QWidget& window, SkinParts& parts, SkinLoader& skins)
+    : QObject(&window), window_(window), parts_(parts), skins_(skins), drag_(&window) {
+    parts.windowPicture->setMouseTracking(true);
+    connect(parts.windowPicture, &SkinPicture::pressed, this, [this](QMouseEvent* event) { drag_.Pressed(event); });
+    connect(parts.windowPicture, &SkinPicture::moved, this, [this](QMouseEvent* event) {
+        drag_.Moved(event);
+        const QPoint corrected = LeftEdgeCorrected(window_.pos());
+        if (corrected != window_.pos()) window_.move(corrected);
+        emit dragged();
+    });
+    connect(parts.windowPicture, &SkinPicture::released, this, [this](QMouseEvent*) { drag_.Released(); });
+    connect(parts.foldHandle, &SkinPicture::clicked, this, &WindowHandling::ToggleListFold);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 
 class QWidget;
@@ -30,3 +31,23 @@ private:
 // The fold handle: the list folds in (the window shows skin2.bmp, the scroll
 // bar and its buttons hide) or out again; the outline follows the picture.
 void ToggleListFold(SkinParts& parts, SkinLoader& skins);
+
+// The window's own handling by its skin: a press on the window's picture drags
+// the window, the fold handle folds the list. Each move is told, so that what
+// depends on the window's place follows it.
+class WindowHandling : public QObject {
+    Q_OBJECT
+public:
+    WindowHandling(QWidget& window, SkinParts& parts, SkinLoader& skins);
+    void ToggleListFold() { ::ToggleListFold(parts_, skins_); }
+
+signals:
+    // The window was dragged to a new place (its left edge kept on the screen).
+    void dragged();
+
+private:
+    QWidget& window_;
+    SkinParts& parts_;
+    SkinLoader& skins_;
+    WindowDrag drag_;
+};

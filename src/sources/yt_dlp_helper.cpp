@@ -95,6 +95,19 @@ void YtDlpHelper::WarmUp(const QString& program, const WarmYtDlp& how) {
     idle_.start();
 }
 
+// Gone with the program: the helper is ended here, where waiting for its end
+// holds nothing up any more, rather than left for the process object to find
+// still running.
+YtDlpHelper::~YtDlpHelper() {
+    // Also the ones killed earlier that have not ended yet.
+    for (QProcess* process : findChildren<QProcess*>()) {
+        if (process->state() == QProcess::NotRunning) continue;
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
 void YtDlpHelper::Withdraw(YtDlpHelperRequest* request, bool restart) {
     if (request->end != YtDlpHelperRequest::End::Waiting) return;
     std::erase(queue_, QPointer<YtDlpHelperRequest>(request));

@@ -82,6 +82,7 @@ public:
 
 private:
     explicit YtDlpHelper(QObject* parent);
+    ~YtDlpHelper() override;
     void StartProcess();
     void EndProcess();
     void ProcessEnded(QProcess* ended);

@@ -312,7 +312,7 @@ TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
     const QImage first = picture->Image();
     const QRegion outline = w.form.mask();
     const QPoint out = handle->pos();
-    w.form.Playback().ToggleListFold();
+    emit handle->clicked();
     EXPECT_EQ(skins.listFolded, 1);
     EXPECT_EQ(handle->pos(), QPoint(skins.foldInLeft, skins.foldInTop));
     EXPECT_FALSE(scrollPanel.isVisibleTo(&w.form));
@@ -321,7 +321,7 @@ TEST(MainWindowPlayback, TwoClicksOnTheFoldHandleGiveTheFirstLookBack) {
     // The folded picture is made on this first fold, keyed like the first one.
     EXPECT_EQ(picture->Image().size(), first.size());
     EXPECT_EQ(picture->Image().format(), QImage::Format_ARGB32_Premultiplied);
-    w.form.Playback().ToggleListFold();
+    emit handle->clicked();
     EXPECT_EQ(skins.listFolded, 0);
     EXPECT_EQ(handle->pos(), out);
     EXPECT_TRUE(scrollPanel.isVisibleTo(&w.form));

@@ -36,9 +36,8 @@ PlayerMovie::PlayerMovie(VideoComponent& video, Assets assets)
 // The video's signals reach this movie only while it lives (QObject context).
 PlayerMovie::~PlayerMovie() = default;
 
-void PlayerMovie::Start(const FlashVarList& startVariables, const MediaSource& source) {
+void PlayerMovie::Start(const FlashVarList& startVariables) {
     for (const auto& [name, value] : startVariables) vars_.insert(name, value);
-    vars_.insert("url", source.address);
 
     vars_.insert("cmdMouse", "show");
     vars_.insert("cmdInfo", "yes");
@@ -58,7 +57,6 @@ void PlayerMovie::Start(const FlashVarList& startVariables, const MediaSource& s
     connect(&video_, &VideoComponent::stateChanged, this, &PlayerMovie::OnStateChange);
 
     teller_ = 0;
-    video_.Open(source);
 }
 
 void PlayerMovie::OnStateChange(const QString& state) {

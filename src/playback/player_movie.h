@@ -45,7 +45,7 @@ public:
     PlayerMovie(VideoComponent& video, Assets assets);
     ~PlayerMovie() override;
 
-    void Start(const FlashVarList& startVariables, const MediaSource& source) override;
+    void Start(const FlashVarList& startVariables) override;
     void AdvanceFrame() override;
     void SetVariable(const QString& name, const QString& value) override;
     QString GetVariable(const QString& name) const override;

@@ -11,7 +11,6 @@
 
 class QPainter;
 class VideoComponent;
-struct MediaSource;
 struct MovieFile;
 
 using FlashVarList = QList<QPair<QString, QString>>;
@@ -24,9 +23,10 @@ class MovieRuntime : public QObject {
 public:
     using QObject::QObject;
 
-    // Runs once, right after loading, with the start-up variables and what
-    // the movie is to play (its address also in the variable "url").
-    virtual void Start(const FlashVarList& startVariables, const MediaSource& source) = 0;
+    // Runs once, right after loading, with the start-up variables (the address
+    // of what plays in "url"). The movie shows around a play and opens nothing:
+    // the control hands the play to the engine itself.
+    virtual void Start(const FlashVarList& startVariables) = 0;
     virtual void AdvanceFrame() = 0;
 
     virtual void SetVariable(const QString& name, const QString& value) = 0;

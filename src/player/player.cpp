@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -142,7 +143,12 @@ void Player::StartMovie(const MovieFile& file, const FlashVarList& variables, co
                     },
                     Qt::QueuedConnection);
             });
-    runtime_->Start(variables, source);
+    FlashVarList shown = variables;
+    if (std::none_of(shown.begin(), shown.end(), [](const auto& v) { return v.first == QLatin1String("url"); }))
+        shown.prepend({QStringLiteral("url"), source.address});
+    runtime_->Start(shown);
+    // The play goes straight to the engine; the movie only shows around it.
+    video.Open(source);
     clock_.start(1000 / std::max(1, runtime_->FrameRate()));
     UpdateCursor();
     update();

@@ -38,9 +38,10 @@ public:
     void SetFlashVars(const QString& text) { flashVars_ = text; }
     QString FlashVars() const { return flashVars_; }
 
-    // Runs the movie file `moviePath` with `variables`, playing `source`:
-    // nothing is escaped or parsed on the way. False when the movie file is
-    // missing or unreadable (the control is then empty).
+    // Hands `source` to the engine, typed, with the movie file `moviePath`
+    // running around it with `variables` (it shows the play, it does not open
+    // it). False when the movie file is missing or unreadable (the control is
+    // then empty).
     bool PlayInMovie(const QString& moviePath, const MediaSource& source, const FlashVarList& variables);
     // Hands `source` to the engine with no movie around it.
     void PlayDirect(const MediaSource& source);

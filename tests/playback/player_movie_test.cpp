@@ -29,7 +29,8 @@ struct Stage {
         QString url;
         for (const auto& [name, value] : vars)
             if (name == "url") url = value;
-        movie.Start(vars, MediaSource{url, {}, 0});
+        movie.Start(vars);
+        video.Open(MediaSource{url, {}, 0});
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) movie.AdvanceFrame();
@@ -616,7 +617,7 @@ public:
 TEST(PlayerMovie, TheIntroCardCoversTheVideoToTheEdges) {
     GreenVideo video;
     PlayerMovie movie(video);
-    movie.Start({}, MediaSource{"http://127.0.0.1/v.flv", {}, 0});
+    movie.Start({{"url", "http://127.0.0.1/v.flv"}});
     movie.AdvanceFrame();
     ASSERT_EQ(movie.LogoOpacity(), 1);
     // The stage drawn as the player draws it into a panel of another shape:

@@ -14,11 +14,10 @@ public:
     SpyMovie(VideoComponent& video, std::shared_ptr<QStringList> log) : movie_(video), log_(std::move(log)) {
         connect(&movie_, &MovieRuntime::FSCommand, this, &MovieRuntime::FSCommand);
     }
-    void Start(const FlashVarList& vars, const MediaSource& source) override {
+    void Start(const FlashVarList& vars) override {
         *log_ << "load";
-        *log_ << "start url=" + source.address;
         for (const auto& [name, value] : vars) *log_ << "start " + name + "=" + value;
-        movie_.Start(vars, source);
+        movie_.Start(vars);
     }
     void AdvanceFrame() override { movie_.AdvanceFrame(); }
     void SetVariable(const QString& name, const QString& value) override {

@@ -40,6 +40,9 @@ enum PropertyId : uint64_t {
     kSubVisibility,
 };
 
+// The reply to a subtitle file added: the next one is added only then, as
+// the engine loads added files side by side and numbers them as they come.
+constexpr uint64_t kSubtitleAdded = 999;
 // Replies to commands whose outcome is awaited count up from here.
 constexpr uint64_t kFirstReply = 1000;
 
@@ -122,7 +125,9 @@ private:
     void Render(QSize size);
     void SetFlag(const char* name, bool value);
     void SetList(const char* name, const QStringList& values);
-    void LoadSubtitle(const SubtitleFile& file, bool show);
+    // Adds the files one after another, in the order given; the first is shown.
+    void LoadSubtitles(const QList<SubtitleFile>& files);
+    void LoadNextSubtitle();
     void ReadTracks(const mpv_event_property& property);
     void ReadChapters(const mpv_event_property& property);
     void FollowChapter();
@@ -167,6 +172,9 @@ private:
     bool subtitlesVisible_ = true;
     // Offered with the file once it has loaded (the first one shows).
     QList<SubtitleFile> pendingSubtitles_;
+    // Files still to add to the file playing, each with whether it shows.
+    QList<QPair<SubtitleFile, bool>> subtitlesToAdd_;
+    bool addingSubtitle_ = false;
     QList<Chapter> fileChapters_;
     QList<Chapter> sourceChapters_;
     int chapter_ = -1;
@@ -330,6 +338,7 @@ void MpvVideoComponent::Open(const MediaSource& source) {
     fileChapters_.clear();
     sourceChapters_ = source.extras.chapters;
     pendingSubtitles_ = source.extras.subtitles;
+    subtitlesToAdd_.clear();
     chapter_ = -1;
     if (hadTracks) emit tracksChanged();
     if (hadChapters || !sourceChapters_.isEmpty()) emit chaptersChanged();
@@ -441,8 +450,7 @@ void MpvVideoComponent::DrainEvents() {
         case MPV_EVENT_FILE_LOADED:
             if (pendingStarts_ == 0) {
                 loaded_ = true;
-                const QList<SubtitleFile> subtitles = std::exchange(pendingSubtitles_, {});
-                for (qsizetype i = 0; i < subtitles.size(); ++i) LoadSubtitle(subtitles[i], i == 0);
+                LoadSubtitles(std::exchange(pendingSubtitles_, {}));
             }
             break;
         case MPV_EVENT_COMMAND_REPLY:
@@ -665,17 +673,30 @@ void MpvVideoComponent::SelectTrack(StreamTrack::Kind kind, int id) {
 }
 
 void MpvVideoComponent::AddSubtitle(const SubtitleFile& file) {
-    if (loaded_) LoadSubtitle(file, true);
-    else pendingSubtitles_.prepend(file);
+    if (loaded_) {
+        subtitlesToAdd_.append({file, true});
+        LoadNextSubtitle();
+    } else {
+        pendingSubtitles_.prepend(file);
+    }
 }
 
-void MpvVideoComponent::LoadSubtitle(const SubtitleFile& file, bool show) {
+void MpvVideoComponent::LoadSubtitles(const QList<SubtitleFile>& files) {
+    subtitlesToAdd_.clear();
+    for (qsizetype i = 0; i < files.size(); ++i) subtitlesToAdd_.append({files[i], i == 0});
+    LoadNextSubtitle();
+}
+
+void MpvVideoComponent::LoadNextSubtitle() {
+    if (addingSubtitle_ || subtitlesToAdd_.isEmpty()) return;
+    const auto [file, show] = subtitlesToAdd_.takeFirst();
     const QByteArray address = file.address.toUtf8();
     const QByteArray title = file.title.toUtf8();
     const QByteArray language = file.language.toUtf8();
     const char* add[] = {"sub-add", address.constData(), show ? "select" : "auto", title.constData(),
                          language.constData(), nullptr};
-    api_.command_async(mpv_, 0, add);
+    addingSubtitle_ = api_.command_async(mpv_, kSubtitleAdded, add) >= 0;
+    if (!addingSubtitle_) LoadNextSubtitle();
 }
 
 void MpvVideoComponent::SaveFrame(const QString& path) {
@@ -688,6 +709,11 @@ void MpvVideoComponent::SaveFrame(const QString& path) {
 }
 
 void MpvVideoComponent::CommandReplied(uint64_t id, int result) {
+    if (id == kSubtitleAdded) {
+        addingSubtitle_ = false;
+        LoadNextSubtitle();
+        return;
+    }
     const auto saving = framesSaving_.constFind(id);
     if (saving == framesSaving_.constEnd()) return;
     const QString path = *saving;

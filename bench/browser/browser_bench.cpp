@@ -37,7 +37,7 @@ void OpenList(benchmark::State& state) {
     for (auto _ : state) {
         ListModel model;
         model.OpenList(ListPath());
-        benchmark::DoNotOptimize(model.itemCount);
+        benchmark::DoNotOptimize(model.ItemCount());
     }
 }
 

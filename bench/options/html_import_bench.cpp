@@ -99,14 +99,14 @@ void ImportPastedPage(benchmark::State& state) {
     page.showMessage = [](const QString&) {};
     page.htmlText->setPlainText(pastedPage);
     RestoreStartList(host.model);
-    page.subCategory->addItems(host.model.titleNames);
+    page.subCategory->addItems(Column(host.model.titles, &ListTitle::name));
     page.subCategory->setCurrentIndex(7);
     for (auto _ : state) {
         state.PauseTiming();
         RestoreStartList(host.model);
         state.ResumeTiming();
         page.ParseLinks();
-        if (host.model.itemCount != ListModel::kMaxEntries) state.SkipWithError("links not imported");
+        if (host.model.ItemCount() != ListModel::kMaxEntries) state.SkipWithError("links not imported");
     }
 }
 
@@ -128,7 +128,7 @@ void SaveResultingList(benchmark::State& state, bool shown) {
     RestoreStartList(model);
     model.AddItems(HtmlLinkImport().ItemsOf(pastedPage), 7);
     model.OpenList(ListPath());
-    if (model.itemCount != ListModel::kMaxEntries) state.SkipWithError("links not imported");
+    if (model.ItemCount() != ListModel::kMaxEntries) state.SkipWithError("links not imported");
     for (auto _ : state) model.SaveList();
 }
 

@@ -33,8 +33,8 @@ void OpenList(benchmark::State& state) {
         // A fresh model each time: nothing parsed is kept between runs.
         ListModel fresh;
         fresh.OpenList(ListPath());
-        benchmark::DoNotOptimize(fresh.itemCount);
-        if (fresh.mainCount != ListModel::kMaxEntries || fresh.itemCount != ListModel::kMaxEntries)
+        benchmark::DoNotOptimize(fresh.ItemCount());
+        if (fresh.CategoryCount() != ListModel::kMaxEntries || fresh.ItemCount() != ListModel::kMaxEntries)
             state.SkipWithError("list not read whole");
     }
 }

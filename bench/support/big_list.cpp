@@ -6,18 +6,13 @@ void WriteBigList(const QString& path) {
     ListModel m;
     m.SetListPath(path);
     for (int i = 0; i < ListModel::kMaxEntries; ++i) {
-        m.mainNames << QString("Category number %1").arg(i);
-        m.titleNames << QString("Sub-category %1").arg(i);
-        m.titleMainIds << QString::number(i % 100);
-        m.itemNames << QString("Item title %1").arg(i);
-        m.itemTitleIds << QString::number(i % 500);
-        m.itemUrls << QString("http://www.example.com/watch?v=%1abcdef").arg(i);
+        m.categories.append({QString("Category number %1").arg(i)});
+        m.titles.append({QString("Sub-category %1").arg(i), QString::number(i % 100), QString()});
+        m.items.append({QString("Item title %1").arg(i), QString("http://www.example.com/watch?v=%1abcdef").arg(i),
+                        QString::number(i % 500)});
     }
-    m.titleNames << QString();
-    m.titleMainIds << QString();
-    m.itemNames << QString();
-    m.itemTitleIds << "-1";
-    m.itemUrls << QString();
+    m.titles.append(ListTitle());
+    m.items.append({QString(), QString(), "-1"});
     m.SaveList();
 }
 

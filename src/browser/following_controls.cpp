@@ -110,15 +110,15 @@ void FollowingControls::UpdateMenu() {
 int FollowingControls::SelectedFollowedTitle() const {
     int section = -1;
     if (model_.currentLevel == ListLevel::SubCategories)
-        section = model_.shownTitleSections.value(model_.selectedTitle, QStringLiteral("-1")).toInt();
+        section = model_.shownTitleSections.value(model_.selectedTitle, -1);
     else if (model_.currentLevel == ListLevel::Items)
         section = model_.selectedTitle;
-    return model_.titleSources.value(section).isEmpty() ? -1 : section;
+    return model_.titles.value(section).source.isEmpty() ? -1 : section;
 }
 
 QString FollowingControls::SelectedItemAddress() const {
     if (model_.currentLevel != ListLevel::Items) return {};
-    return model_.shownItemUrls.value(model_.selectedItem);
+    return model_.ShownItem(model_.selectedItem).url;
 }
 
 void FollowingControls::AskToFollow() {
@@ -147,7 +147,7 @@ void FollowingControls::Start() {
 
 void FollowingControls::RefreshSelected() {
     const int section = SelectedFollowedTitle();
-    if (section >= 0) RunGuarded(RunRefresh({model_.titleSources.value(section)}));
+    if (section >= 0) RunGuarded(RunRefresh({model_.titles.value(section).source}));
 }
 
 QCoro::Task<> FollowingControls::RunRefresh(QStringList only) {
@@ -185,12 +185,12 @@ void FollowingControls::PlayUnwatched() {
     PlayQueue queue;
     const QString titleId = QString::number(section);
     // The list holds the newest first; unwatched ones play from the oldest on.
-    for (int n = model_.itemCount - 1; n >= 0; --n) {
-        if (model_.itemTitleIds.value(n) != titleId || marks.IsWatched(model_.itemUrls.value(n))) continue;
-        queue.entries.append({model_.itemUrls.value(n), model_.itemNames.value(n)});
+    for (int n = model_.ItemCount() - 1; n >= 0; --n) {
+        if (model_.items[n].titleId != titleId || marks.IsWatched(model_.items[n].url)) continue;
+        queue.entries.append({model_.items[n].url, model_.items[n].name});
     }
     if (queue.IsEmpty()) return;
-    queue.information = QLatin1String(FollowedSources::kCategory) + " // " + model_.titleNames.value(section);
+    queue.information = QLatin1String(FollowedSources::kCategory) + " // " + model_.titles.value(section).name;
     emit playRequested(queue);
 }
 
@@ -199,7 +199,7 @@ void FollowingControls::ShowSource(const QString& source) {
         if (followed.source != source) continue;
         RecentPlace place;
         place.level = ListLevel::Items;
-        place.category = model_.titleMainIds.value(followed.titleSection).toInt();
+        place.category = model_.titles.value(followed.titleSection).mainId.toInt();
         place.title = followed.titleSection;
         browser_.ReturnTo(place);
         if (window_) {

@@ -52,9 +52,9 @@ int ListBrowser::RowCountFor(int listAreaHeight, int rowBitmapHeight, int extraR
 int ListBrowser::RowOf(QObject* control) { return control->objectName().right(2).toInt(); }
 
 QString ListBrowser::EntryName(int entry) const {
-    if (model_.currentLevel == ListLevel::SubCategories) return model_.shownTitleNames.value(entry);
-    if (model_.currentLevel == ListLevel::Items) return model_.shownItemNames.value(entry);
-    return model_.mainNames.value(entry);
+    if (model_.currentLevel == ListLevel::SubCategories) return model_.ShownTitle(entry).name;
+    if (model_.currentLevel == ListLevel::Items) return model_.ShownItem(entry).name;
+    return model_.categories.value(entry).name;
 }
 
 const SkinPicture& ListBrowser::NormalRow() const {
@@ -130,9 +130,9 @@ void ListBrowser::RebuildRows() {
 }
 
 void ListBrowser::FillRows(int first) {
-    if (model_.currentLevel == ListLevel::SubCategories) entryCount = model_.shownTitleCount;
-    else if (model_.currentLevel == ListLevel::Items) entryCount = model_.shownItemCount;
-    else entryCount = model_.mainCount;
+    if (model_.currentLevel == ListLevel::SubCategories) entryCount = model_.ShownTitleCount();
+    else if (model_.currentLevel == ListLevel::Items) entryCount = model_.ShownItemCount();
+    else entryCount = model_.CategoryCount();
     int built = 0;
     while (built < rowCount && rowPanels[built]) ++built;
     filledRows = std::min(entryCount, built);
@@ -161,19 +161,20 @@ void ListBrowser::ShowFollowing(int entry, int row) {
     label->SetSeen(RowLabel::Seen::Unknown);
     if (!watchMarks) return;
     if (model_.currentLevel == ListLevel::Items) {
-        const WatchMarks::Mark mark = watchMarks->Of(model_.shownItemUrls.value(entry));
+        const WatchMarks::Mark mark = watchMarks->Of(model_.ShownItem(entry).url);
         if (mark.state == WatchMarks::State::New) label->SetSeen(RowLabel::Seen::New);
         else if (mark.state == WatchMarks::State::Watched) label->SetSeen(RowLabel::Seen::Watched);
         else if (mark.state == WatchMarks::State::PartWay) label->SetSeen(RowLabel::Seen::PartWay, mark.share);
         return;
     }
     if (model_.currentLevel != ListLevel::SubCategories) return;
-    const QString section = model_.shownTitleSections.value(entry);
-    const QString source = model_.titleSources.value(section.toInt());
+    const int section = model_.shownTitleSections.value(entry, -1);
+    const QString source = model_.titles.value(section).source;
     if (source.isEmpty()) return;
+    const QString titleId = QString::number(section);
     int fresh = 0;
-    for (int n = 0; n < model_.itemCount && n < model_.itemUrls.size(); ++n)
-        if (model_.itemTitleIds.value(n) == section && watchMarks->IsNew(model_.itemUrls[n])) ++fresh;
+    for (int n = 0; n < model_.ItemCount(); ++n)
+        if (model_.items[n].titleId == titleId && watchMarks->IsNew(model_.items[n].url)) ++fresh;
     if (fresh > 0) label->setText(QStringLiteral("%1 (%2)").arg(label->text()).arg(fresh));
     if (const QString failure = sourceFailures.value(source); !failure.isEmpty())
         label->setToolTip(label->toolTip() + '\n' + failure);
@@ -189,8 +190,9 @@ bool ListBrowser::IsPlaying(int entry) const { return Shows(playing_) && entry =
 void ListBrowser::PlayFromHere(int entry) {
     // A play from the rows shown starts their order; the items that follow are
     // the ones shown now.
-    playingUrls_ = model_.shownItemUrls.mid(0, model_.shownItemCount);
-    playingNames_ = model_.shownItemNames.mid(0, model_.shownItemCount);
+    const QList<ListItem> shown = model_.ShownItems();
+    playingUrls_ = Column(shown, &ListItem::url);
+    playingNames_ = Column(shown, &ListItem::name);
     playing_ = {model_.listPath, model_.selectedTitle, entry};
     lastPlayed_ = playing_;
     UpdateMarks();
@@ -344,15 +346,15 @@ void ListBrowser::RememberPlace() {
 
 void ListBrowser::ReturnTo(const RecentPlace& place) {
     if (place.level != ListLevel::SubCategories && place.level != ListLevel::Items) return;
-    if (place.category < 0 || place.category >= model_.mainCount) return;
+    if (place.category < 0 || place.category >= model_.CategoryCount()) return;
     model_.selectedMain = place.category;
-    model_.openCategoryName = model_.mainNames.value(place.category);
+    model_.openCategoryName = model_.categories.value(place.category).name;
     model_.EnterLevel(ListLevel::SubCategories);
     if (place.level != ListLevel::Items) return;
-    const int row = model_.shownTitleSections.mid(0, model_.shownTitleCount).indexOf(QString::number(place.title));
+    const int row = int(model_.shownTitleSections.indexOf(place.title));
     if (row < 0) return;
     model_.selectedTitle = place.title;
-    model_.openTitleName = model_.shownTitleNames.value(row);
+    model_.openTitleName = model_.ShownTitle(row).name;
     if (place.item >= 0) lastPlayed_ = {model_.listPath, place.title, place.item};
     model_.EnterLevel(ListLevel::Items);
     if (place.item < 0 || place.item >= entryCount) return;
@@ -399,15 +401,14 @@ void ListBrowser::SelectRow(int row, bool play) {
     highlightedRow = row;
     if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = row + firstShown;
-        if (listPage) listPage->RowSelected(model_.mainNames.value(model_.selectedMain));
+        if (listPage) listPage->RowSelected(model_.categories.value(model_.selectedMain).name);
     } else if (model_.currentLevel == ListLevel::SubCategories) {
         model_.selectedTitle = row + firstShown;
-        if (listPage) listPage->RowSelected(model_.shownTitleNames.value(model_.selectedTitle));
+        if (listPage) listPage->RowSelected(model_.ShownTitle(model_.selectedTitle).name);
     } else {
         model_.selectedItem = row + firstShown;
         if (listPage)
-            listPage->ItemSelected(model_.shownItemNames.value(model_.selectedItem),
-                                   model_.shownItemUrls.value(model_.selectedItem));
+            listPage->ItemSelected(model_.ShownItem(model_.selectedItem).name, model_.ShownItem(model_.selectedItem).url);
     }
     if (play) {
         PlayFromHere(model_.selectedItem);
@@ -439,18 +440,18 @@ void ListBrowser::DoubleClickRow(int row) {
     const int e = row + firstShown;
     if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = e;
-        model_.openCategoryName = model_.mainNames.value(e);
+        model_.openCategoryName = model_.categories.value(e).name;
         model_.EnterLevel(ListLevel::SubCategories);
     } else if (model_.currentLevel == ListLevel::SubCategories) {
-        model_.selectedTitle = model_.shownTitleSections.value(e).toInt();
-        model_.openTitleName = model_.shownTitleNames.value(e);
+        model_.selectedTitle = model_.shownTitleSections.value(e);
+        model_.openTitleName = model_.ShownTitle(e).name;
         model_.EnterLevel(ListLevel::Items);
     } else {
         model_.selectedItem = e;
         model_.playingItem = e;
         // The items are read again, and the rows stay where the user had them.
         model_.LoadItemLevel();
-        firstShown = std::clamp(firstShown, 0, std::max(0, model_.shownItemCount - filledRows));
+        firstShown = std::clamp(firstShown, 0, std::max(0, model_.ShownItemCount() - filledRows));
         FillRows(firstShown);
         PlayFromHere(e);
         SelectRow(e - firstShown, false);

@@ -169,17 +169,17 @@ void ListPage::EditEntry() {
     const bool levelOfNames = model.currentLevel != ListLevel::Items;
     if (levelOfNames && IsBlank(name)) return;
     if (model.currentLevel == ListLevel::Categories) {
-        if (model.mainNames.isEmpty()) return;
+        if (model.categories.isEmpty()) return;
         model.RenameCategory(model.selectedMain, name);
     } else if (model.currentLevel == ListLevel::SubCategories) {
-        if (model.shownTitleCount == 0 || !titleRowSelected_) return;
+        if (model.ShownTitleCount() == 0 || !titleRowSelected_) return;
         const int row = model.selectedTitle;
         if (row < 0 || row >= model.shownTitleSections.size()) return;
-        model.RenameTitle(model.shownTitleSections[row].toInt(), name);
+        model.RenameTitle(model.shownTitleSections[row], name);
     } else {
-        if (model.shownItemCount == 0) return;
+        if (model.ShownItemCount() == 0) return;
         const int row = model.selectedItem;
         if (row < 0 || row >= model.shownItemSections.size()) return;
-        model.ChangeItem(model.shownItemSections[row].toInt(), name, editAddress->text());
+        model.ChangeItem(model.shownItemSections[row], name, editAddress->text());
     }
 }

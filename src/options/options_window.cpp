@@ -185,9 +185,9 @@ void OptionsWindow::showEvent(QShowEvent* event) {
 void OptionsWindow::RefreshFromList() {
     const ListModel& model = host_.Model();
     searchMainCategory->clear();
-    searchMainCategory->addItems(model.mainNames);
+    searchMainCategory->addItems(Column(model.categories, &ListCategory::name));
     importSubCategory->clear();
-    importSubCategory->addItems(model.titleNames);
+    importSubCategory->addItems(Column(model.titles, &ListTitle::name));
     importSubCategory->setCurrentIndex(-1);
 }
 

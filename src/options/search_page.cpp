@@ -205,9 +205,8 @@ void SearchPage::ChooseMainCategory(int category) {
     // The sub-categories are read fresh; the list browser's shown tables are put
     // back as they were, since it may be showing another category.
     model.LoadTitleLevel(category);
-    const QStringList names = model.shownTitleNames;
-    subCategorySections.clear();
-    for (const QString& section : model.shownTitleSections) subCategorySections << section.toInt();
+    const QStringList names = Column(model.ShownTitles(), &ListTitle::name);
+    subCategorySections = model.shownTitleSections;
     model.LoadTitleLevel(model.selectedMain);
     subCategory->clear();
     subCategory->addItems(names);

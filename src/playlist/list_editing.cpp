@@ -15,38 +15,35 @@ bool ReferenceOf(const QString& text, int* value) {
     return true;
 }
 
-// Removes every entry (the end marker aside) whose reference is `removed`,
-// calling `remove` with its position, then lowers the references above it.
-template <class Remove>
-void RemoveReferring(QStringList& references, int removed, Remove remove) {
+// Removes every entry of `table` (the end marker aside) whose `reference` is
+// `removed`, calling `remove` with its position, then lowers the references
+// above it.
+template <class Entry, class Remove>
+void RemoveReferring(QList<Entry>& table, QString Entry::*reference, int removed, Remove remove) {
     int id;
-    for (qsizetype k = 0; k < references.size() - 1;) {
-        if (ReferenceOf(references[k], &id) && id == removed) remove(k);  // the next entry moves into k
+    for (qsizetype k = 0; k < table.size() - 1;) {
+        if (ReferenceOf(table[k].*reference, &id) && id == removed) remove(k);  // the next entry moves into k
         else ++k;
     }
-    for (qsizetype k = 0; k < references.size() - 1; ++k)
-        if (ReferenceOf(references[k], &id) && id > removed) references[k] = QString::number(id - 1);
+    for (qsizetype k = 0; k < table.size() - 1; ++k)
+        if (ReferenceOf(table[k].*reference, &id) && id > removed) table[k].*reference = QString::number(id - 1);
 }
 
 }  // namespace
 
 void ListModel::DeleteItemsOfTitle(int section) {
     ChangeScope scope(*this);
-    RemoveReferring(itemTitleIds, section, [this](qsizetype k) {
-        itemNames.removeAt(k);
-        itemUrls.removeAt(k);
-        itemTitleIds.removeAt(k);
-        --itemCount;
+    RemoveReferring(items, &ListItem::titleId, section, [this](qsizetype k) {
+        items.removeAt(k);
         Note(Change::Removed, ListLevel::Items, int(k));
     });
     scope.Done();
 }
 
 void ListModel::DeleteTitle(int section) {
-    if (section < 0 || section >= titleNames.size() - 1) return;
+    if (section < 0 || section >= titles.size() - 1) return;
     ChangeScope scope(*this);
-    RemoveTitleEntry(section);
-    --titleCount;
+    titles.removeAt(section);
     Note(Change::Removed, ListLevel::SubCategories, section);
     DeleteItemsOfTitle(section);
     scope.Done();
@@ -54,9 +51,8 @@ void ListModel::DeleteTitle(int section) {
 
 void ListModel::DeleteTitlesOfCategory(int category) {
     ChangeScope scope(*this);
-    RemoveReferring(titleMainIds, category, [this](qsizetype n) {
-        RemoveTitleEntry(n);
-        --titleCount;
+    RemoveReferring(titles, &ListTitle::mainId, category, [this](qsizetype n) {
+        titles.removeAt(n);
         Note(Change::Removed, ListLevel::SubCategories, int(n));
         DeleteItemsOfTitle(int(n));
     });
@@ -64,22 +60,18 @@ void ListModel::DeleteTitlesOfCategory(int category) {
 }
 
 void ListModel::DeleteCategory(int category) {
-    if (category < 0 || category >= mainNames.size()) return;
+    if (category < 0 || category >= categories.size()) return;
     ChangeScope scope(*this);
-    mainNames.removeAt(category);
-    --mainCount;
+    categories.removeAt(category);
     Note(Change::Removed, ListLevel::Categories, category);
     DeleteTitlesOfCategory(category);
     scope.Done();
 }
 
 void ListModel::DeleteItem(int section) {
-    if (section < 0 || section >= itemNames.size() - 1) return;
+    if (section < 0 || section >= items.size() - 1) return;
     ChangeScope scope(*this);
-    itemUrls.removeAt(section);
-    itemTitleIds.removeAt(section);
-    itemNames.removeAt(section);
-    --itemCount;
+    items.removeAt(section);
     Note(Change::Removed, ListLevel::Items, section);
     scope.Done();
 }
@@ -88,17 +80,17 @@ bool ListModel::DeleteSelected(const std::function<bool(const QString&)>& confir
     QString name;
     std::function<void()> remove;
     if (currentLevel == ListLevel::Categories) {
-        if (selectedMain < 0 || selectedMain >= mainNames.size()) return false;
-        name = mainNames[selectedMain];
+        if (selectedMain < 0 || selectedMain >= categories.size()) return false;
+        name = categories[selectedMain].name;
         remove = [this, i = selectedMain] { DeleteCategory(i); };
     } else if (currentLevel == ListLevel::SubCategories) {
-        if (selectedTitle < 0 || selectedTitle >= shownTitleNames.size()) return false;
-        name = shownTitleNames[selectedTitle];
-        remove = [this, n = shownTitleSections[selectedTitle].toInt()] { DeleteTitle(n); };
+        if (selectedTitle < 0 || selectedTitle >= shownTitleSections.size()) return false;
+        name = ShownTitle(selectedTitle).name;
+        remove = [this, n = shownTitleSections[selectedTitle]] { DeleteTitle(n); };
     } else {
-        if (selectedItem < 0 || selectedItem >= shownItemNames.size()) return false;
-        name = shownItemNames[selectedItem];
-        remove = [this, n = shownItemSections[selectedItem].toInt()] { DeleteItem(n); };
+        if (selectedItem < 0 || selectedItem >= shownItemSections.size()) return false;
+        name = ShownItem(selectedItem).name;
+        remove = [this, n = shownItemSections[selectedItem]] { DeleteItem(n); };
     }
     if (!confirm("Are you sure you want to delete '" + name + "'?")) return false;
     ChangeScope scope(*this);

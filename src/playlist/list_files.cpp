@@ -81,26 +81,20 @@ void WriteListFile(const QString& path, const QByteArray& content) {
 
 QByteArray ListFromPlaylist(const Playlist& playlist, const QString& name) {
     ListModel list;
-    list.mainNames = {name};
-    list.titleNames = {name, QString()};
-    list.titleMainIds = {QStringLiteral("0"), QString()};
+    list.categories = {{name}};
+    list.titles = {{name, QStringLiteral("0"), QString()}, {}};
     const qsizetype count = std::min<qsizetype>(playlist.entries.size(), ListModel::kMaxEntries);
-    for (const PlaylistEntry& entry : playlist.entries.first(count)) {
-        list.itemNames << entry.title;
-        list.itemUrls << entry.address;
-        list.itemTitleIds << QStringLiteral("0");
-    }
-    list.itemNames << QString();
-    list.itemUrls << QString();
-    list.itemTitleIds << QStringLiteral("-1");
+    for (const PlaylistEntry& entry : playlist.entries.first(count))
+        list.items.append({entry.title, entry.address, QStringLiteral("0")});
+    list.items.append({QString(), QString(), QStringLiteral("-1")});
     return list.SaveImage();
 }
 
 Playlist TitleAsPlaylist(const ListModel& model, int titleSection) {
     Playlist playlist;
-    playlist.name = model.titleNames.value(titleSection);
+    playlist.name = model.titles.value(titleSection).name;
     const QString id = QString::number(titleSection);
-    for (qsizetype n = 0; n + 1 < model.itemNames.size(); ++n)
-        if (model.itemTitleIds.value(n) == id) playlist.entries.append({model.itemNames[n], model.itemUrls.value(n)});
+    for (qsizetype n = 0; n + 1 < model.items.size(); ++n)
+        if (model.items[n].titleId == id) playlist.entries.append({model.items[n].name, model.items[n].url});
     return playlist;
 }

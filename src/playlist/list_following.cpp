@@ -10,31 +10,28 @@
 QList<ListModel::Followed> ListModel::FollowedTitles() {
     ReloadLevels();
     QList<Followed> followed;
-    for (int n = 0; n < titleCount && n < titleSources.size(); ++n)
-        if (!titleSources[n].isEmpty()) followed.append({n, titleNames.value(n), titleSources[n]});
+    for (int n = 0; n < TitleCount(); ++n)
+        if (!titles[n].source.isEmpty()) followed.append({n, titles[n].name, titles[n].source});
     return followed;
 }
 
 ListModel::Added ListModel::AddFollowedTitle(const QString& category, const QString& title, const QString& source,
-                                             const QList<NewItem>& items) {
+                                             const QList<NewItem>& newItems) {
     ChangeScope scope(*this);
     ReloadLevels();
-    int main = int(mainNames.indexOf(category));
+    int main = IndexOfCategory(category);
     const bool newMain = main < 0;
-    if (newMain && mainCount >= kMaxEntries) throw AppError("The list has no room for another category.");
-    if (titleCount >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
+    if (newMain && CategoryCount() >= kMaxEntries) throw AppError("The list has no room for another category.");
+    if (TitleCount() >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
     if (newMain) {
-        main = int(mainNames.size());
-        mainNames.append(category);
+        main = CategoryCount();
+        categories.append({category});
     }
-    const int section = titleCount;
-    const int first = itemCount;
-    InsertTitleEntry(section, title, QString::number(main), source);
-    const int added = AppendItems(items, section);
+    const int section = TitleCount();
+    const int first = ItemCount();
+    titles.insert(section, {title, QString::number(main), source});
+    const int added = AppendItems(newItems, section);
     WriteOrReload();
-    if (newMain) mainCount = int(mainNames.size());
-    ++titleCount;
-    itemCount += added;
     if (newMain) Note(Change::Inserted, ListLevel::Categories, main);
     Note(Change::Inserted, ListLevel::SubCategories, section);
     if (added > 0) Note(Change::Inserted, ListLevel::Items, first, added);
@@ -47,8 +44,8 @@ QList<int> ListModel::AddAtTop(const QList<NewAtTop>& additions) {
     ReloadLevels();
     QList<int> counts;
     QHash<QString, int> sectionOf;
-    for (int n = 0; n < titleCount && n < titleSources.size(); ++n)
-        if (!titleSources[n].isEmpty() && !sectionOf.contains(titleSources[n])) sectionOf.insert(titleSources[n], n);
+    for (int n = 0; n < TitleCount(); ++n)
+        if (!titles[n].source.isEmpty() && !sectionOf.contains(titles[n].source)) sectionOf.insert(titles[n].source, n);
     struct Insertion {
         int first;
         int count;
@@ -56,20 +53,16 @@ QList<int> ListModel::AddAtTop(const QList<NewAtTop>& additions) {
     QList<Insertion> insertions;
     for (const NewAtTop& addition : additions) {
         const auto found = sectionOf.constFind(addition.source);
-        const int room = kMaxEntries - itemCount;
+        const int room = kMaxEntries - ItemCount();
         const int count = found == sectionOf.cend() ? 0 : int(std::min<qsizetype>(addition.items.size(), room));
         counts.append(count);
         if (count <= 0) continue;
         const QString titleId = QString::number(*found);
         // Before the sub-category's first item; an empty one's go before the end marker.
-        int at = int(itemTitleIds.indexOf(titleId));
-        if (at < 0 || at > itemCount) at = itemCount;
-        for (int k = count - 1; k >= 0; --k) {
-            itemNames.insert(at, addition.items[k].name);
-            itemUrls.insert(at, addition.items[k].url);
-            itemTitleIds.insert(at, titleId);
-        }
-        itemCount += count;
+        const auto firstOfTitle = std::find_if(items.cbegin(), items.cend(),
+                                               [&](const ListItem& item) { return item.titleId == titleId; });
+        const int at = std::min(int(firstOfTitle - items.cbegin()), ItemCount());
+        for (int k = count - 1; k >= 0; --k) items.insert(at, {addition.items[k].name, addition.items[k].url, titleId});
         insertions.append({at, count});
     }
     if (insertions.isEmpty()) return counts;

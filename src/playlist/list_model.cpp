@@ -105,126 +105,96 @@ void ListModel::SetListPath(const QString& path) {
 void ListModel::LoadMainLevel() {
     const auto doc = listIni->Document();
     NumberedName key("name");
-    mainNames.clear();
+    categories.clear();
     for (int i = 0; i < kMaxEntries; ++i) {
         QString name = doc->ReadString("main", key(i), QString());
-        if (name.isEmpty()) {
-            mainCount = i;
-            return;
-        }
-        mainNames.append(std::move(name));
+        if (name.isEmpty()) return;
+        categories.append({std::move(name)});
     }
     // Full to the limit: every entry read counts, so a save keeps them all.
-    mainCount = kMaxEntries;
 }
 
 void ListModel::LoadTitleLevel(int category) {
     const auto doc = listIni->Document();
     NumberedName section("Title");
     NumberTexts numbers;
-    titleNames.clear();
-    titleMainIds.clear();
-    titleSources.clear();
-    titleCount = 0;
-    const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
-    titleNames.reserve(expected);
-    titleMainIds.reserve(expected);
+    titles.clear();
+    titles.reserve(std::min(doc->SectionCount(), kMaxEntries) + 1);
     for (int n = 0; n < kMaxEntries; ++n) {
         IniDocument::Value found[3];
         doc->FindKeys(section(n), {"name", "mainid", "follow"}, found);
         QString name = IniDocument::TextOf(found[0], QString());
         const bool end = name.isEmpty();
-        titleNames.append(std::move(name));
-        titleMainIds.append(numbers.Text(found[1]));
-        titleSources.append(end ? QString() : IniDocument::TextOf(found[2], QString()));
+        QString source = end ? QString() : IniDocument::TextOf(found[2], QString());
+        titles.append({std::move(name), numbers.Text(found[1]), std::move(source)});
         if (end) {
-            titleCount = n;
             FilterTitles(category);
             return;
         }
     }
-    // No end marker within the limit: all entries count, and the tables still end
-    // with one so they keep count + 1 entries.
-    titleCount = kMaxEntries;
-    titleNames.append(QString());
-    titleMainIds.append(QString());
-    titleSources.append(QString());
+    // No end marker within the limit: all entries count, and the table still ends
+    // with one so it keeps count + 1 entries.
+    titles.append(ListTitle());
     FilterTitles(category);
 }
 
 void ListModel::FilterTitles(int category) {
     // The reference is compared as written: "01" is not category 1.
     const QString categoryText = QString::number(category);
-    shownTitleNames.clear();
     shownTitleSections.clear();
-    shownTitleCount = 0;
-    for (qsizetype n = 0; n < titleCount && n < titleNames.size(); ++n) {
-        if (titleMainIds.value(n) != categoryText) continue;
-        ++shownTitleCount;
-        shownTitleNames.append(titleNames[n]);
-        shownTitleSections.append(QString::number(n));
-    }
+    for (int n = 0; n < TitleCount(); ++n)
+        if (titles[n].mainId == categoryText) shownTitleSections.append(n);
 }
 
 void ListModel::LoadItemLevel() {
     const auto doc = listIni->Document();
     NumberedName section("URL");
     NumberTexts numbers;
-    itemUrls.clear();
-    itemNames.clear();
-    itemTitleIds.clear();
-    itemCount = 0;
-    const int expected = std::min(doc->SectionCount(), kMaxEntries) + 1;
-    itemTitleIds.reserve(expected);
-    itemUrls.reserve(expected);
-    itemNames.reserve(expected);
+    items.clear();
+    items.reserve(std::min(doc->SectionCount(), kMaxEntries) + 1);
     for (int n = 0; n < kMaxEntries; ++n) {
         IniDocument::Value found[3];
         doc->FindKeys(section(n), {"titelid", "url", "name"}, found);
         const int32_t titleId = IniDocument::IntegerOf(found[0], -1);
-        QString url = IniDocument::TextOf(found[1], QString());
-        QString name = IniDocument::TextOf(found[2], QString());
-        itemTitleIds.append(numbers.Of(titleId));
+        items.append({IniDocument::TextOf(found[2], QString()), IniDocument::TextOf(found[1], QString()),
+                      numbers.Of(titleId)});
         if (titleId == -1) {
-            itemUrls.append(url);
-            itemNames.append(name);
-            itemCount = n;
             FilterItems();
             return;
         }
-        itemUrls.append(std::move(url));
-        itemNames.append(std::move(name));
     }
-    itemCount = kMaxEntries;
-    itemTitleIds.append(QStringLiteral("-1"));
-    itemUrls.append(QString());
-    itemNames.append(QString());
+    items.append({QString(), QString(), QStringLiteral("-1")});
     FilterItems();
 }
 
 void ListModel::FilterItems() {
     const QString titleId = QString::number(selectedTitle);
-    shownItemNames.clear();
-    shownItemUrls.clear();
     shownItemSections.clear();
-    shownItemCount = 0;
-    for (qsizetype n = 0; n < itemCount && n < itemNames.size(); ++n) {
-        if (itemTitleIds.value(n) != titleId) continue;
-        ++shownItemCount;
-        shownItemSections.append(QString::number(n));
-        shownItemUrls.append(itemUrls.value(n));
-        shownItemNames.append(itemNames[n]);
-    }
+    for (int n = 0; n < ItemCount(); ++n)
+        if (items[n].titleId == titleId) shownItemSections.append(n);
+}
+
+QList<ListTitle> ListModel::ShownTitles() const {
+    QList<ListTitle> shown;
+    shown.reserve(shownTitleSections.size());
+    for (int section : shownTitleSections) shown.append(titles.value(section));
+    return shown;
+}
+
+QList<ListItem> ListModel::ShownItems() const {
+    QList<ListItem> shown;
+    shown.reserve(shownItemSections.size());
+    for (int section : shownItemSections) shown.append(items.value(section));
+    return shown;
 }
 
 void ListModel::ClearListTables() {
-    itemUrls.clear();
-    titleNames.clear();
-    itemTitleIds.clear();
-    itemNames.clear();
-    titleMainIds.clear();
-    titleSources.clear();
-    mainNames.clear();
+    items.clear();
+    titles.clear();
+    categories.clear();
+    // Their positions name entries no more.
+    shownTitleSections.clear();
+    shownItemSections.clear();
 }
 
 void ListModel::OpenList(const QString& path) {
@@ -249,25 +219,26 @@ void ListModel::EnterLevel(ListLevel level) {
 QByteArray ListModel::SaveImage() const {
     IniWriter out;
     qsizetype estimate = 0;
-    for (const QStringList* table : {&itemNames, &itemUrls, &mainNames, &titleNames})
-        for (const QString& text : *table) estimate += text.size() + 24;
+    for (const ListItem& item : items) estimate += item.name.size() + item.url.size() + 48;
+    for (const ListCategory& category : categories) estimate += category.name.size() + 24;
+    for (const ListTitle& title : titles) estimate += title.name.size() + 24;
     out.Reserve(estimate * 3 / 2);
     NumberedName itemSection("URL"), mainKey("name"), titleSection("Title");
-    for (qsizetype n = 0; n + 1 < itemNames.size(); ++n) {
+    for (qsizetype n = 0; n + 1 < items.size(); ++n) {
         out.Section(itemSection(int(n)));
-        out.Value("name", itemNames[n]);
-        out.Value("titelid", itemTitleIds.value(n));
-        out.Value("url", itemUrls.value(n));
+        out.Value("name", items[n].name);
+        out.Value("titelid", items[n].titleId);
+        out.Value("url", items[n].url);
     }
-    if (!mainNames.isEmpty()) {
+    if (!categories.isEmpty()) {
         out.Section("main");
-        for (qsizetype i = 0; i < mainNames.size(); ++i) out.Value(mainKey(int(i)), mainNames[i]);
+        for (qsizetype i = 0; i < categories.size(); ++i) out.Value(mainKey(int(i)), categories[i].name);
     }
-    for (qsizetype n = 0; n + 1 < titleNames.size(); ++n) {
+    for (qsizetype n = 0; n + 1 < titles.size(); ++n) {
         out.Section(titleSection(int(n)));
-        out.Value("name", titleNames[n]);
-        out.Value("mainid", titleMainIds.value(n));
-        if (const QString source = titleSources.value(n); !source.isEmpty()) out.Value("follow", source);
+        out.Value("name", titles[n].name);
+        out.Value("mainid", titles[n].mainId);
+        if (!titles[n].source.isEmpty()) out.Value("follow", titles[n].source);
     }
     return out.Take();
 }
@@ -300,32 +271,29 @@ void ListModel::SaveList() {
     emit modelReset();
 }
 
-int ListModel::AddItems(const QList<NewItem>& items, int titleSection) {
+int ListModel::AddItems(const QList<NewItem>& newItems, int titleSection) {
     ChangeScope scope(*this);
     ReloadLevels();
-    const int first = itemCount;
-    const int added = AppendItems(items, titleSection);
+    const int first = ItemCount();
+    const int added = AppendItems(newItems, titleSection);
     if (added <= 0) return 0;
     WriteOrReload();
-    itemCount += added;
     Note(Change::Inserted, ListLevel::Items, first, added);
     scope.Done();
     return added;
 }
 
-int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category) {
+int ListModel::AddItemsToNewTitle(const QList<NewItem>& newItems, const QString& titleName, int category) {
     ChangeScope scope(*this);
     ReloadLevels();
-    if (titleCount >= kMaxEntries || items.isEmpty() || itemCount >= kMaxEntries) return 0;
+    if (TitleCount() >= kMaxEntries || newItems.isEmpty() || ItemCount() >= kMaxEntries) return 0;
     // The new sub-category goes before the title level's end marker, and is
     // written with its items or not at all.
-    const int section = titleCount;
-    const int first = itemCount;
-    InsertTitleEntry(section, titleName, QString::number(category));
-    const int added = AppendItems(items, section);
+    const int section = TitleCount();
+    const int first = ItemCount();
+    titles.insert(section, {titleName, QString::number(category), QString()});
+    const int added = AppendItems(newItems, section);
     WriteOrReload();
-    ++titleCount;
-    itemCount += added;
     Note(Change::Inserted, ListLevel::SubCategories, section);
     Note(Change::Inserted, ListLevel::Items, first, added);
     scope.Done();
@@ -335,11 +303,10 @@ int ListModel::AddItemsToNewTitle(const QList<NewItem>& items, const QString& ti
 int ListModel::AddCategory(const QString& name) {
     ChangeScope scope(*this);
     ReloadLevels();
-    if (mainCount >= kMaxEntries) throw AppError("The list has no room for another category.");
-    const int category = mainCount;
-    mainNames.append(name);
+    if (CategoryCount() >= kMaxEntries) throw AppError("The list has no room for another category.");
+    const int category = CategoryCount();
+    categories.append({name});
     WriteOrReload();
-    mainCount = int(mainNames.size());
     Note(Change::Inserted, ListLevel::Categories, category);
     scope.Done();
     return category;
@@ -348,11 +315,10 @@ int ListModel::AddCategory(const QString& name) {
 int ListModel::AddTitle(const QString& name, int category) {
     ChangeScope scope(*this);
     ReloadLevels();
-    if (titleCount >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
-    const int section = titleCount;
-    InsertTitleEntry(section, name, QString::number(category));
+    if (TitleCount() >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
+    const int section = TitleCount();
+    titles.insert(section, {name, QString::number(category), QString()});
     WriteOrReload();
-    ++titleCount;
     Note(Change::Inserted, ListLevel::SubCategories, section);
     scope.Done();
     return section;
@@ -361,8 +327,8 @@ int ListModel::AddTitle(const QString& name, int category) {
 void ListModel::RenameCategory(int category, const QString& name) {
     ChangeScope scope(*this);
     ReloadLevels();
-    if (category < 0 || category >= mainCount) return;
-    mainNames[category] = name;
+    if (category < 0 || category >= CategoryCount()) return;
+    categories[category].name = name;
     WriteOrReload();
     Note(Change::Changed, ListLevel::Categories, category);
     scope.Done();
@@ -371,8 +337,8 @@ void ListModel::RenameCategory(int category, const QString& name) {
 void ListModel::RenameTitle(int section, const QString& name) {
     ChangeScope scope(*this);
     ReloadLevels();
-    if (section < 0 || section >= titleCount) return;
-    titleNames[section] = name;
+    if (section < 0 || section >= TitleCount()) return;
+    titles[section].name = name;
     WriteOrReload();
     Note(Change::Changed, ListLevel::SubCategories, section);
     scope.Done();
@@ -381,68 +347,57 @@ void ListModel::RenameTitle(int section, const QString& name) {
 void ListModel::ChangeItem(int section, const QString& name, const QString& url) {
     ChangeScope scope(*this);
     ReloadLevels();
-    if (section < 0 || section >= itemCount) return;
-    itemNames[section] = name;
-    itemUrls[section] = url;
+    if (section < 0 || section >= ItemCount()) return;
+    items[section].name = name;
+    items[section].url = url;
     WriteOrReload();
     Note(Change::Changed, ListLevel::Items, section);
     scope.Done();
 }
 
-int ListModel::AppendItems(const QList<NewItem>& items, int titleSection) {
+int ListModel::AppendItems(const QList<NewItem>& newItems, int titleSection) {
     // Items past the limit would never be read back.
-    const int added = int(std::min<qsizetype>(items.size(), kMaxEntries - itemCount));
+    const int added = int(std::min<qsizetype>(newItems.size(), kMaxEntries - ItemCount()));
     if (added <= 0) return 0;
     const QString titleId = QString::number(titleSection);
-    // The tables end with the level's end marker: the new items go in before it.
-    const QString endName = itemNames.takeLast(), endUrl = itemUrls.takeLast(), endId = itemTitleIds.takeLast();
-    for (QStringList* table : {&itemNames, &itemUrls, &itemTitleIds}) table->reserve(table->size() + added + 1);
-    for (int k = 0; k < added; ++k) {
-        itemNames.append(items[k].name);
-        itemUrls.append(items[k].url);
-        itemTitleIds.append(titleId);
-    }
-    itemNames.append(endName);
-    itemUrls.append(endUrl);
-    itemTitleIds.append(endId);
+    // The table ends with the level's end marker: the new items go in before it.
+    const ListItem end = items.takeLast();
+    items.reserve(items.size() + added + 1);
+    for (int k = 0; k < added; ++k) items.append({newItems[k].name, newItems[k].url, titleId});
+    items.append(end);
     return added;
 }
 
-ListModel::Added ListModel::AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items) {
+ListModel::Added ListModel::AddToTitle(const QString& category, const QString& title, const QList<NewItem>& newItems) {
     ChangeScope scope(*this);
     ReloadLevels();
-    int main = int(mainNames.indexOf(category));
+    int main = IndexOfCategory(category);
     const bool newMain = main < 0;
-    if (newMain && mainCount >= kMaxEntries) throw AppError("The list has no room for another category.");
-    if (newMain) main = int(mainNames.size());
+    if (newMain && CategoryCount() >= kMaxEntries) throw AppError("The list has no room for another category.");
+    if (newMain) main = CategoryCount();
     const QString mainId = QString::number(main);
     int section = -1;
-    for (qsizetype n = 0; n + 1 < titleNames.size() && section < 0; ++n)
-        if (titleNames[n] == title && titleMainIds[n] == mainId) section = int(n);
+    for (qsizetype n = 0; n + 1 < titles.size() && section < 0; ++n)
+        if (titles[n].name == title && titles[n].mainId == mainId) section = int(n);
     const bool newTitle = section < 0;
-    if (newTitle && titleCount >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
-    if (newTitle) section = titleCount;
+    if (newTitle && TitleCount() >= kMaxEntries) throw AppError("The list has no room for another sub-category.");
+    if (newTitle) section = TitleCount();
     // An address the sub-category holds already is not added again.
     QSet<QString> known;
-    for (qsizetype n = 0; n + 1 < itemUrls.size(); ++n)
-        if (itemTitleIds[n] == QString::number(section)) known.insert(itemUrls[n]);
+    for (qsizetype n = 0; n + 1 < items.size(); ++n)
+        if (items[n].titleId == QString::number(section)) known.insert(items[n].url);
     QList<NewItem> fresh;
-    for (const NewItem& item : items)
+    for (const NewItem& item : newItems)
         if (!known.contains(item.url)) {
             known.insert(item.url);
             fresh.append(item);
         }
     if (fresh.isEmpty() && !newMain && !newTitle) return {section, 0};
-    if (newMain) mainNames.append(category);
-    if (newTitle) {
-        InsertTitleEntry(int(titleNames.size() - 1), title, mainId);
-    }
-    const int first = itemCount;
+    if (newMain) categories.append({category});
+    if (newTitle) titles.insert(titles.size() - 1, {title, mainId, QString()});
+    const int first = ItemCount();
     const int added = AppendItems(fresh, section);
     WriteOrReload();
-    if (newMain) mainCount = int(mainNames.size());
-    if (newTitle) ++titleCount;
-    itemCount += added;
     if (newMain) Note(Change::Inserted, ListLevel::Categories, main);
     if (newTitle) Note(Change::Inserted, ListLevel::SubCategories, section);
     Note(Change::Inserted, ListLevel::Items, first, added);
@@ -450,16 +405,8 @@ ListModel::Added ListModel::AddToTitle(const QString& category, const QString& t
     return {section, added};
 }
 
-void ListModel::InsertTitleEntry(int section, const QString& name, const QString& mainId, const QString& source) {
-    // Tables made by hand may lack the sources; they line up with the names first.
-    titleSources.resize(titleNames.size());
-    titleNames.insert(section, name);
-    titleMainIds.insert(section, mainId);
-    titleSources.insert(section, source);
-}
-
-void ListModel::RemoveTitleEntry(qsizetype section) {
-    titleNames.removeAt(section);
-    titleMainIds.removeAt(section);
-    if (section < titleSources.size()) titleSources.removeAt(section);
+int ListModel::IndexOfCategory(const QString& name) const {
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        if (categories[i].name == name) return int(i);
+    return -1;
 }

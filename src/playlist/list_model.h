@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,35 @@ struct NewItem {
     QString url;
 };
 
+// The entries of the three levels, as the list file holds them. A reference to
+// the level above is text and compared as text: a sub-category's mainid is kept
+// as written, so a value that names no category ("01", "x") stays as it was and
+// matches none; an item's titelid is the number it reads as.
+struct ListCategory {
+    QString name;
+};
+struct ListTitle {
+    QString name;
+    QString mainId;  // the category's number (mainid)
+    // The address a followed sub-category follows ("follow=" in its section,
+    // a key readers without following pass over); empty for the others.
+    QString source;
+};
+struct ListItem {
+    QString name;
+    QString url;
+    QString titleId;  // the sub-category's section number (titelid)
+};
+
+// One field of every entry of a table, in its order.
+template <class Entry>
+QStringList Column(const QList<Entry>& table, QString Entry::*field) {
+    QStringList texts;
+    texts.reserve(table.size());
+    for (const Entry& entry : table) texts.append(entry.*field);
+    return texts;
+}
+
 // The three levels of a list, top down.
 enum class ListLevel { Categories, SubCategories, Items };
 
@@ -25,13 +55,13 @@ QString LevelText(ListLevel level);
 std::optional<ListLevel> LevelFromText(const QString& text);
 
 // The list document: the tables that mirror the list file, the filtered tables the
-// browser shows, the counts that number new entries and the selection.
+// browser shows and the selection.
 //
 // The file holds [main] name<i> (categories), [Title<n>] name/mainid
 // (sub-categories) and [URL<n>] name/titelid/url (items). Each level is a run of
 // numbers from 0 that ends at its own end marker; at most 9999 entries per level.
 // The title and item tables keep their end marker as a last entry, so they hold
-// count + 1 entries.
+// count + 1 entries: new entries go in before it.
 //
 // Whoever shows the list follows its signals. Positions are those of the
 // level's whole table (a category's number, a sub-category's or an item's
@@ -70,18 +100,18 @@ public:
     // the file as it is now is what grows. As many go in as the level has room for;
     // the result is how many. A failed write raises and leaves the file and the
     // item tables as they were.
-    int AddItems(const QList<NewItem>& items, int titleSection);
+    int AddItems(const QList<NewItem>& newItems, int titleSection);
     // Adds items to the sub-category `title` of the category `category`, made when
     // missing, in one save as AddItems does. An address that sub-category holds
-    // already (or that came earlier in `items`) is left out.
+    // already (or that came earlier in `newItems`) is left out.
     struct Added {
         int titleSection;  // the sub-category's section number
         int items;         // how many went in
     };
-    Added AddToTitle(const QString& category, const QString& title, const QList<NewItem>& items);
+    Added AddToTitle(const QString& category, const QString& title, const QList<NewItem>& newItems);
     // The same into a new sub-category `titleName` of main category `category`,
     // made in the same save; nothing is written when no item finds room.
-    int AddItemsToNewTitle(const QList<NewItem>& items, const QString& titleName, int category);
+    int AddItemsToNewTitle(const QList<NewItem>& newItems, const QString& titleName, int category);
     // A category at the end of the top level, or a sub-category at the end of
     // its level, in one save; its number. A failed write raises and leaves the
     // file and the tables as they were; a full level raises too.
@@ -113,10 +143,10 @@ public:
     // The followed sub-categories of the file as it is now.
     QList<Followed> FollowedTitles();
     // A new sub-category `title` following `source` in the category `category`
-    // (made when missing), with `items` in that order, in one save. At most the
+    // (made when missing), with `newItems` in that order, in one save. At most the
     // level's room goes in; the result says how many and where.
     Added AddFollowedTitle(const QString& category, const QString& title, const QString& source,
-                           const QList<NewItem>& items);
+                           const QList<NewItem>& newItems);
     // Puts items first in the sub-categories following the given sources, in
     // the order given, in one save for all of them; a source no sub-category
     // follows any more (deleted meanwhile) takes none. How many went in, per
@@ -134,27 +164,27 @@ public:
     std::unique_ptr<IniFile> listIni;
     ListLevel currentLevel = ListLevel::Categories;
 
-    QStringList mainNames;
-    int mainCount = 0;
+    QList<ListCategory> categories;
+    QList<ListTitle> titles;
+    // The section numbers of the sub-categories of one category (the title
+    // table's positions), in the table's order.
+    QList<int> shownTitleSections;
+    QList<ListItem> items;
+    // The section numbers of the items of `selectedTitle`.
+    QList<int> shownItemSections;
 
-    QStringList titleNames;
-    QStringList titleMainIds;
-    // The address a followed sub-category follows ("follow=" in its section,
-    // a key readers without following pass over); empty for the others.
-    QStringList titleSources;
-    int titleCount = 0;
-    QStringList shownTitleNames;
-    QStringList shownTitleSections;
-    int shownTitleCount = 0;
-
-    QStringList itemNames;
-    QStringList itemUrls;
-    QStringList itemTitleIds;
-    int itemCount = 0;
-    QStringList shownItemNames;
-    QStringList shownItemUrls;
-    QStringList shownItemSections;
-    int shownItemCount = 0;
+    // How many entries each level holds, its end marker aside.
+    int CategoryCount() const { return int(categories.size()); }
+    int TitleCount() const { return std::max(0, int(titles.size()) - 1); }
+    int ItemCount() const { return std::max(0, int(items.size()) - 1); }
+    int ShownTitleCount() const { return int(shownTitleSections.size()); }
+    int ShownItemCount() const { return int(shownItemSections.size()); }
+    // The entry of row `row` of a shown table; an empty one past its end.
+    ListTitle ShownTitle(qsizetype row) const { return titles.value(shownTitleSections.value(row, -1)); }
+    ListItem ShownItem(qsizetype row) const { return items.value(shownItemSections.value(row, -1)); }
+    // The entries of a shown table, in its order.
+    QList<ListTitle> ShownTitles() const;
+    QList<ListItem> ShownItems() const;
 
     int selectedMain = 0;
     int selectedTitle = 0;
@@ -210,11 +240,10 @@ private:
     // The shown tables again from the whole ones, without reading the file.
     void FilterTitles(int category);
     void FilterItems();
-    // A sub-category into the title tables at `section`, and out again.
-    void InsertTitleEntry(int section, const QString& name, const QString& mainId, const QString& source = {});
-    void RemoveTitleEntry(qsizetype section);
+    // The first category of that name; -1 when there is none.
+    int IndexOfCategory(const QString& name) const;
     // Puts items before the item level's end marker, as many as fit; how many.
-    int AppendItems(const QList<NewItem>& items, int titleSection);
+    int AppendItems(const QList<NewItem>& newItems, int titleSection);
     // The new content replaces the old file whole; a failed write leaves it as it was.
     void WriteImage();
     // The three levels read again from the file, as shown.

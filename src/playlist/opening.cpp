@@ -91,11 +91,11 @@ TitleChoices Opening::ChoicesForTitle(const QString& newListChoice) {
         choices.captions << newListChoice;
         choices.sections << -1;
     }
-    for (int n = 0; n < model_.titleCount; ++n) {
+    for (int n = 0; n < model_.TitleCount(); ++n) {
         bool known = false;
-        const int main = model_.titleMainIds.value(n).toInt(&known);
-        const QString category = known ? model_.mainNames.value(main, QStringLiteral("?")) : QStringLiteral("?");
-        choices.captions << QStringLiteral("%1 / %2").arg(category, model_.titleNames[n]);
+        const int main = model_.titles[n].mainId.toInt(&known);
+        const QString category = known ? model_.categories.value(main, {QStringLiteral("?")}).name : QStringLiteral("?");
+        choices.captions << QStringLiteral("%1 / %2").arg(category, model_.titles[n].name);
         choices.sections << n;
         if (model_.currentLevel == ListLevel::Items && n == model_.selectedTitle) choices.current = choices.captions.last();
     }
@@ -108,8 +108,8 @@ Playlist Opening::TitleToExport() const {
     int section = ShownTitle();
     if (model_.currentLevel == ListLevel::SubCategories && model_.selectedTitle >= 0 &&
         model_.selectedTitle < model_.shownTitleSections.size())
-        section = model_.shownTitleSections[model_.selectedTitle].toInt();
-    if (section < 0 || section >= model_.titleCount)
+        section = model_.shownTitleSections[model_.selectedTitle];
+    if (section < 0 || section >= model_.TitleCount())
         throw AppError(QStringLiteral("Choose a sub-category first: its items are what is exported."));
     return TitleAsPlaylist(model_, section);
 }

@@ -27,7 +27,7 @@ int AddWebPlaylist(ListModel& model, const QList<WebPlaylistEntry>& entries, con
     // A nameless sub-category would end the level where it stands.
     if (name.isEmpty()) throw AppError(QStringLiteral("The new sub-category needs a name."));
     model.LoadMainLevel();
-    if (target.category < 0 || target.category >= model.mainCount)
+    if (target.category < 0 || target.category >= model.CategoryCount())
         throw AppError(QStringLiteral("Choose a main category for the new sub-category."));
     return model.AddItemsToNewTitle(items, name, target.category);
 }

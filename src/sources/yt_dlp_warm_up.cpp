@@ -25,7 +25,7 @@ bool ListHoldsPages(const QStringList& addresses) {
 
 void WarmUpYtDlpSoon(ListModel& model, const QString& programDir) {
     QTimer::singleShot(kWarmUpDelayMs, &model, [&model, programDir] {
-        if (!ServiceSettings::Load(programDir).ytdl || !ListHoldsPages(model.itemUrls)) return;
+        if (!ServiceSettings::Load(programDir).ytdl || !ListHoldsPages(Column(model.items, &ListItem::url))) return;
         // Goes on by itself; a page asked for meanwhile shares the helper it starts.
         WarmUpYtDlp();
     });

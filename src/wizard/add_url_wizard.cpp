@@ -298,7 +298,7 @@ void AddUrlWizard::ShowPage(QWidget* page) {
 
 void AddUrlWizard::FillMainCategories() {
     mainCategoryBox->clear();
-    mainCategoryBox->addItems(model_.mainNames);
+    mainCategoryBox->addItems(Column(model_.categories, &ListCategory::name));
     mainCategoryBox->setCurrentIndex(mainCategoryBox->count() > 0 ? 0 : -1);
     model_.LoadTitleLevel(mainCategoryBox->currentIndex());
 }
@@ -315,8 +315,8 @@ void AddUrlWizard::FillSubCategories() {
     // Each entry carries its section number, so the item goes where the user
     // pointed even if the main window shows another category meanwhile.
     subCategoryBox->clear();
-    for (int k = 0; k < model_.shownTitleNames.size() && k < model_.shownTitleSections.size(); ++k)
-        subCategoryBox->addItem(model_.shownTitleNames[k], model_.shownTitleSections[k].toInt());
+    for (int k = 0; k < model_.ShownTitleCount(); ++k)
+        subCategoryBox->addItem(model_.ShownTitle(k).name, model_.shownTitleSections[k]);
     subCategoryBox->setCurrentIndex(subCategoryBox->count() > 0 ? 0 : -1);
 }
 

@@ -84,8 +84,8 @@ void WebPlaylistDialog::Open(const QString& typed) {
     if (!typed.trimmed().isEmpty()) address->setText(typed.trimmed());
     model_.LoadMainLevel();
     mainCategory->clear();
-    mainCategory->addItems(model_.mainNames.mid(0, model_.mainCount));
-    mainCategory->setCurrentIndex(model_.mainCount > 0 ? 0 : -1);
+    mainCategory->addItems(Column(model_.categories, &ListCategory::name));
+    mainCategory->setCurrentIndex(model_.CategoryCount() > 0 ? 0 : -1);
     MainCategoryChosen();
     newSubOption->setChecked(true);
     status->clear();
@@ -101,8 +101,8 @@ void WebPlaylistDialog::MainCategoryChosen() {
     if (category < 0) return;
     // Read for the choice, then the browser's shown tables are put back.
     model_.LoadTitleLevel(category);
-    subCategory->addItems(model_.shownTitleNames.mid(0, model_.shownTitleCount));
-    for (const QString& section : model_.shownTitleSections.mid(0, model_.shownTitleCount)) subSections_ << section.toInt();
+    subCategory->addItems(Column(model_.ShownTitles(), &ListTitle::name));
+    subSections_ = model_.shownTitleSections;
     model_.LoadTitleLevel(model_.selectedMain);
 }
 

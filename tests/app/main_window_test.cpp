@@ -37,7 +37,7 @@ TEST(MainWindow, FirstStartInAnEmptyProgramFolder) {
         EXPECT_EQ(form.Model().listPath, home.File("data/data.tvr"));
         form.show();
         EXPECT_EQ(form.Model().currentLevel, ListLevel::Categories);
-        EXPECT_EQ(form.Model().mainCount, 0);
+        EXPECT_EQ(form.Model().CategoryCount(), 0);
         form.State().SetPlayNextFile(false);
     }
     EXPECT_EQ(home.Read("settings.ini"), "[main]\nleft=434\ntop=234\nlist=" + home.File("data/data.tvr").toUtf8() +
@@ -123,7 +123,7 @@ TEST(MainWindow, MenusListTheFilesAndReopenExactlyThatFile) {
         ASSERT_NE(list, nullptr);
         list->trigger();
         EXPECT_EQ(form.Model().listPath, home.File("data/Other.tvr"));
-        EXPECT_EQ(form.Model().mainNames, (QStringList{"Other one", "Two"}));
+        EXPECT_EQ(Column(form.Model().categories, &ListCategory::name), (QStringList{"Other one", "Two"}));
     }
 }
 

@@ -149,12 +149,12 @@ protected:
     QStringList Opened() {
         ListModel list;
         list.OpenList(home.File("data/data.tvr"));
-        const int main = int(list.mainNames.indexOf("Opened"));
+        const int main = int(Column(list.categories, &ListCategory::name).indexOf("Opened"));
         QStringList urls;
-        for (int n = 0; n < list.titleCount; ++n)
-            if (list.titleNames[n] == "Opened" && list.titleMainIds[n] == QString::number(main))
-                for (int k = 0; k < list.itemCount; ++k)
-                    if (list.itemTitleIds[k] == QString::number(n)) urls << list.itemUrls[k];
+        for (int n = 0; n < list.TitleCount(); ++n)
+            if (list.titles[n].name == "Opened" && list.titles[n].mainId == QString::number(main))
+                for (int k = 0; k < list.ItemCount(); ++k)
+                    if (list.items[k].titleId == QString::number(n)) urls << list.items[k].url;
         return urls;
     }
 
@@ -200,10 +200,10 @@ TEST_F(OpenAnythingTest, ListsOpenUnderAFreeNameAndPlaylistsBecomeLists) {
     home.Write("elsewhere/trip.m3u", "#EXTM3U\n#PLAYLIST:Road trip\n#EXTINF:5,Intro\nintro.mp4\n");
     form->OpenRequests({home.File("elsewhere/data.tvr")});
     EXPECT_EQ(form->Model().listPath, home.File("data/data (2).tvr"));
-    EXPECT_EQ(form->Model().mainNames, QStringList{"Theirs"});
+    EXPECT_EQ(Column(form->Model().categories, &ListCategory::name), QStringList{"Theirs"});
     form->OpenRequests({home.File("elsewhere/trip.m3u")});
     EXPECT_EQ(form->Model().listPath, home.File("data/Road trip.tvr"));
-    EXPECT_EQ(form->Model().mainNames, QStringList{"Road trip"});
+    EXPECT_EQ(Column(form->Model().categories, &ListCategory::name), QStringList{"Road trip"});
     const IniFile list(home.File("data/Road trip.tvr"));
     EXPECT_EQ(list.ReadString("URL0", "name", ""), "Intro");
     EXPECT_EQ(list.ReadString("URL0", "url", ""), home.File("elsewhere/intro.mp4"));
@@ -231,8 +231,8 @@ TEST_F(OpenAnythingTest, ADropOnTheListAddsToTheShownSubCategory) {
     OpenFirstSubCategory();
     home.Write("clips/more.pls", "[playlist]\nFile1=three.mp4\nTitle1=Three\n");
     Drop("Main", {QUrl::fromLocalFile(home.File("clips/one.mp4")), QUrl::fromLocalFile(home.File("clips/more.pls"))});
-    EXPECT_EQ(form->Model().shownItemNames, (QStringList{"First", "one", "Three"}));
-    EXPECT_EQ(form->Model().shownItemUrls[2], home.File("clips/three.mp4"));
+    EXPECT_EQ(Column(form->Model().ShownItems(), &ListItem::name), (QStringList{"First", "one", "Three"}));
+    EXPECT_EQ(form->Model().ShownItem(2).url, home.File("clips/three.mp4"));
     EXPECT_TRUE(form->State().TrackUrl().isEmpty());  // nothing plays
     EXPECT_TRUE(Opened().isEmpty());
 }
@@ -291,7 +291,7 @@ TEST_F(OpenAnythingTest, ThePlaylistEntriesOfTheListMenuImportAndExport) {
     EXPECT_EQ(chooser->comboBoxItems(), (QStringList{"A new list", "Music / Concerts"}));
     EXPECT_EQ(chooser->textValue(), "Music / Concerts");  // the one shown
     chooser->accept();
-    EXPECT_EQ(form->Model().shownItemNames, (QStringList{"First", "One"}));
+    EXPECT_EQ(Column(form->Model().ShownItems(), &ListItem::name), (QStringList{"First", "One"}));
 
     Choose("exportAction");
     auto* save = Open<QFileDialog>("exportDialog");

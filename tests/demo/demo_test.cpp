@@ -64,7 +64,7 @@ TEST(Demo, AFirstStartWritesTheDemoAndTheRunScriptCanOpenIt) {
     MainWindow form({home.File("data/demo.tvr")}, home.Dir());
     EXPECT_EQ(form.Model().listPath, home.File("data/demo.tvr"));
     form.show();
-    EXPECT_EQ(form.Model().mainNames, QStringList{"Demo clips"});
+    EXPECT_EQ(Column(form.Model().categories, &ListCategory::name), QStringList{"Demo clips"});
 }
 
 }  // namespace

@@ -370,7 +370,7 @@ TEST_F(DesktopIntegrationTest, OpenUriOpensAListAndTellsOfAMissingFile) {
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("\"" + home.File("elsewhere/gone.tvr").toStdString() + "\" does not exist"), std::string::npos)
         << told;
-    EXPECT_EQ(form->Model().mainNames, QStringList{"Mine"});
+    EXPECT_EQ(Column(form->Model().categories, &ListCategory::name), QStringList{"Mine"});
     EXPECT_EQ(Status(), "Stopped");
     EXPECT_EQ(home.Read("data/demo.tvr"), demo);
 }

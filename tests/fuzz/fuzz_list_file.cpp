@@ -15,8 +15,11 @@ constexpr size_t kMaxInput = 4096;
 
 // The entries of each level; the end marker a table keeps last is no entry.
 Tables TablesOf(const ListModel& m) {
-    return {m.mainNames.mid(0, m.mainCount),   m.titleNames.mid(0, m.titleCount), m.titleMainIds.mid(0, m.titleCount),
-            m.itemNames.mid(0, m.itemCount),   m.itemUrls.mid(0, m.itemCount),    m.itemTitleIds.mid(0, m.itemCount)};
+    const QList<ListTitle> titles = m.titles.mid(0, m.TitleCount());
+    const QList<ListItem> items = m.items.mid(0, m.ItemCount());
+    return {Column(m.categories, &ListCategory::name), Column(titles, &ListTitle::name),
+            Column(titles, &ListTitle::mainId),        Column(items, &ListItem::name),
+            Column(items, &ListItem::url),             Column(items, &ListItem::titleId)};
 }
 
 // What a text becomes once written: a line break would start a new line.

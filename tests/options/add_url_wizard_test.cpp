@@ -95,8 +95,8 @@ TEST_F(WizardTest, NewCategoryAndSubCategoryInAFullList) {
     EXPECT_FALSE(wizard->isVisible());
     // The list was opened again: Comedy is the fifth category shown.
     EXPECT_EQ(fixture->model.currentLevel, ListLevel::Categories);
-    EXPECT_EQ(fixture->model.mainNames.value(4), "Comedy");
-    EXPECT_EQ(fixture->model.itemCount, 31);
+    EXPECT_EQ(fixture->model.categories.value(4).name, "Comedy");
+    EXPECT_EQ(fixture->model.ItemCount(), 31);
 }
 
 struct FinishCase {
@@ -266,7 +266,7 @@ TEST_F(WizardTest, ChoosingAnotherSubCategoryBringsTheItemCountUpToDate) {
     NewTitle("Live");
     Choose(wizard->subCategoryBox, 1);
     EXPECT_TRUE(wizard->existingSubOption->isChecked());
-    EXPECT_EQ(fixture->model.itemCount, 2);
+    EXPECT_EQ(fixture->model.ItemCount(), 2);
 }
 
 struct RefusalCase {

@@ -79,8 +79,8 @@ TEST_F(HtmlParserTest, LinksGoInFromItemCountOnAndTheListReopens) {
     EXPECT_EQ(fixture.Dump(), DumpOf(MakeList(2, 3, 20) + kAdded));
     // Reopened: the browser is back at the top, the model knows the new items.
     EXPECT_EQ(fixture.model.currentLevel, ListLevel::Categories);
-    EXPECT_EQ(fixture.model.itemCount, 23);
-    EXPECT_EQ(fixture.model.itemNames.value(21), "<I>Second</I> new");
+    EXPECT_EQ(fixture.model.ItemCount(), 23);
+    EXPECT_EQ(fixture.model.items.value(21).name, "<I>Second</I> new");
 }
 
 TEST_F(HtmlParserTest, ATextWithoutLinksWritesNothingAndStillReopens) {
@@ -119,8 +119,8 @@ TEST_F(HtmlParserTest, AFailedWriteLeavesTheOldFileWholeAndCountsNothing) {
     }
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(fixture.home.Read("data/data.tvr"), before);
-    EXPECT_EQ(fixture.model.itemCount, 20);
-    EXPECT_EQ(fixture.model.itemNames.size(), 21);
+    EXPECT_EQ(fixture.model.ItemCount(), 20);
+    EXPECT_EQ(fixture.model.items.size(), 21);
 }
 
 struct FullListTest : HtmlParserTest {
@@ -134,8 +134,8 @@ TEST_F(FullListTest, OnlyWhatTheLevelHoldsGoesIn) {
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "1 items added to the list");
     EXPECT_TRUE(messages[1].contains("2 more links were left out")) << qPrintable(messages[1]);
-    EXPECT_EQ(fixture.model.itemCount, ListModel::kMaxEntries);
-    EXPECT_EQ(fixture.model.itemUrls.value(ListModel::kMaxEntries - 1), "http://v.example/new1");
+    EXPECT_EQ(fixture.model.ItemCount(), ListModel::kMaxEntries);
+    EXPECT_EQ(fixture.model.items.value(ListModel::kMaxEntries - 1).url, "http://v.example/new1");
 }
 
 }  // namespace

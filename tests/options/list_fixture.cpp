@@ -9,13 +9,13 @@
 void PageBrowser::SelectRow(int row) {
     if (model_.currentLevel == ListLevel::Categories) {
         model_.selectedMain = row;
-        if (page) page->RowSelected(model_.mainNames.value(row));
+        if (page) page->RowSelected(model_.categories.value(row).name);
     } else if (model_.currentLevel == ListLevel::SubCategories) {
         model_.selectedTitle = row;
-        if (page) page->RowSelected(model_.shownTitleNames.value(row));
+        if (page) page->RowSelected(model_.ShownTitle(row).name);
     } else {
         model_.selectedItem = row;
-        if (page) page->ItemSelected(model_.shownItemNames.value(row), model_.shownItemUrls.value(row));
+        if (page) page->ItemSelected(model_.ShownItem(row).name, model_.ShownItem(row).url);
     }
 }
 
@@ -24,7 +24,7 @@ void PageBrowser::OpenRow(int row) {
         model_.selectedMain = row;
         model_.EnterLevel(ListLevel::SubCategories);
     } else if (model_.currentLevel == ListLevel::SubCategories) {
-        model_.selectedTitle = model_.shownTitleSections.value(row).toInt();
+        model_.selectedTitle = model_.shownTitleSections.value(row);
         model_.EnterLevel(ListLevel::Items);
     } else {
         model_.EnterLevel(ListLevel::Items);

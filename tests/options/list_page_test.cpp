@@ -166,8 +166,8 @@ TEST_F(PageTest, AddingACategoryEmptiesTheFieldAndShowsItAsAnotherRow) {
     page->newName->setText("Comedy");
     page->AddEntry();
     EXPECT_TRUE(page->newName->text().isEmpty());
-    EXPECT_EQ(fixture->model.mainCount, 4);
-    EXPECT_EQ(fixture->model.mainNames.value(3), "Comedy");
+    EXPECT_EQ(fixture->model.CategoryCount(), 4);
+    EXPECT_EQ(fixture->model.categories.value(3).name, "Comedy");
 }
 
 TEST_F(PageTest, AddingASubCategoryKeepsItsName) {
@@ -176,7 +176,7 @@ TEST_F(PageTest, AddingASubCategoryKeepsItsName) {
     page->newName->setText("Live");
     page->AddEntry();
     EXPECT_EQ(page->newName->text(), "Live");
-    EXPECT_EQ(fixture->model.shownTitleNames, QStringList({"Sketches", "Live"}));
+    EXPECT_EQ(Column(fixture->model.ShownTitles(), &ListTitle::name), QStringList({"Sketches", "Live"}));
 }
 
 TEST_F(PageTest, RenamingTwiceWithoutSelectingAgainRenamesTheSameEntry) {

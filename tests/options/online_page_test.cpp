@@ -183,7 +183,7 @@ TEST_F(OnlinePageTest, ADoubleClickDownloadsTheListIntoTheDataFolderAndOpensIt) 
         EXPECT_EQ(server.Requests().back().target, DownloadTarget(c.id));
         EXPECT_EQ(fixture.home.Read(QString("data/") + c.file), kListFile);
         EXPECT_EQ(QFileInfo(fixture.model.listPath), QFileInfo(fixture.home.File(QString("data/") + c.file)));
-        EXPECT_EQ(fixture.model.mainNames, QStringList{"Shared"});
+        EXPECT_EQ(Column(fixture.model.categories, &ListCategory::name), QStringList{"Shared"});
     }
     EXPECT_FALSE(QFileInfo::exists(fixture.home.File("../evil.tvr")));
     EXPECT_FALSE(QFileInfo::exists(fixture.home.File("evil.tvr")));
@@ -194,7 +194,7 @@ TEST_F(OnlinePageTest, ABodyThatIsNoListIsStillWrittenAndOpensEmpty) {
     server.Route(DownloadTarget("11"), Response{.body = "<html>Database error</html>"});
     EXPECT_TRUE(DoubleClick(0).contains("succesfully"));
     EXPECT_EQ(fixture.home.Read("data/music.tvr"), "<html>Database error</html>");
-    EXPECT_TRUE(fixture.model.mainNames.isEmpty());
+    EXPECT_TRUE(fixture.model.categories.isEmpty());
 }
 
 TEST_F(OnlinePageTest, AListOfTheUsersIsReplacedOnlyWhenTheyAgree) {
@@ -246,7 +246,7 @@ TEST_F(OnlinePageTest, FailedDownloadsLeaveTheOpenListAndTheFilesAsTheyWere) {
         else EXPECT_EQ(messages, "") << c.name;
         EXPECT_FALSE(messages.contains("succesfully")) << c.name;
         EXPECT_EQ(QFileInfo(fixture.model.listPath), QFileInfo(fixture.Path())) << c.name;
-        EXPECT_EQ(fixture.model.mainNames, QStringList{"Mine"}) << c.name;
+        EXPECT_EQ(Column(fixture.model.categories, &ListCategory::name), QStringList{"Mine"}) << c.name;
         EXPECT_EQ(QDir(fixture.home.File("data")).entryList(QDir::Files), before) << c.name;
     }
 }

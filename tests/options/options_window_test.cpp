@@ -195,7 +195,7 @@ TEST_F(OptionsTest, TheListPageWorksOnTheLevelTheBrowserShows) {
     form.listPage->newName->setText("Live");
     form.listPage->addButton->click();
     EXPECT_TRUE(fixture.Dump().contains("Title2/mainid=1"));
-    EXPECT_EQ(fixture.model.shownTitleNames, QStringList({"Sketches", "Live"}));
+    EXPECT_EQ(Column(fixture.model.ShownTitles(), &ListTitle::name), QStringList({"Sketches", "Live"}));
 }
 
 }  // namespace

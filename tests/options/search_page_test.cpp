@@ -34,7 +34,7 @@ struct SearchPageTest : ::testing::Test {
         s.youtubeBase = server.Url("/yt");
         s.searchServiceBase = server.Url("/script");
         fixture.host.http.SetTimeout(1000);
-        page.mainCategory->addItems(fixture.model.mainNames);
+        page.mainCategory->addItems(Column(fixture.model.categories, &ListCategory::name));
     }
     // Types the text, picks the service and runs the search the way the button does.
     QString Search(const QString& text, SearchService service) {
@@ -196,14 +196,14 @@ TEST_F(SearchPageTest, TheSubBoxShowsTheChosenCategorysSubCategoriesAndLeavesThe
     fixture.home.Write("data/data.tvr", MakeList(2, 5, 0));
     fixture.model.OpenList();
     fixture.browser.OpenRow(0);  // the browser shows the sub-categories of Main 0
-    const QStringList shown = fixture.model.shownTitleNames;
+    const QStringList shown = Column(fixture.model.ShownTitles(), &ListTitle::name);
     ChooseDestination(1, -1);
     QStringList subs;
     for (int i = 0; i < page.subCategory->count(); ++i) subs << page.subCategory->itemText(i);
     EXPECT_EQ(subs, (QStringList{"Title 1", "Title 3"}));
     EXPECT_EQ(page.subCategorySections, (QList<int>{1, 3}));
     EXPECT_EQ(page.subCategory->currentIndex(), -1);
-    EXPECT_EQ(fixture.model.shownTitleNames, shown);
+    EXPECT_EQ(Column(fixture.model.ShownTitles(), &ListTitle::name), shown);
     // Refilling the main box (the window shown again) empties the sub box.
     page.mainCategory->clear();
     EXPECT_EQ(page.subCategory->count(), 0);
@@ -244,7 +244,7 @@ TEST_F(SearchPageTest, AddSelectedWritesTheCheckedRowsWithAnAddressInRowOrder) {
         QStringList expected = DumpOf(list) + c.added;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(fixture.Dump(), expected) << c.name;
-        EXPECT_EQ(fixture.model.itemCount, c.itemCount) << c.name;
+        EXPECT_EQ(fixture.model.ItemCount(), c.itemCount) << c.name;
         EXPECT_EQ(fixture.model.currentLevel, ListLevel::Categories) << c.name;
     }
 }

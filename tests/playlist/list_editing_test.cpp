@@ -52,7 +52,7 @@ TEST(ListEditing, DeletingRenumbersAndTakesWhatHangsBelow) {
         if (c.level != ListLevel::Categories) m.LoadTitleLevel(c.selectedMain);
         m.selectedTitle = c.selectedTitle;
         if (c.level == ListLevel::Items) {
-            m.selectedTitle = m.shownTitleSections.value(c.selectedTitle).toInt();
+            m.selectedTitle = m.shownTitleSections.value(c.selectedTitle);
             m.LoadItemLevel();
             m.selectedItem = c.selectedItem;
         }
@@ -66,9 +66,9 @@ TEST(ListEditing, DeletingRenumbersAndTakesWhatHangsBelow) {
         // The tables and the reloaded file agree.
         ListModel reread;
         reread.OpenList(home.File("data/l.tvr"));
-        EXPECT_EQ(reread.mainNames, m.mainNames) << c.what;
-        EXPECT_EQ(reread.titleNames, m.titleNames) << c.what;
-        EXPECT_EQ(reread.itemTitleIds, m.itemTitleIds) << c.what;
+        EXPECT_EQ(Column(reread.categories, &ListCategory::name), Column(m.categories, &ListCategory::name)) << c.what;
+        EXPECT_EQ(Column(reread.titles, &ListTitle::name), Column(m.titles, &ListTitle::name)) << c.what;
+        EXPECT_EQ(Column(reread.items, &ListItem::titleId), Column(m.items, &ListItem::titleId)) << c.what;
     }
 }
 

@@ -58,27 +58,27 @@ protected:
 TEST_F(ListModelTest, OpenListLoadsEveryLevelAndFiltersTheShownTables) {
     ListModel& m = Open(kSample);
     EXPECT_EQ(m.listPath, home.File("data/l.tvr"));
-    EXPECT_EQ(m.mainNames, (QStringList{"Music", "Comedy"}));
-    EXPECT_EQ(m.mainCount, 2);
-    EXPECT_EQ(m.titleNames, (QStringList{"Concerts", "Sketches", "Interviews", ""}));
-    EXPECT_EQ(m.titleMainIds, (QStringList{"0", "1", "0", ""}));
-    EXPECT_EQ(m.titleCount, 3);
-    EXPECT_EQ(m.shownTitleNames, (QStringList{"Concerts", "Interviews"}));
-    EXPECT_EQ(m.shownTitleSections, (QStringList{"0", "2"}));
-    EXPECT_EQ(m.shownTitleCount, 2);
-    EXPECT_EQ(m.itemTitleIds, (QStringList{"0", "1", "0", "-1"}));
-    EXPECT_EQ(m.itemCount, 3);
-    EXPECT_EQ(m.shownItemNames, (QStringList{"Opening night", "Backstage"}));
-    EXPECT_EQ(m.shownItemUrls, (QStringList{"http://a/1", "http://a/3"}));
-    EXPECT_EQ(m.shownItemSections, (QStringList{"0", "2"}));
+    EXPECT_EQ(Column(m.categories, &ListCategory::name), (QStringList{"Music", "Comedy"}));
+    EXPECT_EQ(m.CategoryCount(), 2);
+    EXPECT_EQ(Column(m.titles, &ListTitle::name), (QStringList{"Concerts", "Sketches", "Interviews", ""}));
+    EXPECT_EQ(Column(m.titles, &ListTitle::mainId), (QStringList{"0", "1", "0", ""}));
+    EXPECT_EQ(m.TitleCount(), 3);
+    EXPECT_EQ(Column(m.ShownTitles(), &ListTitle::name), (QStringList{"Concerts", "Interviews"}));
+    EXPECT_EQ(m.shownTitleSections, (QList<int>{0, 2}));
+    EXPECT_EQ(m.ShownTitleCount(), 2);
+    EXPECT_EQ(Column(m.items, &ListItem::titleId), (QStringList{"0", "1", "0", "-1"}));
+    EXPECT_EQ(m.ItemCount(), 3);
+    EXPECT_EQ(Column(m.ShownItems(), &ListItem::name), (QStringList{"Opening night", "Backstage"}));
+    EXPECT_EQ(Column(m.ShownItems(), &ListItem::url), (QStringList{"http://a/1", "http://a/3"}));
+    EXPECT_EQ(m.shownItemSections, (QList<int>{0, 2}));
     EXPECT_EQ(told->resets.count(), 1);
     EXPECT_EQ(m.currentLevel, ListLevel::Categories);
 
     m.LoadTitleLevel(1);
-    EXPECT_EQ(m.shownTitleNames, QStringList{"Sketches"});
+    EXPECT_EQ(Column(m.ShownTitles(), &ListTitle::name), QStringList{"Sketches"});
     m.selectedTitle = 1;
     m.LoadItemLevel();
-    EXPECT_EQ(m.shownItemNames, QStringList{"The parrot"});
+    EXPECT_EQ(Column(m.ShownItems(), &ListItem::name), QStringList{"The parrot"});
 }
 
 TEST_F(ListModelTest, EachLevelEndsAtItsOwnMarker) {
@@ -100,26 +100,25 @@ TEST_F(ListModelTest, EachLevelEndsAtItsOwnMarker) {
     };
     for (const auto& c : cases) {
         ListModel& m = Open(c.text);
-        EXPECT_EQ(m.mainCount, c.mainCount) << c.what;
-        EXPECT_EQ(m.titleCount, c.titleCount) << c.what;
-        EXPECT_EQ(m.itemCount, c.itemCount) << c.what;
-        EXPECT_EQ(m.titleNames.size(), m.titleCount + 1) << c.what;
-        EXPECT_EQ(m.itemNames.size(), m.itemCount + 1) << c.what;
-        EXPECT_EQ(m.mainNames.size(), m.mainCount) << c.what;
+        EXPECT_EQ(m.CategoryCount(), c.mainCount) << c.what;
+        EXPECT_EQ(m.TitleCount(), c.titleCount) << c.what;
+        EXPECT_EQ(m.ItemCount(), c.itemCount) << c.what;
+        EXPECT_EQ(m.titles.size(), m.TitleCount() + 1) << c.what;
+        EXPECT_EQ(m.items.size(), m.ItemCount() + 1) << c.what;
     }
 }
 
 TEST_F(ListModelTest, MissingOrBinaryFilesReadAsEmpty) {
     for (const QByteArray& text : {QByteArray(), QByteArray("\x00\xff\x13[\x80\n=\x01\x02", 10)}) {
         ListModel& m = Open(text);
-        EXPECT_EQ(m.mainCount, 0);
-        EXPECT_EQ(m.titleNames, QStringList{""});
-        EXPECT_EQ(m.itemNames, QStringList{""});
-        EXPECT_EQ(m.itemTitleIds, QStringList{"-1"});
+        EXPECT_EQ(m.CategoryCount(), 0);
+        EXPECT_EQ(Column(m.titles, &ListTitle::name), QStringList{""});
+        EXPECT_EQ(Column(m.items, &ListItem::name), QStringList{""});
+        EXPECT_EQ(Column(m.items, &ListItem::titleId), QStringList{"-1"});
     }
     ListModel m;
     m.OpenList(home.File("data/none.tvr"));
-    EXPECT_EQ(m.mainCount + m.titleCount + m.itemCount, 0);
+    EXPECT_EQ(m.CategoryCount() + m.TitleCount() + m.ItemCount(), 0);
 }
 
 TEST_F(ListModelTest, SaveWritesTheModelInItsOrderNumberedFromZero) {
@@ -139,7 +138,7 @@ TEST_F(ListModelTest, SaveWritesTheModelInItsOrderNumberedFromZero) {
               "[Title2]\nname=Interviews\nmainid=0\n[Title3]\nname=Zero one\nmainid=01\n");
     // "01" is not category 1: hidden, yet kept.
     m.LoadTitleLevel(1);
-    EXPECT_EQ(m.shownTitleNames, QStringList{"Sketches"});
+    EXPECT_EQ(Column(m.ShownTitles(), &ListTitle::name), QStringList{"Sketches"});
 }
 
 TEST_F(ListModelTest, AddedItemsFollowWhatTheFileHoldsNowInOneSave) {
@@ -150,7 +149,7 @@ TEST_F(ListModelTest, AddedItemsFollowWhatTheFileHoldsNowInOneSave) {
     // Only the new items are told, at their place in the whole table.
     EXPECT_EQ(told->resets.count(), 1);
     EXPECT_EQ(Told::Of(told->inserted), QStringList{"Afleveringen 4 2"});
-    EXPECT_EQ(m.itemCount, 6);
+    EXPECT_EQ(m.ItemCount(), 6);
     EXPECT_EQ(home.Read("data/l.tvr"),
               "[URL0]\nname=Opening night\ntitelid=0\nurl=http://a/1\n"
               "[URL1]\nname=The parrot\ntitelid=1\nurl=http://a/2.flv\n"
@@ -183,16 +182,16 @@ TEST_F(ListModelTest, ItemsGoUnderANamedSubCategoryMadeWhenMissingWithoutRepeats
     const ListModel::Added again = m.AddToTitle("Opened", "Opened", {{"b", "http://e.org/b"}, {"c", "/v/c.webm"}});
     EXPECT_EQ(again.titleSection, 3);
     EXPECT_EQ(again.items, 1);
-    EXPECT_EQ(m.mainCount, 3);
-    EXPECT_EQ(m.titleCount, 4);
-    EXPECT_EQ(m.itemCount, 6);
+    EXPECT_EQ(m.CategoryCount(), 3);
+    EXPECT_EQ(m.TitleCount(), 4);
+    EXPECT_EQ(m.ItemCount(), 6);
     const QByteArray before = home.Read("data/l.tvr");
     EXPECT_EQ(m.AddToTitle("Opened", "Opened", {{"c", "/v/c.webm"}}).items, 0);
     EXPECT_EQ(home.Read("data/l.tvr"), before);
     // An existing category gets the sub-category.
     EXPECT_EQ(m.AddToTitle("Music", "Opened", {{"d", "/v/d.mp4"}}).titleSection, 4);
     m.LoadTitleLevel(0);
-    EXPECT_EQ(m.shownTitleNames, (QStringList{"Concerts", "Interviews", "Opened"}));
+    EXPECT_EQ(Column(m.ShownTitles(), &ListTitle::name), (QStringList{"Concerts", "Interviews", "Opened"}));
 }
 
 TEST_F(ListModelTest, AFailedAddLeavesFileAndTablesAsTheyWere) {
@@ -201,8 +200,7 @@ TEST_F(ListModelTest, AFailedAddLeavesFileAndTablesAsTheyWere) {
     m.SetListPath(home.File("data/l.tvr.dir"));
     told->Clear();
     EXPECT_THROW(m.AddToTitle("Opened", "Opened", {{"a", "/v/a.mp4"}}), AppError);
-    EXPECT_EQ(m.mainNames.size(), m.mainCount);
-    EXPECT_FALSE(m.mainNames.contains("Opened"));
+    EXPECT_FALSE(Column(m.categories, &ListCategory::name).contains("Opened"));
     // Nothing is told of a change that did not happen.
     EXPECT_TRUE(told->inserted.isEmpty());
     EXPECT_TRUE(told->resets.isEmpty());
@@ -228,18 +226,18 @@ TEST_F(ListModelTest, AFailedSaveRaisesTheWriteError) {
 TEST_F(ListModelTest, TextRoundTripsAsTyped) {
     const QString name = QString::fromUtf8("Caf\u00e9 = \"x\", y");
     ListModel& m = Open("[main]\nname0=" + name.toUtf8() + "\nname1=" + QByteArray(3000, 'z') + "\n");
-    EXPECT_EQ(m.mainNames[0], "Caf\u00e9 = \"x\", y");
-    EXPECT_EQ(m.mainNames[1], QString(2047, 'z'));
-    m.mainNames[0] = "two\nlines";
+    EXPECT_EQ(m.categories[0].name, "Caf\u00e9 = \"x\", y");
+    EXPECT_EQ(m.categories[1].name, QString(2047, 'z'));
+    m.categories[0].name = "two\nlines";
     m.SaveList();
     m.LoadMainLevel();
-    EXPECT_EQ(m.mainNames[0], "two lines");
-    EXPECT_EQ(m.mainCount, 2);
+    EXPECT_EQ(m.categories[0].name, "two lines");
+    EXPECT_EQ(m.CategoryCount(), 2);
 }
 
 TEST_F(ListModelTest, AnUnclosedBracketLineOpensNoSectionAndASaveKeepsEveryEntry) {
     ListModel& m = Open("[main]\nname0=Alpha\n[junk\nname1=Beta\nname2=Gamma\n");
-    EXPECT_EQ(m.mainNames, (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Column(m.categories, &ListCategory::name), (QStringList{"Alpha", "Beta", "Gamma"}));
     m.SaveList();
     EXPECT_EQ(home.Read("data/l.tvr"), "[main]\nname0=Alpha\nname1=Beta\nname2=Gamma\n");
 }
@@ -248,12 +246,12 @@ TEST_F(ListModelTest, ASaveIsAFixedPoint) {
     // Quotes the user typed and blanks around a name survive any number of saves;
     // the file an older copy wrote reads as it always did.
     ListModel& m = Open("[main]\nname0=\"\"Live\"\"\nname1=plain\nname2=\"  padded \"\nname3='x'\n");
-    EXPECT_EQ(m.mainNames, (QStringList{"\"Live\"", "plain", "  padded ", "x"}));
+    EXPECT_EQ(Column(m.categories, &ListCategory::name), (QStringList{"\"Live\"", "plain", "  padded ", "x"}));
     m.SaveList();
     const QByteArray first = home.Read("data/l.tvr");
     for (int save = 0; save < 3; ++save) {
         m.LoadMainLevel();
-        EXPECT_EQ(m.mainNames, (QStringList{"\"Live\"", "plain", "  padded ", "x"}));
+        EXPECT_EQ(Column(m.categories, &ListCategory::name), (QStringList{"\"Live\"", "plain", "  padded ", "x"}));
         m.SaveList();
         EXPECT_EQ(home.Read("data/l.tvr"), first);
     }
@@ -263,11 +261,11 @@ TEST_F(ListModelTest, ALevelFullToTheLimitKeepsEveryEntryRead) {
     QByteArray text = "[main]\n";
     for (int i = 0; i < ListModel::kMaxEntries + 2; ++i) text += "name" + QByteArray::number(i) + "=c\n";
     ListModel& m = Open(text);
-    EXPECT_EQ(m.mainCount, ListModel::kMaxEntries);
-    EXPECT_EQ(m.mainNames.size(), ListModel::kMaxEntries);
+    EXPECT_EQ(m.CategoryCount(), ListModel::kMaxEntries);
+    EXPECT_EQ(m.categories.size(), ListModel::kMaxEntries);
     m.SaveList();
     m.LoadMainLevel();
-    EXPECT_EQ(m.mainCount, ListModel::kMaxEntries);
+    EXPECT_EQ(m.CategoryCount(), ListModel::kMaxEntries);
 }
 
 TEST_F(ListModelTest, EachEditTellsItsLevelAndPlaceOnceWritten) {
@@ -322,10 +320,10 @@ TEST_F(ListModelTest, EachEditTellsItsLevelAndPlaceOnceWritten) {
         // What was told is in the file: a fresh read gives the same tables.
         ListModel reread;
         reread.OpenList(home.File("data/l.tvr"));
-        EXPECT_EQ(reread.mainNames, m.mainNames) << c.what;
-        EXPECT_EQ(reread.titleNames, m.titleNames) << c.what;
-        EXPECT_EQ(reread.itemNames, m.itemNames) << c.what;
-        EXPECT_EQ(reread.itemUrls, m.itemUrls) << c.what;
+        EXPECT_EQ(Column(reread.categories, &ListCategory::name), Column(m.categories, &ListCategory::name)) << c.what;
+        EXPECT_EQ(Column(reread.titles, &ListTitle::name), Column(m.titles, &ListTitle::name)) << c.what;
+        EXPECT_EQ(Column(reread.items, &ListItem::name), Column(m.items, &ListItem::name)) << c.what;
+        EXPECT_EQ(Column(reread.items, &ListItem::url), Column(m.items, &ListItem::url)) << c.what;
     }
 }
 
@@ -336,7 +334,7 @@ TEST_F(ListModelTest, AnImportIntoASubCategoryNotShownIsToldWithTheShownTablesAl
     m.EnterLevel(ListLevel::Items);
     EXPECT_EQ(Told::Of(told->levels), QStringList{"Afleveringen"});
     QStringList shownWhenTold;
-    QObject::connect(&m, &ListModel::entriesInserted, [&] { shownWhenTold = m.shownItemNames; });
+    QObject::connect(&m, &ListModel::entriesInserted, [&] { shownWhenTold = Column(m.ShownItems(), &ListItem::name); });
     // Into "Sketches" while "Concerts" is shown: told, yet the rows shown stay.
     m.AddItems({{"Elsewhere", "http://b/1"}}, 1);
     EXPECT_EQ(Told::Of(told->inserted), QStringList{"Afleveringen 3 1"});
@@ -345,7 +343,7 @@ TEST_F(ListModelTest, AnImportIntoASubCategoryNotShownIsToldWithTheShownTablesAl
     m.AddItems({{"Encore", "http://b/2"}}, 0);
     EXPECT_EQ(Told::Of(told->inserted), (QStringList{"Afleveringen 3 1", "Afleveringen 4 1"}));
     EXPECT_EQ(shownWhenTold, (QStringList{"Opening night", "Backstage", "Encore"}));
-    EXPECT_EQ(m.shownItemSections, (QStringList{"0", "2", "4"}));
+    EXPECT_EQ(m.shownItemSections, (QList<int>{0, 2, 4}));
     EXPECT_EQ(told->resets.count(), 1);
 }
 
@@ -353,7 +351,7 @@ TEST_F(ListModelTest, EnteringALevelReadsItAndTellsIt) {
     ListModel& m = Open(kSample);
     m.selectedMain = 1;
     m.EnterLevel(ListLevel::SubCategories);
-    EXPECT_EQ(m.shownTitleNames, QStringList{"Sketches"});
+    EXPECT_EQ(Column(m.ShownTitles(), &ListTitle::name), QStringList{"Sketches"});
     m.EnterLevel(ListLevel::Categories);
     m.EnterLevel(ListLevel::Categories);  // again: still told
     EXPECT_EQ(Told::Of(told->levels), (QStringList{"Titels", "Main", "Main"}));

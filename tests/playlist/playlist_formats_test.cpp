@@ -218,13 +218,13 @@ TEST(ListFiles, APlaylistBecomesAListOfOneCategoryAndSubCategory) {
     WriteListFile(home.File("data/Trip.tvr"), ListFromPlaylist(playlist, "Trip"));
     ListModel model;
     model.OpenList(home.File("data/Trip.tvr"));
-    EXPECT_EQ(model.mainNames, QStringList{"Trip"});
-    EXPECT_EQ(model.titleCount, 1);
-    EXPECT_EQ(model.titleNames.first(), "Trip");
+    EXPECT_EQ(Column(model.categories, &ListCategory::name), QStringList{"Trip"});
+    EXPECT_EQ(model.TitleCount(), 1);
+    EXPECT_EQ(model.titles.first().name, "Trip");
     model.selectedTitle = 0;
     model.LoadItemLevel();
-    EXPECT_EQ(model.shownItemNames, (QStringList{"One", "Two"}));
-    EXPECT_EQ(model.shownItemUrls, (QStringList{"/v/1.mp4", "http://e.org/2"}));
+    EXPECT_EQ(Column(model.ShownItems(), &ListItem::name), (QStringList{"One", "Two"}));
+    EXPECT_EQ(Column(model.ShownItems(), &ListItem::url), (QStringList{"/v/1.mp4", "http://e.org/2"}));
     // And back out as a playlist.
     const Playlist back = TitleAsPlaylist(model, 0);
     EXPECT_EQ(back.name, "Trip");

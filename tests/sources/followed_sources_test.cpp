@@ -201,7 +201,7 @@ TEST_F(FollowedSourcesTest, AHugeFeedKeepsToTheListsLimitAndHostileOnesAreRefuse
     const SourceReport report = Follow(server.Url("/huge"));
     EXPECT_EQ(report.added, ListModel::kMaxEntries - 1);
     EXPECT_EQ(report.notice, WebPlaylistLimitMessage(ListModel::kMaxEntries - 1, 100000));
-    EXPECT_EQ(model.itemCount, ListModel::kMaxEntries);
+    EXPECT_EQ(model.ItemCount(), ListModel::kMaxEntries);
 
     home.Write("list.tvr", kList);
     const QByteArray before = List();

@@ -66,7 +66,7 @@ TEST(WebPlaylistImport, TheListLimitHoldsAndANamelessSubCategoryIsRefused) {
     model.OpenList(home.File("list.tvr"));
     const QList<WebPlaylistEntry> entries{{"one", "http://s/1"}, {"two", "http://s/2"}, {"three", "http://s/3"}};
     EXPECT_EQ(AddWebPlaylist(model, entries, {0, -1, "Feed"}), 1);
-    EXPECT_EQ(model.itemCount, ListModel::kMaxEntries);
+    EXPECT_EQ(model.ItemCount(), ListModel::kMaxEntries);
     EXPECT_TRUE(home.Read("list.tvr").contains("[URL9998]\nname=one\ntitelid=1\nurl=http://s/1\n"));
     EXPECT_EQ(WebPlaylistLimitMessage(1, 3), "The list holds 9999 items, the most it can: 1 of the 3 entries were added.");
     EXPECT_EQ(AddWebPlaylist(model, entries, {0, 0, {}}), 0);

@@ -20,6 +20,10 @@ void MainWindow::WirePlayback() {
     connect(playSession, &PlaybackSession::entryChanged, &browser, &ListBrowser::ShowPlaying);
     connect(playerPanel, &PlayerPanel::nothingToPlay, &browser, [this] { browser.PlayHighlightedOrFirst(); });
     connect(playerPanel, &PlayerPanel::quitRequested, this, &MainWindow::ExitProgram);
+    // The page's own title, once told, names a video opened by its address.
+    connect(&playbackState, &PlaybackState::trackDetailsChanged, this, [this] {
+        RunGuarded([this] { opening.NameOpened(playbackState.TrackUrl(), playbackState.TrackTitle()); });
+    });
     connect(new WindowHandling(*this, parts, skins), &WindowHandling::dragged, playerPanel, &PlayerPanel::WindowDragged);
     playerPanel->exitButton->action = [this] {
         playSession->HoldMoveOn();

@@ -71,6 +71,19 @@ QList<NewItem> Opening::PlaylistItems(const QString& path) { return ItemsOf(Read
 
 void Opening::AddToOpened(const QList<NewItem>& items) { model_.AddToTitle(kOpened, kOpened, items); }
 
+void Opening::NameOpened(const QString& address, const QString& title) {
+    const QString given = TitleForAddress(address);
+    if (title.trimmed().isEmpty() || title == given) return;
+    const QString category = QString::number(Column(model_.categories, &ListCategory::name).indexOf(kOpened));
+    for (int n = 0; n < model_.ItemCount(); ++n) {
+        const ListItem& item = model_.items[n];
+        if (item.url != address || item.name != given) continue;
+        const ListTitle kept = model_.titles.value(item.titleId.toInt());
+        // "Opened" holds an address once.
+        if (kept.name == kOpened && kept.mainId == category) return model_.ChangeItem(n, title, address);
+    }
+}
+
 void Opening::AddToTitle(const QList<NewItem>& items, int titleSection) {
     if (titleSection == kOpenedSection) {
         AddToOpened(items);

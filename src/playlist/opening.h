@@ -47,6 +47,9 @@ public:
 
     // Videos opened from outside are kept under "Opened" / "Opened".
     void AddToOpened(const QList<NewItem>& items);
+    // A video kept there under the name its address gave it takes `title`
+    // once the page tells it; a name the user gave stays.
+    void NameOpened(const QString& address, const QString& title);
     // Adds to the sub-category at `titleSection`, or where opened videos go
     // for kOpenedSection. Raises AppError when the list is full.
     void AddToTitle(const QList<NewItem>& items, int titleSection);

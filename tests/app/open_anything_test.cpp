@@ -11,6 +11,8 @@
 #include "playlist/list_files.h"
 #include "playback_control/silent_video.h"
 #include "support/process_events_until.h"
+#include "support/search_path.h"
+#include "sources/fixture_server.h"
 #include "support/skin_fixture.h"
 #include "desktop/message_box.h"
 #include "playlist/playlist_formats.h"
@@ -173,6 +175,24 @@ TEST_F(OpenAnythingTest, VideosPlayAtOnceAndAreKeptUnderOpenedOnce) {
     EXPECT_EQ(Opened(), (QStringList{home.File("clips/one.mp4"), "http://127.0.0.1:9/v.mp4", home.File("clips/two.webm")}));
     // The user's own list is kept.
     EXPECT_TRUE(List().contains("name=First\ntitelid=0\nurl=http://a/1\n"));
+}
+
+// A page opened by its address is kept under the name its address gives until
+// yt-dlp tells the page's title; a name the user gave is never replaced.
+TEST_F(OpenAnythingTest, APageOpenedByItsAddressTakesItsTitleOnceKnown) {
+    FixtureServer site;
+    site.Route("/og.html", FixtureServer::Response{.body = "<html>page</html>"});
+    const SearchPath ytDlp(R"(echo '{"title":"Concert","url":"http://127.0.0.1:9/v.flv"}')");
+    form->OpenRequests({site.Url("/og.html")});
+    EXPECT_TRUE(List().contains("name=og.html\n"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return List().contains("name=Concert\n"); }, 10000)) << List().toStdString();
+    EXPECT_EQ(Opened(), QStringList{site.Url("/og.html")});
+
+    const int kept = int(Column(form->Model().items, &ListItem::url).indexOf(site.Url("/og.html")));
+    form->Model().ChangeItem(kept, "Mine", site.Url("/og.html"));
+    form->OpenRequests({site.Url("/og.html")});
+    ProcessEventsUntil([] { return false; }, 500);
+    EXPECT_TRUE(List().contains("name=Mine\n")) << List().toStdString();
 }
 
 TEST_F(OpenAnythingTest, WhatCannotBeOpenedIsToldAndChangesNothing) {

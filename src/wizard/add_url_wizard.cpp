@@ -193,13 +193,24 @@ void AddUrlWizard::BuildItemPage() {
         hide();
         emit webPlaylistRequested(itemAddress->text());
     });
+    // A feed, playlist or channel that the list goes on following: the
+    // address typed so far goes along, and the wizard makes way likewise.
+    followButton = new QPushButton("Follow...", itemPage);
+    followButton->setObjectName("followButton");
+    connect(followButton, &QPushButton::clicked, this, [this] {
+        hide();
+        emit followRequested(itemAddress->text().trimmed());
+    });
     auto* firstLine = new QHBoxLayout;
+    firstLine->setSpacing(4);
     auto* firstText = new QLabel("You can add a file or URL here:", itemPage);
     // No taller than the line: the page is full to its last example.
     importWebPlaylist->setFixedHeight(firstText->sizeHint().height() + 4);
+    followButton->setFixedHeight(importWebPlaylist->height());
     firstLine->addWidget(firstText);
     firstLine->addStretch(1);
     firstLine->addWidget(importWebPlaylist);
+    firstLine->addWidget(followButton);
     layout->addLayout(firstLine);
     layout->addSpacing(4);
 

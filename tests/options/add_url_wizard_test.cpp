@@ -416,6 +416,23 @@ TEST_F(WizardTest, ImportWebPlaylistTakesTheTypedAddressAlong) {
     EXPECT_EQ(dialog.address->text(), "http://feeds.test/channel");
 }
 
+// "Follow...": the typed address goes to whoever follows it, and the wizard
+// makes way (its modal run would keep the window from the user).
+TEST_F(WizardTest, FollowTakesTheTypedAddressAlong) {
+    Open(kList);
+    ToItemPage([] {}, [] {});
+    FillItem("", "  http://feeds.test/channel.atom ");
+    QStringList asked;
+    QObject::connect(wizard.get(), &AddUrlWizard::followRequested, [&](const QString& a) { asked << a; });
+    auto* button = wizard->findChild<QPushButton*>("followButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Follow...");
+    button->click();
+    EXPECT_EQ(asked, QStringList{"http://feeds.test/channel.atom"});
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(fixture->Dump(), DumpOf(kList));
+}
+
 }  // namespace
 
 namespace {

@@ -108,6 +108,8 @@ private:
     // then the item is named by its address.
     QCoro::Task<> FinishWhenNamed();
     void NameByAddressIfUnnamed();
+    // The import and Follow... take over: the wizard hides, its title lookup called off.
+    void MakeWay();
 
     ListModel& model_;
     RequestSlot titleRequest_;

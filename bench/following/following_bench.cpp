@@ -1,9 +1,12 @@
 // Refreshing 100 followed feeds from a loopback server in a process of its own
 // (Python's http.server, which answers If-Modified-Since with 304), against the
 // same fetches made by a bare client with 4 connections, in turns, in the same
-// run: once with every feed read whole (200, nothing new) and once unchanged
-// (304). Also the longest gap between two turns of the event loop during the
-// refresh, and whether the list file was written.
+// run: once with every feed read whole (200, nothing new), once unchanged
+// (304), and once with one new entry in every feed (read whole, one save).
+// Also the longest gap between two turns of the event loop during the refresh
+// (the longest of all rounds, and the median round's), the CPU time of the
+// loop's own thread (what the window would spend; it hardly depends on what
+// else the machine runs), and whether the list file was written.
 // Run: QT_QPA_PLATFORM=offscreen ./following_bench [rounds]
 #include "net/http_client.h"
 #include "playlist/list_model.h"
@@ -28,22 +31,32 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kFeeds = 100;
 constexpr int kEntries = 50;
 
-QByteArray FeedText(int feed) {
+// `newest` is the number of the newest entry: one more is one new entry.
+QByteArray FeedText(int feed, int newest = kEntries - 1) {
     QByteArray text = "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Feed " +
                       QByteArray::number(feed) + "</title>";
-    for (int i = 0; i < kEntries; ++i)
+    for (int i = newest; i > newest - kEntries; --i)
         text += "<entry><id>f" + QByteArray::number(feed) + "e" + QByteArray::number(i) + "</id><title>Episode " +
                 QByteArray::number(i) + " of a longer series with a name</title><published>2024-01-01T00:00:" +
                 QByteArray::number(10 + i % 50) + "Z</published><link href=\"http://v.test/" +
                 QByteArray::number(feed) + "/" + QByteArray::number(i) + "\"/><summary>" + QByteArray(300, 's') +
                 "</summary></entry>";
     return text + "</feed>";
+}
+
+// CPU time of the calling thread.
+qint64 ThreadCpuUs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 template <typename T>
@@ -63,7 +76,8 @@ T Run(QCoro::Task<T>& task) {
 // `longestGapMs` gets the longest gap between two turns of the loop meanwhile:
 // what the machine alone costs.
 qint64 BareFetches(QNetworkAccessManager& nam, const QStringList& urls, const QList<QByteArray>& lastModified,
-                   qint64* longestGapMs) {
+                   qint64* longestGapMs, qint64* cpuUs) {
+    const qint64 cpuBefore = ThreadCpuUs();
     QElapsedTimer clock, sinceTick;
     QTimer tick;
     tick.setInterval(1);
@@ -89,17 +103,21 @@ qint64 BareFetches(QNetworkAccessManager& nam, const QStringList& urls, const QL
     };
     start();
     while (running > 0 || next < urls.size()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    *cpuUs = ThreadCpuUs() - cpuBefore;
     return clock.elapsed();
 }
 
 struct Refreshed {
     qint64 ms = 0;
     qint64 longestGapMs = 0;
+    qint64 cpuUs = 0;
     int unchanged = 0;
+    int added = 0;
 };
 
 Refreshed Refresh(FollowedSources& sources) {
     Refreshed figures;
+    const qint64 cpuBefore = ThreadCpuUs();
     QElapsedTimer clock, sinceTick;
     QTimer tick;
     tick.setInterval(1);
@@ -111,9 +129,11 @@ Refreshed Refresh(FollowedSources& sources) {
     const QList<SourceReport> reports = Run(refresh);
     figures.ms = clock.elapsed();
     figures.longestGapMs = std::max(figures.longestGapMs, sinceTick.elapsed());
+    figures.cpuUs = ThreadCpuUs() - cpuBefore;
     for (const SourceReport& report : reports) {
         if (!report.failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(report.failure));
         figures.unchanged += report.unchanged ? 1 : 0;
+        figures.added += report.added;
     }
     return figures;
 }
@@ -198,9 +218,25 @@ int main(int argc, char** argv) {
 
     QNetworkAccessManager bare;
     bare.setProxy(QNetworkProxy::NoProxy);
-    for (const bool whole : {true, false}) {
-        QList<qint64> refreshTimes, bareTimes, gaps;
-        qint64 bareGap = 0;
+    enum class Kind { Whole, Unchanged, News };
+    const auto report = [&](Kind kind, const QList<qint64>& refreshTimes, const QList<qint64>& bareTimes,
+                            const QList<qint64>& gaps, const QList<qint64>& bareGaps, const QList<qint64>& cpu,
+                            const QList<qint64>& bareCpu, const QString& counts) {
+        const qint64 refreshMs = Median(refreshTimes), bareMs = Median(bareTimes);
+        const char* name = kind == Kind::Whole       ? "100 feeds read whole (200)"
+                           : kind == Kind::Unchanged ? "100 feeds unchanged (304)"
+                                                     : "100 feeds, 1 new entry each";
+        std::printf("%-28s refresh %5lld ms  bare client %5lld ms  ratio %.2f  longest loop gap %lld ms, median "
+                    "round %lld ms (bare client %lld, %lld ms)  loop thread CPU %.1f ms (bare client %.1f ms)  %s\n",
+                    name, (long long)refreshMs, (long long)bareMs,
+                    bareMs > 0 ? double(refreshMs) / double(bareMs) : 0.0,
+                    (long long)*std::max_element(gaps.begin(), gaps.end()), (long long)Median(gaps),
+                    (long long)*std::max_element(bareGaps.begin(), bareGaps.end()), (long long)Median(bareGaps),
+                    double(Median(cpu)) / 1000.0, double(Median(bareCpu)) / 1000.0, qPrintable(counts));
+    };
+    for (const Kind kind : {Kind::Whole, Kind::Unchanged}) {
+        const bool whole = kind == Kind::Whole;
+        QList<qint64> refreshTimes, bareTimes, gaps, bareGaps, cpu, bareCpu;
         int unchanged = 0;
         for (int round = 0; round < rounds; ++round) {
             // Read whole: the validators are forgotten (the entries stay known),
@@ -209,22 +245,56 @@ int main(int argc, char** argv) {
             out.open(QIODevice::WriteOnly);
             out.write(whole ? withoutValidators : followedState);
             out.close();
+            // What the bench wrote is on disk before the clock runs: a save
+            // in the refresh does not wait for it.
+            ::sync();
             const Refreshed refreshed = Refresh(sources);
             refreshTimes << refreshed.ms;
             gaps << refreshed.longestGapMs;
+            cpu << refreshed.cpuUs;
             unchanged = refreshed.unchanged;
-            bareTimes << BareFetches(bare, urls, whole ? QList<QByteArray>() : lastModified, &bareGap);
+            qint64 bareGap = 0, bareCpuUs = 0;
+            bareTimes << BareFetches(bare, urls, whole ? QList<QByteArray>() : lastModified, &bareGap, &bareCpuUs);
+            bareGaps << bareGap;
+            bareCpu << bareCpuUs;
         }
-        const qint64 refreshMs = Median(refreshTimes), bareMs = Median(bareTimes);
-        std::printf("%-28s refresh %5lld ms  bare client %5lld ms  ratio %.2f  longest loop gap %lld ms "
-                    "(bare client %lld ms)  304s %d/%d\n",
-                    whole ? "100 feeds read whole (200)" : "100 feeds unchanged (304)", (long long)refreshMs,
-                    (long long)bareMs, bareMs > 0 ? double(refreshMs) / double(bareMs) : 0.0,
-                    (long long)*std::max_element(gaps.begin(), gaps.end()), (long long)bareGap, unchanged, kFeeds);
+        report(kind, refreshTimes, bareTimes, gaps, bareGaps, cpu, bareCpu,
+               QStringLiteral("304s %1/%2").arg(unchanged).arg(kFeeds));
     }
     listFile.open(QIODevice::ReadOnly);
     const bool untouched = listFile.readAll() == before && QFileInfo(list).lastModified() == listTime;
+    listFile.close();
     std::printf("list file untouched by %d refreshes without news: %s\n", 2 * rounds, untouched ? "yes" : "NO");
+
+    // News: every feed gains one entry before each round; the refresh reads
+    // them whole and adds 100 entries in one save of the list.
+    {
+        QList<qint64> refreshTimes, bareTimes, gaps, bareGaps, cpu, bareCpu;
+        int added = 0;
+        // Python's server tells changes by the second: each round's files are
+        // dated later than the last round's.
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        for (int round = 0; round < rounds; ++round) {
+            for (int f = 0; f < kFeeds; ++f) {
+                QFile file(dir.filePath("feeds/" + QString::number(f) + ".xml"));
+                file.open(QIODevice::WriteOnly);
+                file.write(FeedText(f, kEntries + round));
+                file.setFileTime(start.addSecs(10 * (round + 1)), QFileDevice::FileModificationTime);
+            }
+            ::sync();
+            const Refreshed refreshed = Refresh(sources);
+            refreshTimes << refreshed.ms;
+            gaps << refreshed.longestGapMs;
+            cpu << refreshed.cpuUs;
+            added += refreshed.added;
+            qint64 bareGap = 0, bareCpuUs = 0;
+            bareTimes << BareFetches(bare, urls, {}, &bareGap, &bareCpuUs);
+            bareGaps << bareGap;
+            bareCpu << bareCpuUs;
+        }
+        report(Kind::News, refreshTimes, bareTimes, gaps, bareGaps, cpu, bareCpu,
+               QStringLiteral("added %1/%2, list %3 KB").arg(added).arg(rounds * kFeeds).arg(QFileInfo(list).size() / 1024));
+    }
     server.terminate();
     server.waitForFinished(5000);
     return untouched ? 0 : 1;

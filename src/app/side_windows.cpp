@@ -3,6 +3,7 @@
 #include "sources/page_title.h"
 
 #include "app/main_window.h"
+#include "browser/following_controls.h"
 #include "options/list_page.h"
 #include "options/options_window.h"
 #include "wizard/add_url_wizard.h"
@@ -46,6 +47,7 @@ void SideWindows::Make() {
     };
     QObject::connect(wizard_.get(), &AddUrlWizard::webPlaylistRequested,
                      [this](const QString& address) { WebPlaylist().Open(address); });
+    QObject::connect(wizard_.get(), &AddUrlWizard::followRequested, mainWindow_.following, &FollowingControls::Follow);
     options_ = std::make_unique<OptionsWindow>(mainWindow_, *wizard_);
     mainWindow_.FollowListPage(options_->listPage);
 }

@@ -121,15 +121,21 @@ QString FollowingControls::SelectedItemAddress() const {
     return model_.ShownItem(model_.selectedItem).url;
 }
 
-void FollowingControls::AskToFollow() {
+void FollowingControls::AskToFollow(const QString& typed) {
     auto* dialog = new QInputDialog(window_);
     dialog->setObjectName("followDialog");
     dialog->setWindowTitle("Follow");
     dialog->setLabelText("Address of a feed, playlist or channel:");
+    dialog->setTextValue(typed);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QInputDialog::textValueSelected, this,
             [this](const QString& address) { RunGuarded(FollowAddress(address)); });
     dialog->open();
+}
+
+void FollowingControls::Follow(const QString& address) {
+    if (address.trimmed().isEmpty()) AskToFollow();
+    else RunGuarded(FollowAddress(address));
 }
 
 QCoro::Task<> FollowingControls::FollowAddress(QString address) {

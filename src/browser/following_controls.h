@@ -40,8 +40,12 @@ public:
     void Serve(SingleWindowService& service);
 
     // The menu's commands, for the entry selected in the list.
-    void AskToFollow();
+    // "Follow...": asks for the address, `typed` filled in.
+    void AskToFollow(const QString& typed = QString());
     QCoro::Task<> FollowAddress(QString address);
+    // "Follow..." elsewhere (the add-URL wizard): follows `address` as the
+    // menu's does, or asks for one when it is empty.
+    void Follow(const QString& address);
     void RefreshSelected();
     void MarkSelected(bool watched);
     void PlayUnwatched();

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 
+#include <QCoro/QCoroTask>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -46,3 +47,10 @@ bool IsWebAddress(const QString& address);
 // XML, or a feed whose entries have no address; `source` names the feed in the
 // sentence. Entries are sorted newest first; undated ones keep the feed's order.
 std::optional<Feed> ReadFeed(const QByteArray& document, const QString& source, const FeedLimits& limits = {});
+
+// ReadFeed in a thread of Qt's pool: the caller's loop (the window's) goes on
+// turning while a large feed is scanned, and a refresh's other fetches go on
+// meanwhile. It goes on in the main thread's loop once the scan is done, with
+// the same result or the same FeedRefused. Without an application object the
+// scan runs where it is asked for.
+QCoro::Task<std::optional<Feed>> ReadFeedAside(QByteArray document, QString source, FeedLimits limits = {});

@@ -4,6 +4,7 @@
 #include "platform/write_if_changed.h"
 #include "playlist/list_model.h"
 #include "playlist/watch_marks.h"
+#include "sources/run_aside.h"
 #include "sources/web_playlist_import.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -50,7 +52,7 @@ States ReadStates(const QString& path) {
     return states;
 }
 
-void WriteStates(const QString& path, const States& states) {
+void WriteStatesNow(const QString& path, const States& states) {
     QJsonObject sources;
     for (auto it = states.begin(); it != states.end(); ++it) {
         QJsonObject object;
@@ -63,6 +65,29 @@ void WriteStates(const QString& path, const States& states) {
     const QByteArray text = QJsonDocument(QJsonObject{{"sources", sources}}).toJson(QJsonDocument::Indented);
     // Only what a refresh costs: without the file the next one reads every source whole.
     if (WriteIfChanged(path, text) == Written::Failed) qWarning("could not write %s", qPrintable(path));
+}
+
+// The saves of the state files: one thread, so one after the other in the
+// order asked.
+struct StateSaves : QThreadPool {
+    StateSaves() { setMaxThreadCount(1); }
+    static StateSaves& Pool() {
+        static StateSaves pool;
+        return pool;
+    }
+};
+
+// Puts what `touched` says of its sources into the state file, the other
+// sources' states as the file holds them: a follow and a refresh that overlap
+// keep each other's. The file is read, merged and saved (which waits for the
+// disk) beside the window's loop, after every save asked for before.
+QCoro::Task<> WriteStates(QString path, States touched) {
+    RunAside save(StateSaves::Pool(), [path = std::move(path), touched = std::move(touched)] {
+        States states = ReadStates(path);
+        for (auto it = touched.cbegin(); it != touched.cend(); ++it) states.insert(it.key(), it.value());
+        WriteStatesNow(path, states);
+    });
+    co_await save;
 }
 
 QString HostOf(const QString& address) {
@@ -169,7 +194,11 @@ QCoro::Task<FollowedSources::Fetched> FollowedSources::Fetch(QString address, QB
     }
     if (answer.skipped)
         throw AppError(QStringLiteral("%1 is a video, not a feed or a playlist page.").arg(HostOf(address)));
-    if (std::optional<Feed> feed = ReadFeed(answer.body, HostOf(address))) {
+    // Scanned beside the window's loop, which goes on turning meanwhile.
+    QCoro::Task<std::optional<Feed>> read = ReadFeedAside(std::move(answer.body), HostOf(address));
+    std::optional<Feed> feed = co_await read;
+    token->ThrowIfCanceled();
+    if (feed) {
         fetched.title = feed->title;
         fetched.entries = std::move(feed->entries);
         co_return fetched;
@@ -292,7 +321,11 @@ QCoro::Task<QList<SourceReport>> FollowedSources::Refresh(QStringList sources) {
         for (const SourceReport& report : reports) fresh += report.newAddresses;
         marks->MarkNew(fresh);
     }
-    WriteStates(statePath, states);
+    States touched;
+    for (const Batch::Job& job : batch->jobs) touched.insert(job.source, states.value(job.source));
+    QCoro::Task<> save = WriteStates(statePath, std::move(touched));
+    co_await save;
+    if (!*alive) throw RequestCanceled();
     emit refreshed(reports);
     co_return reports;
 }
@@ -343,12 +376,10 @@ QCoro::Task<SourceReport> FollowedSources::Follow(QString address) {
     const ListModel::Added added = model_.AddFollowedTitle(kCategory, report.name, address, items);
     report.added = added.items;
     if (added.items < items.size()) report.notice = WebPlaylistLimitMessage(added.items, int(items.size()));
-    const QString statePath = StatePath(model_.listPath);
-    States states = ReadStates(statePath);
-    SourceState& state = states[address];
-    state = {fetched.etag, fetched.lastModified, {}, {}};
+    SourceState state{fetched.etag, fetched.lastModified, {}, {}};
     // Newest first in the feed; known oldest first.
     for (qsizetype k = added.items - 1; k >= 0 && state.known.size() < kKnownLimit; --k) state.known.append(ids[k]);
-    WriteStates(statePath, states);
+    QCoro::Task<> save = WriteStates(StatePath(model_.listPath), States{{address, state}});
+    co_await save;
     co_return report;
 }

@@ -190,7 +190,7 @@ void AddUrlWizard::BuildItemPage() {
     importWebPlaylist->setObjectName("importWebPlaylistButton");
     // The wizard makes way: its modal run would keep the import from the user.
     connect(importWebPlaylist, &QPushButton::clicked, this, [this] {
-        hide();
+        MakeWay();
         emit webPlaylistRequested(itemAddress->text());
     });
     auto* firstLine = new QHBoxLayout;
@@ -215,9 +215,23 @@ void AddUrlWizard::BuildItemPage() {
     itemAddress->setObjectName("itemAddress");
     QLabel* caption2 = WrappedLabel("URL or path to file (Youtube Googlevid and dailymotion only)", itemPage);
     caption2->setBuddy(itemAddress);
-    layout->addWidget(caption2);
     browseButton = new QPushButton("&Browse...", itemPage);
     browseButton->setObjectName("browseButton");
+    // A feed, playlist or channel that the list goes on following: the address
+    // typed below goes along, and the wizard makes way as for the import. It
+    // stands over Browse, beside the caption that wraps anyway: the first line
+    // has no room left, and the page none below.
+    followButton = new QPushButton("Follow...", itemPage);
+    followButton->setObjectName("followButton");
+    followButton->setFixedSize(browseButton->sizeHint().width(), importWebPlaylist->height());
+    connect(followButton, &QPushButton::clicked, this, [this] {
+        MakeWay();
+        emit followRequested(itemAddress->text().trimmed());
+    });
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addWidget(caption2, 1);
+    captionRow->addWidget(followButton, 0, Qt::AlignBottom);
+    layout->addLayout(captionRow);
     connect(browseButton, &QPushButton::clicked, this, &AddUrlWizard::BrowseForFile);
     auto* addressRow = new QHBoxLayout;
     addressRow->addWidget(itemAddress, 1);
@@ -453,6 +467,15 @@ void AddUrlWizard::Back() {
 }
 
 void AddUrlWizard::Cancel() { close(); }
+
+void AddUrlWizard::MakeWay() {
+    // Leaving the field for the button asked for the page's title: no item is
+    // made of it now, so the lookup (yt-dlp's too) is called off. A return to
+    // the page asks again.
+    titleRequest_.Cancel();
+    titleAskedFor_.clear();
+    hide();
+}
 
 void AddUrlWizard::BrowseForFile() {
     auto* dialog = new QFileDialog(this, "Choose a video file", QString(),

@@ -75,6 +75,7 @@ public:
     QLineEdit* itemTitle = nullptr;  // item title
     QLineEdit* itemAddress = nullptr;  // item address
     QPushButton* browseButton = nullptr;
+    QPushButton* followButton = nullptr;  // "Follow..."
 
     QPushButton* nextButton = nullptr;  // Next
     QPushButton* backButton = nullptr;  // Back
@@ -84,6 +85,9 @@ signals:
     // "Import web playlist...": many items at once, from a page or feed; the
     // address typed so far goes along.
     void webPlaylistRequested(const QString& address);
+    // "Follow...": the list follows the typed address (a feed, or a playlist
+    // or channel page) under "Following"; empty when nothing was typed.
+    void followRequested(const QString& address);
     // A title lookup ended (with a title or without).
     void titleLookupEnded();
 
@@ -104,6 +108,8 @@ private:
     // then the item is named by its address.
     QCoro::Task<> FinishWhenNamed();
     void NameByAddressIfUnnamed();
+    // The import and Follow... take over: the wizard hides, its title lookup called off.
+    void MakeWay();
 
     ListModel& model_;
     RequestSlot titleRequest_;

@@ -1,6 +1,7 @@
 #include "list_fixture.h"
 
 #include "platform/app_error.h"
+#include "platform/signal_awaiter.h"
 #include "wizard/add_url_wizard.h"
 #include "wizard/web_playlist_dialog.h"
 #include "fixture_server.h"
@@ -415,6 +416,38 @@ TEST_F(WizardTest, ImportWebPlaylistTakesTheTypedAddressAlong) {
     WebPlaylistDialog dialog(fixture->model);
     dialog.Open(asked.value(0));
     EXPECT_EQ(dialog.address->text(), "http://feeds.test/channel");
+}
+
+// "Follow...": the typed address goes to whoever follows it, and the wizard
+// makes way (its modal run would keep the window from the user).
+TEST_F(WizardTest, FollowTakesTheTypedAddressAlong) {
+    Open(kList);
+    // Leaving the field for the button asks for the page's title; the
+    // lookup is called off once the wizard makes way.
+    CancelToken lookup;
+    wizard->lookUpTitle = [&](QString, CancelToken token) -> QCoro::Task<QString> {
+        lookup = token;
+        Emitted followed(wizard.get(), &AddUrlWizard::followRequested);
+        co_await followed;
+        token->ThrowIfCanceled();
+        co_return QString("a title too late");
+    };
+    ToItemPage([] {}, [] {});
+    FillItem("", "  http://feeds.test/channel.atom ");
+    emit wizard->itemAddress->editingFinished();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_FALSE(lookup->Canceled());
+    QStringList asked;
+    QObject::connect(wizard.get(), &AddUrlWizard::followRequested, [&](const QString& a) { asked << a; });
+    auto* button = wizard->findChild<QPushButton*>("followButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Follow...");
+    button->click();
+    EXPECT_EQ(asked, QStringList{"http://feeds.test/channel.atom"});
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_TRUE(lookup->Canceled());
+    EXPECT_TRUE(wizard->itemTitle->text().isEmpty());
+    EXPECT_EQ(fixture->Dump(), DumpOf(kList));
 }
 
 }  // namespace

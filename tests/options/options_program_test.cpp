@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "playback/player_panel.h"
 #include "app/side_windows.h"
+#include "browser/list_browser.h"
 #include "options/online_page.h"
 #include "options/options_window.h"
 #include "options/checkable_rows.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +146,46 @@ TEST(OptionsProgram, AnOnlineListIsDownloadedAndOpenedInTheMainWindow) {
     EXPECT_EQ(p.form->Model().listPath, p.home.File("data/shared.tvr"));
     EXPECT_EQ(p.Shown(), (QStringList{"Cartoons", "Sports"}));
     EXPECT_EQ(p.home.Read("data/data.tvr").left(6), "[main]");
+}
+
+// "Follow..." on the wizard's page follows the typed address as the list
+// menu's does: the wizard makes way, and the feed becomes a sub-category under
+// "Following", with its entries, shown in the window.
+TEST(OptionsProgram, TheWizardsFollowButtonFollowsTheTypedFeed) {
+    Program p;
+    p.server.Route("/channel.atom",
+                   Response{.contentType = "application/atom+xml",
+                            .body = "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\">"
+                                    "<title>Loop Channel</title>"
+                                    "<entry><id>e2</id><title>Second clip</title><link href=\"http://v.test/2\"/></entry>"
+                                    "<entry><id>e1</id><title>First clip</title><link href=\"http://v.test/1\"/></entry>"
+                                    "</feed>"});
+    AddUrlWizard& wizard = p.side->Wizard();
+    wizard.ShowNonModal();
+    for (int page = 0; page < 3; ++page) wizard.nextButton->click();
+    ASSERT_EQ(wizard.pages->currentWidget(), wizard.itemPage);
+    wizard.itemAddress->setText(p.server.Url("/channel.atom"));
+    auto* follow = wizard.findChild<QPushButton*>("followButton");
+    ASSERT_NE(follow, nullptr);
+    EXPECT_TRUE(follow->isVisible());
+    follow->click();
+    EXPECT_FALSE(wizard.isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return p.Shown() == QStringList{"Second clip", "First clip"}; }))
+        << p.Shown().join(", ").toStdString();
+    ASSERT_EQ(p.server.Requests().size(), 1u);
+    EXPECT_EQ(p.server.Requests()[0].target, "/channel.atom");
+    const QByteArray list = p.home.Read("data/data.tvr");
+    EXPECT_TRUE(list.contains("name2=Following\n")) << list.toStdString();
+    EXPECT_TRUE(list.contains("[Title2]\nname=Loop Channel\nmainid=2\nfollow=" + p.server.Url("/channel.atom").toUtf8()))
+        << list.toStdString();
+    EXPECT_TRUE(list.contains("name=Second clip\ntitelid=2\nurl=http://v.test/2\n")) << list.toStdString();
+    // Up from the entries: the sub-category under "Following".
+    Part<ListBrowser>(*p.form, "listBrowser").GoUpOneLevel();
+    EXPECT_EQ(p.Shown(), QStringList{"Loop Channel"});
+    Part<ListBrowser>(*p.form, "listBrowser").GoUpOneLevel();
+    EXPECT_EQ(p.Shown(), (QStringList{"Music", "Films", "Following"}));
+    // The address typed stays on the wizard's page.
+    EXPECT_EQ(wizard.itemAddress->text(), p.server.Url("/channel.atom"));
 }
 
 }  // namespace

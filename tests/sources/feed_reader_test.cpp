@@ -1,7 +1,10 @@
 // RSS 2.0 and Atom read by the player: which address an entry plays, newest
 // first, pages left to yt-dlp, and hostile documents refused in one sentence.
 #include "sources/feed_reader.h"
+#include "support/await_task.h"
 
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +102,31 @@ TEST(FeedReader, AHundredThousandEntriesAreReadWhole) {
     ASSERT_TRUE(feed.has_value());
     ASSERT_EQ(feed->entries.size(), 100000);
     EXPECT_EQ(feed->entries.last().address, "http://s.test/99999");
+}
+
+// Scanned aside: the same feed or the same refusal, from another thread, while
+// the caller's loop goes on turning.
+TEST(FeedReader, ReadAsideTheLoopTurnsAndTheOutcomeIsTheSame) {
+    QByteArray items;
+    for (int i = 0; i < 100000; ++i) items += "<item><link>http://s.test/" + QByteArray::number(i) + "</link></item>";
+    int turns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
+    tick.start(1);
+    const std::optional<Feed> feed = Await(ReadFeedAside(Rss(items), "big.test"));
+    tick.stop();
+    ASSERT_TRUE(feed.has_value());
+    ASSERT_EQ(feed->entries.size(), 100000);
+    EXPECT_EQ(feed->entries.last().address, "http://s.test/99999");
+    EXPECT_GT(turns, 10);
+
+    EXPECT_FALSE(Await(ReadFeedAside("<!DOCTYPE html><html><body>a page</body></html>", "page.test")).has_value());
+    try {
+        Await(ReadFeedAside(Rss("<item><title>x</item>"), "evil.test"));
+        ADD_FAILURE() << "not refused";
+    } catch (const FeedRefused& e) {
+        EXPECT_TRUE(e.Message().startsWith("The feed evil.test is broken at line")) << e.Message().toStdString();
+    }
 }
 
 }  // namespace

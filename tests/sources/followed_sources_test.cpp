@@ -192,6 +192,43 @@ TEST_F(FollowedSourcesTest, AtMostFourSourcesAreAskedAtOnce) {
     for (const SourceReport& report : reports) EXPECT_EQ(report.added, 1) << report.failure.toStdString();
 }
 
+// A follow that ends while a refresh waits for its sources: each keeps what
+// the other wrote of its own sources, so nothing comes in twice later.
+TEST_F(FollowedSourcesTest, AFollowDuringARefreshAndTheRefreshKeepEachOthersState) {
+    Follow(server.Url("/atom"));
+    atom.body = Atom(AtomEntry("a", "Older", "01") + AtomEntry("b", "Newer", "02") + AtomEntry("c", "Newest", "03"));
+    atom.etag = "\"v2\"";
+    server.Route("/atom", [this](const FixtureServer::Request& r) {
+        FixtureServer::Response answer = atom.Answer(r);
+        answer.held = true;
+        return answer;
+    });
+    QCoro::Task<QList<SourceReport>> refresh = sources.Refresh();
+    QList<SourceReport> reports;
+    bool done = false;
+    auto wait = [&]() -> QCoro::Task<> {
+        reports = co_await refresh;
+        done = true;
+    };
+    QCoro::Task<> waiting = wait();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return server.HeldCount() == 1; }, 5000));
+    EXPECT_EQ(Follow(server.Url("/rss")).added, 2);
+    server.Release();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return done; }, 5000));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].added, 1);
+
+    server.Route("/atom", [this](const FixtureServer::Request& r) { return atom.Answer(r); });
+    rss.lastModified = "Tue, 02 Jan 2024 10:00:00 GMT";  // read whole again: all of it is known
+    const QByteArray before = List();
+    for (const SourceReport& report : Refresh()) EXPECT_EQ(report.added, 0) << report.name.toStdString();
+    EXPECT_EQ(List(), before);
+    QByteArray atomAskedWith;
+    for (const FixtureServer::Request& request : server.Requests())
+        if (request.target == "/atom") atomAskedWith = request.headers.value("if-none-match");
+    EXPECT_EQ(atomAskedWith, "\"v2\"");
+}
+
 TEST_F(FollowedSourcesTest, AHugeFeedKeepsToTheListsLimitAndHostileOnesAreRefused) {
     QByteArray items;
     for (int i = 0; i < 100000; ++i) items += "<item><link>http://s.test/" + QByteArray::number(i) + "</link></item>";

@@ -6,10 +6,12 @@
 // Also the longest gap between two turns of the event loop during the refresh
 // (the longest of all rounds, and the median round's), the CPU time of the
 // loop's own thread (what the window would spend; it hardly depends on what
-// else the machine runs), and whether the list file was written.
+// else the machine runs), and whether the list file was written. What a
+// refresh adds is marked new in a marks file, as in the window.
 // Run: QT_QPA_PLATFORM=offscreen ./following_bench [rounds]
 #include "net/http_client.h"
 #include "playlist/list_model.h"
+#include "playlist/watch_marks.h"
 #include "sources/followed_sources.h"
 
 #include <QCoreApplication>
@@ -179,6 +181,9 @@ int main(int argc, char** argv) {
     model.OpenList(list);
     HttpClient http;
     FollowedSources sources(model, http);
+    // What a refresh adds is marked new, as in the window.
+    WatchMarks marks(dir.filePath("marks.ini"));
+    sources.marks = &marks;
     for (const QString& url : urls) {
         QCoro::Task<SourceReport> follow = sources.Follow(url);
         Run(follow);

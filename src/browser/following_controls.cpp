@@ -121,12 +121,11 @@ QString FollowingControls::SelectedItemAddress() const {
     return model_.ShownItem(model_.selectedItem).url;
 }
 
-void FollowingControls::AskToFollow(const QString& typed) {
+void FollowingControls::AskToFollow() {
     auto* dialog = new QInputDialog(window_);
     dialog->setObjectName("followDialog");
     dialog->setWindowTitle("Follow");
     dialog->setLabelText("Address of a feed, playlist or channel:");
-    dialog->setTextValue(typed);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QInputDialog::textValueSelected, this,
             [this](const QString& address) { RunGuarded(FollowAddress(address)); });

@@ -40,8 +40,7 @@ public:
     void Serve(SingleWindowService& service);
 
     // The menu's commands, for the entry selected in the list.
-    // "Follow...": asks for the address, `typed` filled in.
-    void AskToFollow(const QString& typed = QString());
+    void AskToFollow();
     QCoro::Task<> FollowAddress(QString address);
     // "Follow..." elsewhere (the add-URL wizard): follows `address` as the
     // menu's does, or asks for one when it is empty.

@@ -316,14 +316,15 @@ QCoro::Task<QList<SourceReport>> FollowedSources::Refresh(QStringList sources) {
                 report.notice = WebPlaylistLimitMessage(added, int(additions[a].items.size()));
         }
     }
+    // The state's save starts first: the marks' save goes on meanwhile.
+    States touched;
+    for (const Batch::Job& job : batch->jobs) touched.insert(job.source, states.value(job.source));
+    QCoro::Task<> save = WriteStates(statePath, std::move(touched));
     if (marks) {
         QStringList fresh;
         for (const SourceReport& report : reports) fresh += report.newAddresses;
         marks->MarkNew(fresh);
     }
-    States touched;
-    for (const Batch::Job& job : batch->jobs) touched.insert(job.source, states.value(job.source));
-    QCoro::Task<> save = WriteStates(statePath, std::move(touched));
     co_await save;
     if (!*alive) throw RequestCanceled();
     emit refreshed(reports);

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -186,6 +187,16 @@ TEST(OptionsProgram, TheWizardsFollowButtonFollowsTheTypedFeed) {
     EXPECT_EQ(p.Shown(), (QStringList{"Music", "Films", "Following"}));
     // The address typed stays on the wizard's page.
     EXPECT_EQ(wizard.itemAddress->text(), p.server.Url("/channel.atom"));
+
+    // Nothing typed: the list menu's question asks for the address.
+    wizard.ShowNonModal();
+    for (int page = 0; page < 3; ++page) wizard.nextButton->click();
+    wizard.itemAddress->clear();
+    follow->click();
+    auto* asked = p.form->findChild<QInputDialog*>("followDialog");
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->isVisible());
+    asked->reject();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Applying the built-in metal skin, against the floor of reading its members with
 // libzip and decoding its bitmaps with QImage alone; and the same skin with its
 // sharp "@2x" twins against a copy of it without them. Run it as is for a
-// plain screen, and with QT_SCALE_FACTOR=2 (or 1.5) for a scaled one, where the
-// twins are read and every picture is drawn once at the screen's pixels.
+// plain screen, and with QT_SCALE_FACTOR=2 (or 1.5) for a scaled one. A load
+// only notes the twins; the "AndPaint" lines draw the window once, which on a
+// scaled screen unpacks and decodes the twins it shows (and, without twins,
+// scales the plain pictures smoothly). ReadAllTwins and ReadWindowTwin time
+// the twins alone: all of them, and the window picture's.
 #include "app/runtime_pieces.h"
 #include "formats/zip_package.h"
 #include "skin/skin_loader.h"
@@ -52,6 +55,19 @@ void Load(benchmark::State& state, const QString& package, bool paint) {
     state.counters["ratio"] = window.devicePixelRatioF();
 }
 
+// The sharp twins alone: all of them, and the window picture's.
+void ReadAllTwins(benchmark::State& state) {
+    const SkinPackage package = SkinPackage::Load(Metal(), QString());
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSharpBitmaps(package));
+}
+void ReadWindowTwin(benchmark::State& state) {
+    const SkinPackage package = SkinPackage::Load(Metal(), QString());
+    const QRgb key = SkinColor(package.layout.transparentColor).rgb();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SharpTwinReader(package.bytes, key)
+                                     .Read(package.sharpMembers.at("skin.bmp"), package.Bitmap("skin.bmp").size()));
+}
+
 void LoadSkin(benchmark::State& state) { Load(state, Metal(), false); }
 void LoadSkinWithoutTwins(benchmark::State& state) { Load(state, MetalWithoutTwins(), false); }
 void LoadSkinAndPaint(benchmark::State& state) { Load(state, Metal(), true); }
@@ -64,6 +80,8 @@ BENCHMARK(LoadSkin)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSkinWithoutTwins)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSkinAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSkinWithoutTwinsAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAllTwins)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadWindowTwin)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;

@@ -30,6 +30,9 @@ ListBrowser::ListBrowser(ListModel& model, SkinParts& parts, SkinLoader& skin)
     connect(&model_, &ListModel::entriesInserted, this, &ListBrowser::EntriesChanged);
     connect(&model_, &ListModel::entriesRemoved, this, &ListBrowser::EntriesChanged);
     connect(&model_, &ListModel::entryChanged, this, [this](ListLevel level) { EntriesChanged(level); });
+    // The scroll bar is put together from the skin's pictures at the screen's
+    // pixels: again on a screen of another ratio.
+    connect(&skin_, &SkinLoader::screenRatioChanged, this, [this] { DrawScrollbar(firstShown, -1); });
     // Where the user is below the top level, over the blank level label; a
     // click goes through to it (it climbs a level).
     levelName_ = new RowLabel(parts_.window);

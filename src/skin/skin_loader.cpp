@@ -1,7 +1,10 @@
 #include "skin/skin_loader.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include "desktop/message_box.h"
 #include "platform/app_error.h"
@@ -118,9 +121,50 @@ SkinParts::SkinParts(QWidget* w) : window(w) {
 }
 
 SkinLoader::SkinLoader(SkinParts& parts) : parts_(parts) {
+    // Told when the window moves to another screen (and, from Qt 6.6, when
+    // its screen's ratio changes).
+    parts_.window->installEventFilter(this);
     connect(&folderWatch_, &SkinFolderWatch::changed, this, &SkinLoader::ReloadFolder);
     // Whoever edits the folder learns why the window did not change.
     connect(this, &SkinLoader::reloadFailed, this, [](const QString& sentence) { MessageBox::Error(sentence); });
+}
+
+bool SkinLoader::eventFilter(QObject* watched, QEvent* event) {
+    const bool screen = event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+        ;
+    if (watched == parts_.window && screen && shownRatio_ != 0) FollowScreen();
+    return QObject::eventFilter(watched, event);
+}
+
+void SkinLoader::FollowScreen(bool applying) {
+    // A screen's own ratio changing is told by its dots-per-inch signals (in
+    // Qt 6.4 they notify QScreen::devicePixelRatio): those of the screen the
+    // window is on are followed.
+    QScreen* screen = parts_.window->screen();
+    if (screen != followedScreen_) {
+        if (followedScreen_) disconnect(followedScreen_, nullptr, this, nullptr);
+        followedScreen_ = screen;
+        if (screen) {
+            connect(screen, &QScreen::physicalDotsPerInchChanged, this, [this] { FollowScreen(); });
+            connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowScreen(); });
+            connect(screen, &QObject::destroyed, this, [this] { followedScreen_ = nullptr; });
+        }
+    }
+    const qreal ratio = parts_.window->devicePixelRatioF();
+    if (ratio == shownRatio_ || applying) {
+        shownRatio_ = ratio;
+        return;
+    }
+    shownRatio_ = ratio;
+    // Every picture draws for the ratio it finds when it paints (its finer
+    // drawing made then if it was not yet); the outline is handed to the
+    // window system again in the new device pixels.
+    if (QWindow* handle = parts_.window->windowHandle(); handle && !outline_.isEmpty()) handle->setMask(outline_);
+    parts_.window->update();
+    emit screenRatioChanged(ratio);
 }
 
 void SkinLoader::ReloadFolder() {
@@ -136,7 +180,14 @@ void SkinLoader::LoadSkin(const QString& path, const QString& workFolder) {
     Apply(package);
 }
 
-bool SkinLoader::UsesSharpPictures() const { return parts_.window->devicePixelRatioF() > 1; }
+std::shared_ptr<const SharpTwin> SkinLoader::SharpTwinOf(const QString& member, QSize plainSize) const {
+    return std::make_shared<const SharpTwin>([reader = twinReader_, member, plainSize] {
+        QImage sharp = reader->Read(member, plainSize);
+        // Drawn 1:1 on a screen of twice the pixels, without a copy.
+        if (!sharp.isNull()) sharp.setDevicePixelRatio(2);
+        return sharp;
+    });
+}
 
 void SkinLoader::ShowWindowPicture(bool folded) {
     // The pictures come keyed; the window shows the very same pixels.
@@ -144,9 +195,7 @@ void SkinLoader::ShowWindowPicture(bool folded) {
     if (folded && holder->Image().isNull()) {
         const QRgb key = SkinColor(transparentColor).rgb();
         const QImage picture = FoldedWindowPicture(packageBytes_, key);
-        QImage sharp = UsesSharpPictures() ? FoldedWindowPicture(packageBytes_, key, true) : QImage();
-        if (sharp.size() != picture.size() * 2) sharp = QImage();
-        holder->SetImage(picture, sharp);
+        holder->SetImage(picture, foldedTwin_.isEmpty() ? nullptr : SharpTwinOf(foldedTwin_, picture.size()));
     }
     outline_ = folded ? foldedOutline_ : listOutline_;
     parts_.windowPicture->ShowPictureOf(*holder);
@@ -161,12 +210,21 @@ void SkinLoader::Apply(const SkinPackage& package) {
 
     p.window->setFixedSize(l.window);
     p.windowPicture->resize(l.window);
-    // A screen with more device pixels than logical ones draws the sharp
-    // twins; others never unpack them.
-    const std::map<QString, QImage> sharp = UsesSharpPictures() ? ReadSharpBitmaps(package) : std::map<QString, QImage>();
+    // The sharp twins are unpacked and decoded when a screen with more device
+    // pixels than logical ones first draws them, so a plain screen never pays
+    // for them, and a window moved to a finer screen later still finds them.
+    // Pictures of the same bitmap share one.
+    twinReader_ = std::make_shared<SharpTwinReader>(package.bytes, SkinColor(l.transparentColor).rgb());
+    const auto folded = package.sharpMembers.find(QStringLiteral("skin2.bmp"));
+    foldedTwin_ = folded == package.sharpMembers.end() ? QString() : folded->second;
+    std::map<QString, std::shared_ptr<const SharpTwin>> twins;
     const auto show = [&](SkinPicture* picture, const char* bitmap) {
-        const auto twin = sharp.find(QString::fromLatin1(bitmap));
-        picture->SetImage(package.Bitmap(bitmap), twin == sharp.end() ? QImage() : twin->second);
+        const QString name = QString::fromLatin1(bitmap);
+        const QImage& plain = package.Bitmap(bitmap);
+        std::shared_ptr<const SharpTwin>& twin = twins[name];
+        const auto member = package.sharpMembers.find(name);
+        if (!twin && member != package.sharpMembers.end()) twin = SharpTwinOf(member->second, plain.size());
+        picture->SetImage(plain, twin);
     };
     show(p.skin, "skin.bmp");
     p.skin2->SetImage(QImage());
@@ -175,6 +233,7 @@ void SkinLoader::Apply(const SkinPackage& package) {
     listOutline_ = package.outline;
     foldedOutline_ = package.foldedOutline;
     ShowWindowPicture(false);
+    FollowScreen(true);
 
     p.playerPanel->setGeometry(l.player);
     playerBounds = l.player;

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QRegion>
 #include <functional>
+#include <memory>
+
+class QScreen;
 
 // The skinned parts of the main window, by the names the window gives them.
 // Panels clip what they hold; hidden pictures only keep bitmaps for drawing.
@@ -84,9 +87,22 @@ signals:
     void applied();
     // An applied skin folder changed and no longer reads; the look stays.
     void reloadFailed(const QString& sentence);
+    // The window went to a screen of another device pixel ratio, or its
+    // screen's ratio changed. The skin's pictures draw themselves for it; a
+    // picture put together from them (the scroll bar with its thumb, the
+    // progress bar) is to be put together again.
+    void screenRatioChanged(qreal ratio);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool UsesSharpPictures() const;
+    // The sharp twin stored as `member` of the applied package, made when
+    // first drawn.
+    std::shared_ptr<const SharpTwin> SharpTwinOf(const QString& member, QSize plainSize) const;
+    // Follows the ratio of the window's screen from the first skin applied on;
+    // tells of a new one unless a skin is being applied.
+    void FollowScreen(bool applying = false);
     // Applies the watched skin folder again after it changed.
     void ReloadFolder();
 
@@ -94,6 +110,10 @@ private:
     QRegion outline_;  // the one shown
     QRegion listOutline_, foldedOutline_;
     QByteArray packageBytes_;  // of the applied package, for its folded picture
+    std::shared_ptr<SharpTwinReader> twinReader_;  // of the applied package
+    QString foldedTwin_;  // the folded picture's twin as stored, if there is one
     // An applied skin folder is applied again whenever it changes.
     SkinFolderWatch folderWatch_;
+    QScreen* followedScreen_ = nullptr;
+    qreal shownRatio_ = 0;  // 0 until a skin is applied
 };

@@ -43,6 +43,25 @@ bool IsPackageMember(const QString& name) {
                        [&](const char* bitmap) { return lower == QLatin1String(bitmap); });
 }
 
+// The package bitmap `name` is the sharp twin of, or nothing.
+const char* PlainOfTwin(const QString& name) {
+    const QLatin1String suffix("@2x.bmp");
+    if (!name.endsWith(suffix, Qt::CaseInsensitive)) return nullptr;
+    const QString plain = name.left(name.size() - suffix.size()).toLower() + QLatin1String(".bmp");
+    const auto found = std::find_if(std::begin(kSkinBitmaps), std::end(kSkinBitmaps),
+                                    [&](const char* bitmap) { return plain == QLatin1String(bitmap); });
+    return found == std::end(kSkinBitmaps) ? nullptr : *found;
+}
+
+QImage DecodeSharp(ByteStream& bmp, QSize plainSize, QRgb key) {
+    // Every twin comes keyed: a part cut from the window picture carries the
+    // key where the outline passes, and the finer drawing's edge does not fall
+    // on the plain outline's pixels.
+    QImage image;
+    if (!DecodeKeyed(bmp, key, &image) || image.size() != plainSize * 2) return QImage();
+    return image;
+}
+
 }  // namespace
 
 SkinLayout SkinLayout::Read(const IniDocument& ini) {
@@ -80,7 +99,12 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
     // for both, and a quick one for a skin being edited.
     package.bytes = QFileInfo(path).isDir() ? WriteZipArchive(SkinFolderMembers(path), false) : ReadPackageFile(path);
     std::map<QString, QByteArray> members;  // by lower-case name
-    for (ZipMember& m : ReadZipMembers(package.bytes, shown, {}, IsPackageMember))
+    // The twins are only noted: they are read when a screen draws them.
+    const auto wanted = [&package](const QString& name) {
+        if (const char* plain = PlainOfTwin(name)) package.sharpMembers.emplace(QString::fromLatin1(plain), name);
+        return IsPackageMember(name);
+    };
+    for (ZipMember& m : ReadZipMembers(package.bytes, shown, {}, wanted))
         members.emplace(m.name.toLower(), std::move(m.data));
 
     const auto ini = members.find(QStringLiteral("skin.ini"));
@@ -90,13 +114,14 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
         const auto member = members.find(QString::fromLatin1(name));
         if (member == members.end())
             throw AppError(QStringLiteral("The skin %1 cannot be used: \"%2\" is missing.").arg(shown, name));
-        QImage image;
-        if (!DecodeBmp(member->second, &image)) throw AppError(DamagedMessage(shown, name));
-        member->second = QByteArray();  // a member's bytes go once its picture is made
         const bool window = std::strcmp(name, "skin.bmp") == 0;
         const bool folded = std::strcmp(name, "skin2.bmp") == 0;
+        // The window pictures are keyed as they are decoded.
+        QImage image;
+        if (!((window || folded) ? DecodeKeyed(member->second, key, &image) : DecodeBmp(member->second, &image)))
+            throw AppError(DamagedMessage(shown, name));
+        member->second = QByteArray();  // a member's bytes go once its picture is made
         if (window || folded) {
-            image = WithKeyTransparent(std::move(image), key);
             std::optional<QRegion> outline = ComputeOutline(image);
             if (!outline)
                 throw AppError(QStringLiteral("The skin %1 cannot be used: its outline is too complex.").arg(shown));
@@ -110,13 +135,12 @@ SkinPackage SkinPackage::Load(const QString& path, const QString& workFolder) {
     return package;
 }
 
-QImage FoldedWindowPicture(const QByteArray& package, QRgb key, bool sharp) {
-    const QString name = sharp ? SharpName(QStringLiteral("skin2.bmp")) : QStringLiteral("skin2.bmp");
+QImage FoldedWindowPicture(const QByteArray& package, QRgb key) {
     QImage picture;
-    for (const ZipMember& m : ReadZipMembers(package, QString(), {}, [&name](const QString& member) {
-             return member.compare(name, Qt::CaseInsensitive) == 0;
+    for (const ZipMember& m : ReadZipMembers(package, QString(), {}, [](const QString& member) {
+             return member.compare(QLatin1String("skin2.bmp"), Qt::CaseInsensitive) == 0;
          }))
-        if (DecodeBmp(m.data, &picture)) picture = WithKeyTransparent(std::move(picture), key);
+        DecodeKeyed(m.data, key, &picture);
     return picture;
 }
 
@@ -125,24 +149,28 @@ QString SharpName(const QString& bitmap) {
     return name.insert(name.lastIndexOf('.'), QLatin1String("@2x"));
 }
 
-std::map<QString, QImage> ReadSharpBitmaps(const SkinPackage& package) {
-    std::map<QString, QString> plainOf;  // lower-case sharp name -> plain name
-    for (const auto& [name, image] : package.bitmaps) plainOf.emplace(SharpName(name).toLower(), name);
-    const QRgb key = SkinColor(package.layout.transparentColor).rgb();
-    std::map<QString, QImage> sharp;
+QImage SharpTwinReader::Read(const QString& member, QSize plainSize) {
+    if (unreadable_) return QImage();
     try {
-        for (ZipMember& m : ReadZipMembers(package.bytes, QFileInfo(package.path).fileName(), {},
-                                           [&plainOf](const QString& name) { return plainOf.count(name.toLower()); })) {
-            const QString& plain = plainOf.at(m.name.toLower());
-            QImage image;
-            if (!DecodeBmp(m.data, &image) || image.size() != package.bitmaps.at(plain).size() * 2) continue;
-            // Every twin comes keyed: a part cut from the window picture carries
-            // the key where the outline passes, and the finer drawing's edge
-            // does not fall on the plain outline's pixels.
-            sharp.emplace(plain, WithKeyTransparent(std::move(image), key));
-        }
+        if (!archive_) archive_ = std::make_unique<ZipReader>(package_, QString());
+        // Unpacked as it is decoded: the finer window picture is megabytes.
+        if (const std::unique_ptr<ByteStream> bmp = archive_->Open(member)) return DecodeSharp(*bmp, plainSize, key_);
     } catch (const AppError&) {
-        // The plain pictures are all there; without twins they are scaled.
+        // The plain picture is there; without its twin it is scaled. An
+        // archive that does not open does not open for the next twin either.
+        unreadable_ = archive_ == nullptr;
+    }
+    return QImage();
+}
+
+std::map<QString, QImage> ReadSharpBitmaps(const SkinPackage& package) {
+    SharpTwinReader reader(package.bytes, SkinColor(package.layout.transparentColor).rgb());
+    std::map<QString, QImage> sharp;
+    for (const auto& [plain, twin] : package.sharpMembers) {
+        const auto bitmap = package.bitmaps.find(plain);
+        if (bitmap == package.bitmaps.end()) continue;
+        QImage image = reader.Read(twin, bitmap->second.size());
+        if (!image.isNull()) sharp.emplace(plain, std::move(image));
     }
     return sharp;
 }

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 class IniDocument;
@@ -58,6 +59,10 @@ struct SkinPackage {
     std::map<QString, QImage> bitmaps;
     // The window's outline with the list shown (skin.bmp) and folded in (skin2.bmp).
     QRegion outline, foldedOutline;
+    // The sharp twins the package holds (SharpName), found while it was read
+    // but neither unpacked nor decoded: by the plain bitmap's name (as in
+    // kSkinBitmaps), the twin's name as stored.
+    std::map<QString, QString> sharpMembers;
 
     const QImage& Bitmap(const char* name) const { return bitmaps.at(QString::fromLatin1(name)); }
 
@@ -71,22 +76,41 @@ struct SkinPackage {
     static SkinPackage Load(const QString& path, const QString& workFolder);
 };
 
-// The folded window picture "skin2.bmp" (or its sharp twin), keyed, made when
-// the window first folds from the bytes of a package that loaded
-// (SkinPackage::bytes), never from the file again; `key` is the package's
-// colour key. Null when the package has no such picture.
-QImage FoldedWindowPicture(const QByteArray& package, QRgb key, bool sharp = false);
+// The folded window picture "skin2.bmp", keyed, made when the window first
+// folds from the bytes of a package that loaded (SkinPackage::bytes), never
+// from the file again; `key` is the package's colour key. Null when the
+// package has no such picture. Its sharp twin is read as the others are
+// (SharpTwinReader).
+QImage FoldedWindowPicture(const QByteArray& package, QRgb key);
 
 // A package may carry a finer drawing of any bitmap, "name@2x.bmp" beside
 // "name.bmp", twice its size each way, for screens with more device pixels
 // than logical ones. Players that know nothing of them never read them.
 QString SharpName(const QString& bitmap);
 
-// The sharp twins of the package's bitmaps (all but the folded window
-// picture), by the plain bitmap's name, keyed (WithKeyTransparent). A
-// twin that is damaged or not exactly twice its plain bitmap is left out: the
-// plain one, scaled smoothly, stands in for it. Read only for screens that use
-// them, so a plain screen pays nothing for them.
+// The sharp twins of one package (SkinPackage::bytes, sharpMembers), each
+// read when a screen first draws it, so a plain screen pays nothing for them;
+// the package is opened once, on the first read. Used on one thread.
+class SharpTwinReader {
+public:
+    SharpTwinReader(const QByteArray& package, QRgb key) : package_(package), key_(key) {}
+
+    // The twin stored as `member` of a bitmap of `plainSize`, keyed with the
+    // package's colour key (WithKeyTransparent). Null when it is damaged or
+    // not exactly twice the plain bitmap: the plain one, scaled smoothly,
+    // stands in for it.
+    QImage Read(const QString& member, QSize plainSize);
+
+private:
+    QByteArray package_;
+    QRgb key_;
+    std::unique_ptr<ZipReader> archive_;
+    bool unreadable_ = false;
+};
+
+// Every sharp twin of the package's bitmaps (all but the folded window
+// picture) at once, by the plain bitmap's name, as SharpTwinReader reads
+// them; those it finds damaged or of the wrong size are left out.
 std::map<QString, QImage> ReadSharpBitmaps(const SkinPackage& package);
 
 // The files of an unpacked skin folder as package members: its regular files

@@ -10,6 +10,7 @@ QImage PictureForRatio(const QImage& normal, const QImage& sharp, qreal ratio) {
     // The nearest larger drawing loses least when scaled down; the plain one
     // scaled up smoothly is soft, never blocky.
     const QImage& source = sharp.isNull() ? normal : sharp;
+    if (source.size() == device && source.devicePixelRatio() == ratio) return source;
     QImage picture = source.size() == device
                          ? source
                          : source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -22,19 +23,28 @@ SkinPicture::SkinPicture(QWidget* parent, const char* name, bool autoSize) : QWi
 }
 
 void SkinPicture::SetImage(const QImage& image, const QImage& sharp) {
+    SetImage(image, sharp.isNull() ? nullptr : std::make_shared<const SharpTwin>(sharp));
+}
+
+void SkinPicture::SetImage(const QImage& image, std::shared_ptr<const SharpTwin> sharp) {
     image_ = image;
-    sharp_ = sharp;
+    sharp_ = std::move(sharp);
     shown_ = QImage();
     shownRatio_ = 0;
     if (autoSize_) resize(image_.size());
     update();
 }
 
+const QImage& SkinPicture::Sharp() const {
+    static const QImage none;
+    return sharp_ ? sharp_->Picture() : none;
+}
+
 QImage SkinPicture::ForScreen() const {
     const qreal ratio = devicePixelRatioF();
     if (ratio <= 1) return image_;
     if (ratio != shownRatio_) {
-        shown_ = PictureForRatio(image_, sharp_, ratio);
+        shown_ = PictureForRatio(image_, Sharp(), ratio);
         shownRatio_ = ratio;
     }
     return shown_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/byte_stream.h"
+
 #include <QImage>
 #include <QRegion>
 #include <optional>
@@ -16,6 +18,12 @@ inline bool MatchesKey(QRgb pixel, QRgb key) {
 // without converting, and where the window system does not cut shapes (a
 // translucent window) the picture still shows them.
 QImage WithKeyTransparent(QImage picture, QRgb key);
+
+// Decodes a BMP file (DecodeBmp) straight into its keyed form, each row keyed
+// as it is decoded. False, with `picture` as it was, where DecodeBmp fails.
+bool DecodeKeyed(const QByteArray& bmp, QRgb key, QImage* picture);
+// The same from the file's bytes as they are read.
+bool DecodeKeyed(ByteStream& bmp, QRgb key, QImage* picture);
 
 // The most rectangles an outline may have. The window system takes a shape in one
 // request; a picture of scattered key pixels gives millions of rectangles, more

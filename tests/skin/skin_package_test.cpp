@@ -1,4 +1,5 @@
 #include "platform/app_error.h"
+#include "formats/bmp_reader.h"
 #include "formats/zip_package.h"
 #include "playlist/ini_file.h"
 #include "skin/skin_package.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -212,6 +214,82 @@ TEST(WindowOutline, KeyedPixelsWithinFourPerChannelFallOutside) {
     QImage translucent = image.convertToFormat(QImage::Format_ARGB32);
     translucent.setPixel(5, 1, qRgba(200, 200, 200, 0));
     EXPECT_EQ(qAlpha(WithKeyTransparent(translucent, key).pixel(5, 1)), 255);
+}
+
+TEST(WindowOutline, DecodingKeyedIsDecodingThenKeying) {
+    // Keys at the ends of the channels' range and between; pixels up to 6 off
+    // on each channel, at every place of a row (four are keyed at once).
+    for (const QRgb key : {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(2, 253, 128), SkinFixture::kKey}) {
+        for (const int width : {1, 3, 4, 5, 8, 9, 61}) {
+            QImage picture(width, 13, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    const auto off = [&](int channel, int by) { return std::clamp(channel + (by % 13) - 6, 0, 255); };
+                    picture.setPixel(x, y, qRgb(off(qRed(key), x + y), off(qGreen(key), 3 * x + 5 * y + 1),
+                                                off(qBlue(key), 7 * x + 2 * y + 4)));
+                }
+            const QByteArray bmp = SkinFixture::Bmp(picture);
+            QImage plain;
+            ASSERT_TRUE(DecodeBmp(bmp, &plain));
+            const QImage expected = WithKeyTransparent(plain, key);
+            QImage keyed;
+            ASSERT_TRUE(DecodeKeyed(bmp, key, &keyed));
+            EXPECT_EQ(keyed.format(), QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(keyed, expected) << width;
+            int see = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    EXPECT_EQ(keyed.pixel(x, y) == 0, MatchesKey(plain.pixel(x, y), key)) << x << "," << y;
+                    see += keyed.pixel(x, y) == 0;
+                }
+            EXPECT_GT(see, 0);
+            // A form the general reader reads is keyed the same way.
+            QImage general;
+            ASSERT_TRUE(DecodeKeyed(SkinFixture::Bmp(picture.convertToFormat(QImage::Format_Indexed8)), key, &general));
+            EXPECT_EQ(general.format(), QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+}
+
+TEST(ZipReader, MembersUnpackedAsTheyAreDecoded) {
+    TempHome home;
+    QImage picture(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 7, y * 11, (x + y) % 3 * 100));
+    const QByteArray bmp = SkinFixture::Bmp(picture);
+    ASSERT_TRUE(WriteZip(home.File("p.zip"), {{"a/Pic.bmp", bmp}, {"pic.BMP", "second of the same name"},
+                                              {"big.bmp", SkinFixture::Bmp(picture.scaled(900, 300))}}));
+    ZipReader reader(home.Read("p.zip"), "p.zip");
+    EXPECT_EQ(reader.Read("PIC.bmp"), bmp);
+    EXPECT_EQ(reader.Open("none.bmp"), nullptr);
+    for (const char* name : {"pic.bmp", "big.bmp"}) {
+        const std::unique_ptr<ByteStream> stream = reader.Open(name);
+        ASSERT_NE(stream, nullptr);
+        QImage streamed, whole;
+        ASSERT_TRUE(DecodeBmp(*stream, &streamed)) << name;
+        ASSERT_TRUE(DecodeBmp(*reader.Read(name), &whole));
+        EXPECT_EQ(streamed, whole) << name;
+    }
+
+    // A member whose bytes were changed in the archive fails its checksum at
+    // its end: the picture read from it is refused, whole or streamed.
+    const QByteArray stored = home.Read("p.zip");
+    QByteArray zip = WriteZipArchive({{"pic.bmp", bmp}}, false);
+    const qsizetype pixels = zip.indexOf(bmp.mid(200, 16));
+    ASSERT_GT(pixels, 0);
+    zip[pixels] = char(zip[pixels] ^ 0x55);
+    ZipReader damaged(zip, "stored.zip");
+    const std::unique_ptr<ByteStream> stream = damaged.Open("pic.bmp");
+    ASSERT_NE(stream, nullptr);
+    QImage image;
+    EXPECT_FALSE(DecodeBmp(*stream, &image));
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(ErrorOf([&] { damaged.Read("pic.bmp"); }), "\"pic.bmp\" in the package stored.zip is damaged.");
+
+    // The limits count what all reads unpacked.
+    ZipReader limited(stored, "p.zip", ZipLimits{64, bmp.size() + 10});
+    EXPECT_NE(limited.Open("pic.bmp"), nullptr);
+    EXPECT_EQ(ErrorOf([&] { limited.Open("big.bmp"); }), "The package p.zip is too large to unpack.");
 }
 
 }  // namespace

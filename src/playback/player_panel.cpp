@@ -72,6 +72,11 @@ PlayerPanel::PlayerPanel(const PlaybackWindow& window)
         if (playSession.Loaded()) playSession.ShowOnScreen(on ? "Shuffle on" : "Shuffle off");
     });
     window.skins.playerShowsVideo = [this] { return playSession.ShowsPlayerMovie(); };
+    // The bar is put together from the skin's pictures at the screen's pixels:
+    // again, as it stands, on a screen of another ratio.
+    connect(&window.skins, &SkinLoader::screenRatioChanged, this, [this] {
+        if (barShown_) DrawBar(barShown_->first, barShown_->second);
+    });
     connect(&window.player, &Player::FSCommand, this, [this](const QString& command, const QString& args) {
         RunGuarded([&] { MovieAsked(command, args); });
     });
@@ -445,6 +450,7 @@ int PlayerPanel::FieldNumber(const QString& name) const {
 
 void PlayerPanel::DrawBar(int loadedPercent, int playedWidth) {
     const SkinParts& p = window_.parts;
+    barShown_ = {loadedPercent, playedWidth};
     const QList<Chapter> chapters = watching->Chapters();
     // The bar in the skin's pixels, and on a scaled screen once more from the
     // skin's finer pictures; chapter marks on both.

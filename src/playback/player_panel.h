@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -168,6 +170,8 @@ private:
     QAction* fullscreenToggle_ = nullptr;  // the player menu's full-screen toggle
     QTimer progressTimer_;
     bool isScrubbing_ = false;
+    // What the progress bar shows (loaded percent, played width), once drawn.
+    std::optional<std::pair<int, int>> barShown_;
     bool servicesRead_ = false;
     bool keepAspect_ = true;
     // A click on the video opens the player menu once it is clear that no

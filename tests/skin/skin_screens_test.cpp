@@ -3,6 +3,7 @@
 // for a whole process). The skin is read where the window starts, on the plain
 // screen; its sharp twins are made only when the finer screen draws them.
 #include "app/main_window.h"
+#include "playback/player_panel.h"
 #include "skin/skin_picture.h"
 #include "support/process_events_until.h"
 #include "support/skin_fixture.h"
@@ -64,7 +65,8 @@ TEST(SkinScreens, TwinsAreMadeWhenAFinerScreenFirstDrawsThem) {
     skin.add = {{"play1@2x.bmp", SkinFixture::Bmp(sharpPlay)},
                 {"skin@2x.bmp", SkinFixture::Bmp(sharpWindow)},
                 {"skin2@2x.bmp", SkinFixture::Bmp(sharpFolded)},
-                {"scrollbar@2x.bmp", SkinFixture::Bmp(Solid({6, 60}, qRgb(210, 30, 30)))}};
+                {"scrollbar@2x.bmp", SkinFixture::Bmp(Solid({6, 60}, qRgb(210, 30, 30)))},
+                {"progbarfull@2x.bmp", SkinFixture::Bmp(Solid({60, 6}, qRgb(30, 30, 210)))}};
     Home home(skin);
     MainWindow form({}, home.Dir());
     form.show();
@@ -81,6 +83,10 @@ TEST(SkinScreens, TwinsAreMadeWhenAFinerScreenFirstDrawsThem) {
     EXPECT_FALSE(window.Twin()->Made());
     EXPECT_EQ(Drawn(play), Solid({8, 6}, qRgb(40, 20, 20)));
     EXPECT_EQ(Drawn(scrollbar).pixel(1, 1), qRgb(5, 5, 5));
+    // A play two thirds through, its bar drawn on the plain screen.
+    form.Playback().DrawBar(50, 20);
+    SkinPicture& progress = Part<SkinPicture>(form, "pbar");
+    EXPECT_EQ(Drawn(progress).pixel(5, 1), qRgb(7, 7, 7));
 
     // On the finer screen the same window draws the twins pixel for pixel,
     // the scroll bar put together again from its twin; the layout and the
@@ -97,6 +103,10 @@ TEST(SkinScreens, TwinsAreMadeWhenAFinerScreenFirstDrawsThem) {
     const QImage bar = Drawn(scrollbar);
     EXPECT_EQ(bar.size(), QSize(6, 60));
     EXPECT_EQ(bar.pixel(1, 1), qRgb(210, 30, 30));
+    // The progress bar is put together again as it stood, from the twins.
+    const QImage progressDrawn = Drawn(progress);
+    EXPECT_EQ(progressDrawn.size(), QSize(60, 6));
+    EXPECT_EQ(progressDrawn.pixel(10, 2), qRgb(30, 30, 210));
     // Pictures of the same bitmap share one twin, made once.
     EXPECT_EQ(Part<SkinPicture>(form, "skin").Twin(), window.Twin());
     EXPECT_TRUE(Part<SkinPicture>(form, "scrollTrackCopy").Twin()->Made());

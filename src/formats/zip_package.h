@@ -65,7 +65,7 @@ QByteArray ReadPackageFile(const QString& path, const ZipLimits& limits = {});
 // A zip archive of the members, in order, at its root, as bytes: deflated, or
 // stored when `compress` is false (quicker, for packages made to be read at
 // once). Every member carries the same fixed time, so the same members give the
-// same bytes. Raises an error when libzip cannot make it.
+// same bytes. Raises an error when it cannot be made.
 QByteArray WriteZipArchive(const std::vector<ZipMember>& members, bool compress = true);
 
 // The last component of a stored name, or empty when it is not a usable name.

@@ -135,7 +135,7 @@ TEST(DebianPackage, InstallsAndRunsFromAScratchRoot) {
                               "Section: video", "Recommends: yt-dlp", "Description: skinnable player"})
         EXPECT_TRUE(info.contains(field)) << field << "\n" << info.toStdString();
     const QString depends = info.section("Depends: ", 1).section('\n', 0, 0);
-    for (const char* library : {"libmpv2", "libqt6widgets6", "libqt6dbus6", "libzip4"})
+    for (const char* library : {"libmpv2", "libqt6widgets6", "libqt6dbus6", "zlib1g"})
         EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
 
     const QString contents = RunTool("dpkg-deb", {"-c", deb}).text;

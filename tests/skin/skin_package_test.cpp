@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace {
 
@@ -249,6 +250,76 @@ TEST(WindowOutline, DecodingKeyedIsDecodingThenKeying) {
             EXPECT_EQ(general.format(), QImage::Format_ARGB32_Premultiplied);
         }
     }
+}
+
+TEST(ZipPackage, ReadsWhatZipToolsWrite) {
+    // Written by Info-ZIP with zip64 records forced and a symbolic link kept
+    // as a link: the link is left out, the files read.
+    QStringList read;
+    for (const ZipMember& m : ReadZipMembers(ZIP_TOOL_PACKAGE)) read << m.name + "=" + m.data;
+    EXPECT_EQ(read, (QStringList{"note.txt=hello from info-zip\n", "pic.bmp=BM"}));
+}
+
+TEST(ZipPackage, WhatItWritesOtherReadersRead) {
+    const std::vector<ZipMember> members = {
+        {"skin.ini", "[main]\nkey=1\n"}, {"Ünïcödé.bmp", QByteArray(5000, 'u')}, {"empty.txt", ""}};
+    for (const bool compress : {true, false}) {
+        const QByteArray zip = WriteZipArchive(members, compress);
+        EXPECT_EQ(zip, WriteZipArchive(members, compress));  // the same members, the same bytes
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
+        zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        zip_error_fini(&error);
+        ASSERT_NE(archive, nullptr) << compress;
+        ASSERT_EQ(zip_get_num_entries(archive, 0), 3);
+        for (zip_uint64_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(QString::fromUtf8(zip_get_name(archive, i, ZIP_FL_ENC_STRICT)), members[i].name);
+            QByteArray data(members[i].data.size() + 1, '\0');
+            zip_file_t* file = zip_fopen_index(archive, i, 0);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(zip_fread(file, data.data(), zip_uint64_t(data.size())), members[i].data.size());
+            zip_fclose(file);
+            EXPECT_EQ(data.chopped(1), members[i].data);
+        }
+        zip_discard(archive);
+        QStringList read;
+        for (const ZipMember& m : ReadZipMembers(zip, "w.zip")) read << m.name + "=" + QString::number(m.data.size());
+        EXPECT_EQ(read, (QStringList{"skin.ini=13", "Ünïcödé.bmp=5000", "empty.txt=0"}));
+    }
+}
+
+TEST(ZipPackage, DamagedArchivesAndMembersAreNamed) {
+    const QByteArray sound = WriteZipArchive({{"a.bmp", QByteArray(3000, 'a')}, {"b.bmp", "bee"}});
+    const qsizetype central = sound.indexOf("PK\x01\x02");
+    const qsizetype end = sound.indexOf("PK\x05\x06");
+    const auto put32 = [](QByteArray zip, qsizetype at, quint32 value) {
+        std::memcpy(zip.data() + at, &value, 4);
+        return zip;
+    };
+    const auto put16 = [](QByteArray zip, qsizetype at, quint16 value) {
+        std::memcpy(zip.data() + at, &value, 2);
+        return zip;
+    };
+    QByteArray flipped = sound;
+    flipped[40] = char(flipped[40] ^ 0x5A);  // inside a.bmp's deflated bytes
+    const struct {
+        const char* what;
+        QByteArray zip;
+        QString error;
+    } cases[] = {
+        {"cut short", sound.left(sound.size() / 2), "The package d.zip cannot be opened."},
+        {"directory past the end", put32(sound, end + 16, quint32(sound.size())), "The package d.zip cannot be opened."},
+        {"directory entry cut", put16(sound, central + 28, 0xFFFF), "The package d.zip cannot be opened."},
+        {"member header past the end", put32(sound, central + 42, quint32(sound.size() - 4)),
+         "\"a.bmp\" in the package d.zip is damaged."},
+        {"deflated bytes changed", flipped, "\"a.bmp\" in the package d.zip is damaged."},
+        {"packed with bzip2", put16(sound, central + 10, 12),
+         "\"a.bmp\" in the package d.zip is packed in a way this player does not read."},
+        {"encrypted", put16(sound, central + 8, 1),
+         "\"a.bmp\" in the package d.zip is packed in a way this player does not read."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { ReadZipMembers(c.zip, "d.zip"); }), c.error) << c.what;
 }
 
 TEST(ZipReader, MembersUnpackedAsTheyAreDecoded) {

@@ -119,16 +119,21 @@ QCoro::Task<PlayableVideo> VideoResolver::ResolvePlayable(QString address, Cance
         Emitted woken(&waiter, &ResolveWaiter::woken);
         co_await woken;
         token->SetAbort({});
-        if (const auto it = waiting_.find(address); it != waiting_.end()) it->removeAll(&waiter);
+        // Called off, perhaps with this resolver gone: the waiter leaves the
+        // list by itself (it is held there by a guarded pointer).
         token->ThrowIfCanceled();
+        if (const auto it = waiting_.find(address); it != waiting_.end()) it->removeAll(&waiter);
         if (std::optional<PlayableVideo> found = TakeAhead(address)) co_return *found;
         if (const std::optional<PlayableVideo> kept = Cached(address)) co_return *kept;
         // That one failed: this request tries for itself and tells its own failure.
     }
     resolving_.insert(address);
-    const auto wake = qScopeGuard([this, address] {
-        resolving_.remove(address);
-        for (const QPointer<ResolveWaiter>& waiter : waiting_.take(address))
+    // A resolve called off because its asker and this resolver went ends
+    // later, from the event loop: then there is nothing left to tidy.
+    const auto wake = qScopeGuard([self = QPointer<VideoResolver>(this), address] {
+        if (!self) return;
+        self->resolving_.remove(address);
+        for (const QPointer<ResolveWaiter>& waiter : self->waiting_.take(address))
             if (waiter) emit waiter->woken();
     });
     // The look-ahead's outcome is kept before anyone waiting for it wakes.

@@ -1,6 +1,9 @@
 // The warm yt-dlp: the real yt-dlp of the system, loaded once, reading pages
 // of a loopback server; how it is called off, timed out and started anew.
 #include "fixture_server.h"
+#include "net/http_client.h"
+#include "sources/service_settings.h"
+#include "sources/video_resolver.h"
 #include "sources/yt_dlp.h"
 #include "sources/yt_dlp_helper.h"
 #include "support/await_task.h"
@@ -8,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -171,6 +175,39 @@ TEST_F(WarmYtDlpTest, AnOwnerGoneWhileItsRequestRunsLeavesNothingBehind) {
     owner.reset();
     EXPECT_TRUE(ProcessEventsUntil([&] { return ended; }, 5000));
     // The helper is still of use.
+    EXPECT_EQ(VideoOf(server.Url("/one.mp4.html")), server.Url("/one.mp4"));
+}
+
+// The same for a resolver that goes with its asker while yt-dlp reads the
+// page. Its memory is spoilt once it is gone, so that anything that still
+// touched it would fail at once.
+TEST_F(WarmYtDlpTest, AResolverGoneWhileItsPageIsReadIsNotTouchedAgain) {
+    HttpClient http;
+    ServiceSettings settings;
+    alignas(VideoResolver) std::byte place[sizeof(VideoResolver)];
+    auto* resolver = new (place) VideoResolver(http, settings);
+    auto slot = std::make_unique<RequestSlot>();
+    bool ended = false;
+    const auto play = [](VideoResolver* r, CancelToken token, QString page, bool* done) -> QCoro::Task<> {
+        try {
+            QCoro::Task<PlayableVideo> resolve = r->ResolvePlayable(page, token);
+            co_await resolve;
+        } catch (const RequestCanceled&) {
+        }
+        *done = true;
+    };
+    // The page answers the player's own fetch at once and keeps yt-dlp waiting.
+    server.Route("/slow-for-yt-dlp.html", [](const FixtureServer::Request& request) {
+        const bool ours = request.headers.value("user-agent") == HttpClient::kUserAgent;
+        return Response{.body = VideoPage("one.mp4"), .hang = !ours};
+    });
+    play(resolver, slot->Renew(), server.Url("/slow-for-yt-dlp.html"), &ended);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return server.Requests().size() == 2; }, 30000));
+    ProcessEventsUntil([] { return false; }, 100);  // the player's fetch is read
+    slot.reset();
+    resolver->~VideoResolver();
+    std::memset(place, 0xA5, sizeof place);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ended; }, 5000));
     EXPECT_EQ(VideoOf(server.Url("/one.mp4.html")), server.Url("/one.mp4"));
 }
 

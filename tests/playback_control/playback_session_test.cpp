@@ -13,6 +13,7 @@
 #include "support/temp_home.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -249,15 +250,22 @@ TEST(PlaybackSession, ASecondDoubleClickOnAPageBeingReadSharesItsRequest) {
     QObject::connect(&rig.playSession, &PlaybackSession::stateChanged, [&](State state) {
         if (state == State::Resolving) ++resolvingStates;
     });
+    // The player's own reads of the page (yt-dlp, when warm already, reads it
+    // beside them once per resolve).
+    const auto pageReads = [&] {
+        return std::count_if(site.Requests().begin(), site.Requests().end(), [](const FixtureServer::Request& r) {
+            return r.headers.value("user-agent") == HttpClient::kUserAgent;
+        });
+    };
     rig.playSession.PlayQueue(Rig::Queue({site.Url("/held")}), false);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return site.HeldCount() >= 1; }));
     rig.playSession.PlayQueue(Rig::Queue({site.Url("/held")}), true);
     ProcessEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(site.Requests().size(), 1u);
+    EXPECT_EQ(pageReads(), 1);
     EXPECT_TRUE(rig.playSession.Resolving());
     site.Release();
     ASSERT_TRUE(rig.Settle([&] { return rig.playSession.Loaded(); }));
-    EXPECT_EQ(site.Requests().size(), 1u);
+    EXPECT_EQ(pageReads(), 1);
     EXPECT_EQ(resolvingStates, 1);
     EXPECT_EQ(rig.video->opened.address, site.Url("/held"));
     // The second click was the user's: the intro shows as for any play the user starts.

@@ -91,6 +91,35 @@ bool CanSeeWindows() {
     return can;
 }
 
+// An X server resets when its last client leaves, and turns away whoever
+// connects meanwhile: between two starts that is every program measured. One
+// idle client keeps the display as it is for the whole run.
+class DisplayHeldOpen {
+public:
+    DisplayHeldOpen() {
+        if (!CanSeeWindows()) return;
+        char* argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("sleep"), const_cast<char*>("100000"),
+                        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawnp(&pid_, "xdotool", &actions, nullptr, argv, environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~DisplayHeldOpen() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    DisplayHeldOpen(const DisplayHeldOpen&) = delete;
+    DisplayHeldOpen& operator=(const DisplayHeldOpen&) = delete;
+
+private:
+    pid_t pid_ = 0;
+};
+
 // Reads the child's stderr and looks for its visible window, polled every few
 // milliseconds, until both are known or `until`; the times they came are noted.
 void WatchStart(int fd, pid_t pid, Clock::time_point until, QByteArray& seen, Clock::time_point& paintedAt,
@@ -223,6 +252,7 @@ int main(int argc, char** argv) {
                            : display                      ? "display"
                                                           : "offscreen";
 
+    const DisplayHeldOpen heldOpen;
     std::vector<Series> series{{"bare Qt window", BARE_WINDOW_EXE, {}}};
     for (const std::string& program : programs)
         series.push_back({programs.size() == 1 ? "TVRPlayer" : program, program, {}});

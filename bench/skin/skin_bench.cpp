@@ -1,5 +1,5 @@
-// Applying the built-in metal skin, against the floor of reading its members with
-// libzip and decoding its bitmaps with QImage alone; and the same skin with its
+// Applying the built-in metal skin, against the floor of unpacking its members
+// and decoding its bitmaps with QImage alone; and the same skin with its
 // sharp "@2x" twins against a copy of it without them. Run it as is for a
 // plain screen, and with QT_SCALE_FACTOR=2 (or 1.5) for a scaled one. A load
 // only notes the twins; the "AndPaint" lines draw the window once, which on a

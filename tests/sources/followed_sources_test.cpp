@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -67,6 +68,21 @@ protected:
     }
     SourceReport Follow(const QString& address) { return Await(sources.Follow(address)); }
     QList<SourceReport> Refresh() { return Await(sources.Refresh()); }
+    // A refresh that runs on beside the test: `done` once its reports are in.
+    struct RunningRefresh {
+        QList<SourceReport> reports;
+        bool done = false;
+        QCoro::Task<> task;
+    };
+    std::unique_ptr<RunningRefresh> StartRefresh() {
+        auto running = std::make_unique<RunningRefresh>();
+        const auto run = [](FollowedSources& from, RunningRefresh& into) -> QCoro::Task<> {
+            into.reports = co_await from.Refresh();
+            into.done = true;
+        };
+        running->task = run(sources, *running);
+        return running;
+    }
     QByteArray List() const { return home.Read("list.tvr"); }
 
     TempHome home;
@@ -172,24 +188,17 @@ TEST_F(FollowedSourcesTest, AtMostFourSourcesAreAskedAtOnce) {
         server.Route(path, FixtureServer::Response{.contentType = "application/xml", .body = RssWithEnclosures(2),
                                                    .held = true});
     }
-    QCoro::Task<QList<SourceReport>> refresh = sources.Refresh();
+    const std::unique_ptr<RunningRefresh> refresh = StartRefresh();
     int most = 0;
-    QList<SourceReport> reports;
-    bool done = false;
-    auto wait = [&]() -> QCoro::Task<> {
-        reports = co_await refresh;
-        done = true;
-    };
-    QCoro::Task<> waiting = wait();
-    while (!done) {
-        ProcessEventsUntil([&] { return server.HeldCount() >= 4 || done; }, 500);
+    while (!refresh->done) {
+        ProcessEventsUntil([&] { return server.HeldCount() >= 4 || refresh->done; }, 500);
         most = std::max(most, server.HeldCount());
         server.Release();
-        ProcessEventsUntil([&] { return done; }, 100);
+        ProcessEventsUntil([&] { return refresh->done; }, 100);
     }
     EXPECT_EQ(most, 4);
-    ASSERT_EQ(reports.size(), 6);
-    for (const SourceReport& report : reports) EXPECT_EQ(report.added, 1) << report.failure.toStdString();
+    ASSERT_EQ(refresh->reports.size(), 6);
+    for (const SourceReport& report : refresh->reports) EXPECT_EQ(report.added, 1) << report.failure.toStdString();
 }
 
 // A follow that ends while a refresh waits for its sources: each keeps what
@@ -203,20 +212,13 @@ TEST_F(FollowedSourcesTest, AFollowDuringARefreshAndTheRefreshKeepEachOthersStat
         answer.held = true;
         return answer;
     });
-    QCoro::Task<QList<SourceReport>> refresh = sources.Refresh();
-    QList<SourceReport> reports;
-    bool done = false;
-    auto wait = [&]() -> QCoro::Task<> {
-        reports = co_await refresh;
-        done = true;
-    };
-    QCoro::Task<> waiting = wait();
+    const std::unique_ptr<RunningRefresh> refresh = StartRefresh();
     ASSERT_TRUE(ProcessEventsUntil([&] { return server.HeldCount() == 1; }, 5000));
     EXPECT_EQ(Follow(server.Url("/rss")).added, 2);
     server.Release();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return done; }, 5000));
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports[0].added, 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return refresh->done; }, 5000));
+    ASSERT_EQ(refresh->reports.size(), 1);
+    EXPECT_EQ(refresh->reports[0].added, 1);
 
     server.Route("/atom", [this](const FixtureServer::Request& r) { return atom.Answer(r); });
     rss.lastModified = "Tue, 02 Jan 2024 10:00:00 GMT";  // read whole again: all of it is known

@@ -45,9 +45,12 @@ std::shared_ptr<QStringList> DoubleClickFirstItem(MainWindow& form) {
 TEST(EndToEnd, DoubleClickPlaysAndTheListMovesOnAtEachEnd) {
     const QByteArray clip = MakeClip(1);
     if (clip.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the clips";
+    // The second plays long enough that "play next file" is surely turned off
+    // before its end, however late the window shows its time.
+    const QByteArray longerClip = MakeClip(3);
     LoopbackServer videos;
     videos.Serve("/one.flv", clip);
-    videos.Serve("/download/flash/two.avi.flv", clip);
+    videos.Serve("/download/flash/two.avi.flv", longerClip);
     videos.Serve("/three.flv", clip);
     // The second item is a page of a video site, whose recipe cuts the clip's address out.
     FixtureServer site;

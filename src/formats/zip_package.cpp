@@ -249,15 +249,15 @@ std::vector<ZipMember> ReadZipMembers(const QString& path, const ZipLimits& limi
 namespace {
 
 // A member as the archive declares it: its bare name (empty for a folder, a
-// link or an unusable name) and its size.
+// link or an unusable name) and its entry.
 struct Declared {
     QString name;
-    qint64 size = -1;
     Entry entry;
+    qint64 Size() const { return qint64(std::min<quint64>(entry.size, LLONG_MAX)); }
 };
 
 Declared Declare(const Entry& entry) {
-    Declared member{BareMemberName(entry.stored), qint64(std::min<quint64>(entry.size, LLONG_MAX)), entry};
+    Declared member{BareMemberName(entry.stored), entry};
     const bool link = entry.system == kUnixSystem && ((entry.attributes >> 16) & S_IFMT) == S_IFLNK;
     if (entry.stored.endsWith('/') || link) member.name.clear();
     return member;
@@ -276,9 +276,9 @@ AppError Damaged(const Declared& member, const QString& shown) {
 // Opens a member to unpack, adding its size to `total`, which stays within the limits.
 std::unique_ptr<Unpacker> OpenMember(const QByteArray& bytes, const Declared& member, const QString& shown,
                                      const ZipLimits& limits, qint64& total) {
-    if (member.size < 0 || member.size > limits.maxTotalBytes - total)
+    if (member.Size() > limits.maxTotalBytes - total)
         throw AppError(QStringLiteral("The package %1 is too large to unpack.").arg(shown));
-    total += member.size;
+    total += member.Size();
     const Entry& entry = member.entry;
     if ((entry.flags & kEncrypted) || (entry.method != kStored && entry.method != kDeflated))
         throw AppError(QStringLiteral("\"%1\" in the package %2 is packed in a way this player does not read.")
@@ -297,7 +297,7 @@ std::unique_ptr<Unpacker> OpenMember(const QByteArray& bytes, const Declared& me
 QByteArray Unpack(const QByteArray& bytes, const Declared& member, const QString& shown, const ZipLimits& limits,
                   qint64& total) {
     const std::unique_ptr<Unpacker> file = OpenMember(bytes, member, shown, limits, total);
-    const qint64 size = member.size;
+    const qint64 size = member.Size();
     // The declared size is trusted for nothing: read at most one byte more
     // than declared, and a member that is longer or shorter is damaged.
     QByteArray data(size + 1, Qt::Uninitialized);
@@ -400,7 +400,7 @@ std::unique_ptr<ByteStream> ZipReader::Open(const QString& name) {
     for (const Declared& member : d_->members)
         if (member.name.compare(name, Qt::CaseInsensitive) == 0)
             return std::make_unique<MemberStream>(OpenMember(d_->bytes, member, d_->shown, d_->limits, d_->total),
-                                                  member.size);
+                                                  member.Size());
     return nullptr;
 }
 
